@@ -8,7 +8,8 @@ namespace sorvik::server {
 
 namespace {
 constexpr char kRankChars[] = "??23456789TJQKA";
-constexpr char kSuitChars[] = "cdhs";
+// Suits 0..3 as the client's card pictures draw them: diamonds, clubs, hearts, spades.
+constexpr char kSuitChars[] = "dchs";
 }  // namespace
 
 HandRank RankHand(const Hand3& hand) {

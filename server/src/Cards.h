@@ -32,7 +32,8 @@ struct HandRank {
 HandRank RankHand(const Hand3& hand);
 const char* ClassName(HandClass cls);
 
-// "As", "Td", "2c": rank 2..9, T, J, Q, K, A; suit c, d, h, s for suits 0..3.
+// "As", "Td", "2c": rank 2..9, T, J, Q, K, A; suit d, c, h, s for suits 0..3 (diamonds,
+// clubs, hearts, spades: the order of the client's card pictures).
 std::string CardText(Card card);
 std::string HandText(const Hand3& hand);
 // The inverse of CardText; a card with rank 0 when the text is not a card.

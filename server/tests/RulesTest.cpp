@@ -67,7 +67,10 @@ TEST(Ranking, DeckIsFiftyTwoDistinctCardsAndShuffleKeepsThem) {
 TEST(Ranking, CardCodeAsTheClientReadsIt) {
     // Suit one-hot in bits 0..3, rank in bits 8..15.
     EXPECT_EQ(ParseCard("Ah").Code(), 0x0E04u);
-    EXPECT_EQ(ParseCard("2c").Code(), 0x0201u);
+    // Suit 0 is diamonds, as the client draws it: the log and the table name the same card.
+    EXPECT_EQ(ParseCard("2d").Code(), 0x0201u);
+    EXPECT_EQ(ParseCard("2c").Code(), 0x0202u);
+    EXPECT_EQ(CardText(Card{14, 0}), "Ad");
     EXPECT_EQ(ParseCard("Ts").Code(), 0x0A08u);
 }
 

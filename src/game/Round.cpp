@@ -47,7 +47,9 @@ void TableClient::OnGameStart(const PacketFrame& f) {
     state_.GameRunning = true;
     HandPlayed = true;
     state_.DealStep = 1;
+    const unsigned teardowns = teardowns_;
     StartDeal();
+    if (teardowns != teardowns_) return;  // the table was left during the deal
     for (TextLabel* l : form_->StakeLabel) {
         l->SetCaption(QStringLiteral("10"));
         l->adjustSize();

@@ -40,6 +40,8 @@ void TableClient::TeardownTable() {
     transport_.Slots.DisarmAll();
     StopPump();
     timerKeepAlive_->Stop();
+    // A deal under way stops with the table: no card moves and no ante flies after a leave.
+    timerDcard_->Stop();
     // 3.
     form_->Sysmsg[0]->clear();
     form_->Sysmsg[1]->clear();
@@ -129,10 +131,12 @@ void TableClient::ResetTableView() {
         seat.AnchorX2 = static_cast<int16_t>(std::lround(anchors[p][2] * scale_.ScaleX));
         seat.AnchorY2 = static_cast<int16_t>(std::lround(anchors[p][3] * scale_.ScaleY));
     }
-    // The cards back on the stack, the buttons disabled, the chips gone, the stakes empty.
+    // The cards back on the stack face down (no face of the last hand stays on show), the
+    // buttons disabled, the chips gone, the stakes empty.
     for (int p = 0; p < 4; ++p)
         for (PictureBox* c : form_->cardImage[p]) {
             c->setEnabled(true);
+            c->SetPicture(p == 0 ? kCardBackPicture : pictureTables_.CardPictures[18]);
             c->resize(static_cast<int>(std::lround((p == 0 ? 90 : 80) * scale_.ScaleX)),
                       static_cast<int>(std::lround((p == 0 ? 120 : 108) * scale_.ScaleY)));
             c->MoveTo(480 * scale_.ScaleX, 312 * scale_.ScaleX);

@@ -29,7 +29,7 @@ TableClient::TableClient(ClientSeams seams) : seams_(seams), sound_(seams.sound)
         seams_.peers = ownPeers_.get();
     }
     if (!seams_.capture) {
-        ownCapture_ = std::make_unique<QtCameraCapture>();
+        ownCapture_ = std::make_unique<QtCameraCapture>(seams_.loop);
         seams_.capture = ownCapture_.get();
     }
     video_ = std::make_unique<PeerVideo>(state_, *seams_.peers, *seams_.capture, seams_.loop, scale_);
@@ -122,6 +122,10 @@ void TableClient::Load(const QString& commandLine) {
     lobbyTitle_ = titleRead;
     if (!parsed) FailStartup();
     params_ = *parsed;
+    // Field 12 names the lobby only with custom titles. The fixed title holds from here on, so
+    // the first connection's waits (the proxy's time-out) look for the lobby the rest of the
+    // run looks for.
+    if (!params_.CustomTitles) lobbyTitle_ = QString::fromUtf8(kDefaultLobbyTitle);
     form_->Location->SetCaption(params_.LocationText);
     QFont font = form_->Location->font();
     if (scale_.ScaleY < 1.0) font.setPointSize(10);
@@ -175,6 +179,10 @@ void TableClient::WireWindows() {
     MainForm* f = form_.get();
     connect(f, &MainForm::closeRequested, this, [this] { Unload(); });
     connect(f, &MainForm::restored, this, [this] { OnWindowRestored(); });
+    connect(f, &MainForm::activated, this, [this] { OnWindowActivated(); });
+    connect(f, &MainForm::frameMouseMoved, this, [this] {
+        if (!ChromeHoverClear) OnChromeButton(true, 4);
+    });
     connect(f, &MainForm::minimized, this, [this] { OnWindowMinimized(); });
     connect(f, &MainForm::tableMouseMoved, this, [this](bool bar) { TableMouseMove(bar); });
     connect(f->imgDilan, &PictureBox::mouseMoved, this, [this] { TableMouseMove(true); });
@@ -202,6 +210,8 @@ void TableClient::WireWindows() {
         connect(f->Tou[p], &PictureBox::clicked, this, [this, p] { StartPrivateMessage(p); });
     connect(f->Chat, &ChatLine::keyPressed, this, [this](int key) { OnChatKey(key); });
     connect(f->Chat, &QLineEdit::textChanged, this, [this] { OnChatChanged(); });
+    connect(f->Lbchat, &PictureBox::clicked, this, [this] { ToggleTalk(); });
+    connect(f->Lbchat, &PictureBox::mouseMoved, this, [this] { TableMouseMove(true); });
     connect(f->imgword1, &PictureBox::clicked, this, [this] { OpenPhrasePage(1); });
     connect(f->imgword2, &PictureBox::clicked, this, [this] { OpenPhrasePage(2); });
     for (int k = 0; k < 3; ++k)
@@ -214,6 +224,10 @@ void TableClient::WireWindows() {
     connect(f->ImgMin, &PictureBox::clicked, this, [this] { OnChromeButton(false, 3); });
     connect(f->ImgClose, &PictureBox::mouseMoved, this, [this] { OnChromeButton(true, 1); });
     connect(f->ImgMin, &PictureBox::mouseMoved, this, [this] { OnChromeButton(false, 1); });
+    connect(f->ImgClose, &PictureBox::mousePressed, this, [this] { OnChromeButton(true, 0); });
+    connect(f->ImgMin, &PictureBox::mousePressed, this, [this] { OnChromeButton(false, 0); });
+    connect(f->ImgClose, &PictureBox::mouseReleased, this, [this] { OnChromeButton(true, 2); });
+    connect(f->ImgMin, &PictureBox::mouseReleased, this, [this] { OnChromeButton(false, 2); });
 }
 
 void TableClient::ConnectDirect() {

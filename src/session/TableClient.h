@@ -153,6 +153,7 @@ public:
     void OnPhraseStripHover();
     void ShowPlayerInfo(int position, bool fromVideo);
     void OnChromeButton(bool close, int event);  // 0 press, 1 move, 2 release, 3 click
+    void OnWindowActivated();
     void OnWindowMinimized();
     void OnWindowRestored();
 

@@ -230,6 +230,8 @@ void TableClient::CollectPot(int position) {
     std::vector<bool> arrived(chips_.size(), false);
     size_t done = 0;
     const size_t count = chips_.size();
+    // A large pot pauses less, down to none; the table is still repainted after every move of
+    // a chip that is seen, so the pile is seen flying however large it is.
     const double pause = count <= 19 ? 0.001 : count <= 29 ? 0.0005 : 0.0;
     while (done < count) {
         for (size_t k = count; k > 0 && done < count; --k) {
@@ -256,7 +258,7 @@ void TableClient::CollectPot(int position) {
                 else
                     img->MoveTo(nextMain, nextCross);
             }
-            if (pause > 0) seams_.loop.SleepSeconds(pause);
+            if (pause > 0 || !img->isHidden()) seams_.loop.SleepSeconds(pause);
         }
     }
     for (size_t k = 0; k < std::min<size_t>(4, chips_.size()); ++k)

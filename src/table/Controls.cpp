@@ -73,9 +73,30 @@ void PictureBox::paintEvent(QPaintEvent* e) {
     }
 }
 
+void PictureBox::mousePressEvent(QMouseEvent* e) {
+    // Taken here: a press on a control is not a press on the table behind it.
+    e->accept();
+    if (e->button() != Qt::LeftButton) return;
+    doubleClickPress_ = false;
+    emit mousePressed();
+}
+
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* e) {
+    // Not passed on as a press: Qt would make it one, and its release a second click.
+    e->accept();
+    if (e->button() != Qt::LeftButton) return;
+    doubleClickPress_ = true;
+    emit mousePressed();
+    emit doubleClicked();
+}
+
 void PictureBox::mouseReleaseEvent(QMouseEvent* e) {
-    QLabel::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
+    e->accept();
+    if (e->button() != Qt::LeftButton) return;
+    const bool second = doubleClickPress_;
+    doubleClickPress_ = false;
+    emit mouseReleased();
+    if (!second && rect().contains(e->position().toPoint())) emit clicked();
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* e) {

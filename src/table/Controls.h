@@ -58,10 +58,17 @@ public:
     void SetFallbackText(const QString& text);
 
 signals:
+    // One click per press and release of the left button inside the control; the second
+    // press of a double click raises doubleClicked instead, so a double click is one click.
     void clicked();
+    void doubleClicked();
+    void mousePressed();   // left button down
+    void mouseReleased();  // left button up, wherever the pointer is
     void mouseMoved();
 
 protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     // A picture is drawn as it is, enabled or not: the disabled look is a picture of its own.
@@ -71,6 +78,7 @@ private:
     const PictureSource* pictures_;
     int pictureId_ = 0;
     QString fallback_;
+    bool doubleClickPress_ = false;  // the button went down as the second press of a double click
 };
 
 // A text label; text from the network is always plain text.

@@ -19,8 +19,17 @@ constexpr int kFrameSide = 8;
 constexpr int kFrameTop = 20;
 constexpr int kFrameBottom = 8;
 
-// A title-bar button drawn in the frame's colours: 0 normal, 1 hover, 2 pressed.
-QPixmap ChromeButton(bool close, int state) {
+}  // namespace
+
+QPixmap MainForm::ChromeButtonPicture(bool close, int state) const {
+    if (pictures_) {
+        const QPixmap named = pictures_->Named(QStringLiteral("%1-%2").arg(close ? "close" : "min").arg(state));
+        if (!named.isNull()) return named;
+    }
+    return ChromeButton(close, state);
+}
+
+QPixmap MainForm::ChromeButton(bool close, int state) {
     QPixmap p(17, 15);
     p.fill(Qt::transparent);
     QPainter g(&p);
@@ -40,8 +49,6 @@ QPixmap ChromeButton(bool close, int state) {
     }
     return p;
 }
-
-}  // namespace
 
 LayoutScale MainForm::ScaleForScreen(QSize screen) {
     const bool full = screen.height() >= 768 && screen.width() >= 1024;
@@ -76,10 +83,8 @@ MainForm::MainForm(const PictureSource* pictures, const LayoutScale* scale)
     LbMove->setAttribute(Qt::WA_TransparentForMouseEvents);
     ImgClose = new PictureBox(this, nullptr, scale);
     ImgMin = new PictureBox(this, nullptr, scale);
-    const QPixmap closeSkin = pictures ? pictures->Named(QStringLiteral("close-0")) : QPixmap();
-    const QPixmap minSkin = pictures ? pictures->Named(QStringLiteral("min-0")) : QPixmap();
-    ImgClose->setPixmap(closeSkin.isNull() ? ChromeButton(true, 0) : closeSkin);
-    ImgMin->setPixmap(minSkin.isNull() ? ChromeButton(false, 0) : minSkin);
+    ImgClose->setPixmap(ChromeButtonPicture(true, 0));
+    ImgMin->setPixmap(ChromeButtonPicture(false, 0));
     ImgClose->adjustSize();
     ImgMin->adjustSize();
     ImgClose->hide();
@@ -286,6 +291,13 @@ void MainForm::LayOutTable(const PictureTables& t) {
             "QListWidget { background: rgba(0,0,0,90); color: #fff6d0; border: none; }"));
         Sysmsg[i]->setFocusPolicy(Qt::NoFocus);
     }
+    // The chat history's own handle, where the eye goes from the message lines to more of them.
+    Lbchat = Picture(300, 664);
+    Lbchat->Place(300, 664, 42, 62);
+    Lbchat->SetFallbackText(QStringLiteral("聊天\n记录"));
+    Lbchat->setStyleSheet(QStringLiteral("color: #ffe080;"));
+    Lbchat->setCursor(Qt::PointingHandCursor);
+    Lbchat->setToolTip(QStringLiteral("显示或隐藏聊天记录"));
     Chat = new ChatLine(Pic1);
     Chat->setGeometry(static_cast<int>(346 * scale_->ScaleX), static_cast<int>(732 * scale_->ScaleY),
                       static_cast<int>(222 * scale_->ScaleX), static_cast<int>(24 * scale_->ScaleY));
@@ -382,6 +394,7 @@ void MainForm::closeEvent(QCloseEvent* e) {
 
 void MainForm::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) emit activated();
     if (e->type() != QEvent::WindowStateChange) return;
     if (isMinimized())
         emit minimized();
@@ -414,6 +427,7 @@ void MainForm::mousePressEvent(QMouseEvent* e) {
 void MainForm::mouseMoveEvent(QMouseEvent* e) {
     if (dragging_ && (e->buttons() & Qt::LeftButton))
         move(e->globalPosition().toPoint() - dragOffset_);
+    emit frameMouseMoved();
 }
 
 void MainForm::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }

@@ -30,6 +30,10 @@ public:
     void SetBackground(bool alternative);
 
     void SetCaption(const QString& caption);
+    // A title-bar button's picture: 0 normal, 1 hover, 2 pressed (the skin's, or one drawn
+    // in the frame's colours).
+    QPixmap ChromeButtonPicture(bool close, int state) const;
+    static QPixmap ChromeButton(bool close, int state);
 
     QWidget* Pic1 = nullptr;  // the table picture; every control lies on it
     QLabel* Background = nullptr;
@@ -37,6 +41,7 @@ public:
     PictureBox* imgDilan = nullptr;    // the bottom bar
     TextLabel* lcaption = nullptr;
     std::array<MessageList*, 2> Sysmsg{};
+    PictureBox* Lbchat = nullptr;  // left of the message lines: shows or hides the chat window
     ChatLine* Chat = nullptr;
     std::array<PictureBox*, 9> AnNiu{};
     std::array<PictureBox*, 9> Operation{};
@@ -82,6 +87,8 @@ public:
 
 signals:
     void closeRequested();
+    void activated();  // the window became the active one
+    void frameMouseMoved();  // the pointer moved over the frame or the caption strip
     void minimized();
     void restored();
     void tableMouseMoved(bool fromBottomBar);

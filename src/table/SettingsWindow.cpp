@@ -1,5 +1,7 @@
 #include "table/SettingsWindow.h"
 
+#include <QHideEvent>
+
 namespace sorvik {
 namespace {
 const LayoutScale kUnscaled{};
@@ -37,6 +39,12 @@ SettingsWindow::SettingsWindow(const PictureSource* pictures, QWidget* owner) : 
         Command1[k]->Place(24 + 100 * k, 156, 70, 29);
         Command1[k]->setStyleSheet(QStringLiteral("border: 1px solid #806020;"));
     }
+}
+
+void SettingsWindow::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    // A hide by the window system (the table minimised) is not a close.
+    if (!e->spontaneous()) Changed.fill(false);
 }
 
 }  // namespace sorvik

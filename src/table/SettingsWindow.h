@@ -15,7 +15,12 @@ public:
     std::array<PictureBox*, 4> Command2{};  // options: music, spare, effects, background
     std::array<PictureBox*, 2> Command1{};  // accept, cancel
     std::array<TextLabel*, 4> Titles{};
+    // Options switched since the window opened; cancel switches them back. Cleared however
+    // the window closes, so a later cancel never undoes a change already kept.
     std::array<bool, 4> Changed{};
+
+protected:
+    void hideEvent(QHideEvent* e) override;
 };
 
 }  // namespace sorvik

@@ -251,11 +251,7 @@ void TableClient::ShowPlayerInfo(int p, bool fromVideo) {
 void TableClient::OnChromeButton(bool close, int event) {
     PictureBox* b = close ? form_->ImgClose : form_->ImgMin;
     auto draw = [&](PictureBox* button, bool isClose, int state) {
-        const QString name = QStringLiteral("%1-%2").arg(isClose ? "close" : "min").arg(state);
-        const QPixmap named = seams_.pictures ? seams_.pictures->Named(name) : QPixmap();
-        if (!named.isNull()) button->setPixmap(named);
-        else if (state == 0) button->setStyleSheet({});
-        else button->setStyleSheet(QStringLiteral("background: rgba(255,255,255,60);"));
+        button->setPixmap(form_->ChromeButtonPicture(isClose, state));
     };
     switch (event) {
         case 0: draw(b, close, 2); break;
@@ -281,10 +277,17 @@ void TableClient::OnChromeButton(bool close, int event) {
     }
 }
 
+void TableClient::OnWindowActivated() {
+    // Keys typed at an active table go to the chat box.
+    if (form_->Chat->isEnabled() && form_->Chat->isVisible()) form_->Chat->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void TableClient::OnWindowMinimized() {
     for (int p = 0; p < 4; ++p)
         if (video_->WindowOpen(p)) video_->CloseVideoWindow(p);
-    if (sound_.SoundOn) sound_.StopSound();
+    // Whatever the switches: the music plays with effects off, and a minimised table (the
+    // boss key above all) is silent.
+    sound_.StopSound();
 }
 
 void TableClient::OnWindowRestored() {
@@ -374,16 +377,14 @@ void TableClient::OnSettingsOption(int k) {
 }
 
 void TableClient::SettingsAccept() {
-    VosSet().hide();
-    VosSet().Changed.fill(false);
+    VosSet().hide();  // the hide clears the changed marks
 }
 
 void TableClient::SettingsCancel() {
     SettingsWindow& w = VosSet();
-    w.hide();
     for (int k = 0; k < 4; ++k)
         if (w.Changed[k]) ApplySettingsOption(k);
-    w.Changed.fill(false);
+    w.hide();
 }
 
 }  // namespace sorvik

@@ -15,6 +15,11 @@ PeerVideo::PeerVideo(TableState& state, PeerTransport& peers, CaptureDevice& cap
     peers_.onSlotStateChanged = [this](int slot, int s) { SlotStateChanged(slot, s); };
     peers_.onDataReceived = [this](int slot, const QByteArray& d) { DataReceived(slot, d); };
     capture_.onFrameCaptured = [this](const QByteArray& d) { FrameCaptured(d); };
+    capture_.onStarted = [this](bool running) {
+        if (!CaptureStarting) return;
+        CaptureStarting = false;
+        CaptureStarted(running);
+    };
 }
 
 PeerVideo::~PeerVideo() = default;
@@ -49,7 +54,8 @@ void PeerVideo::StartPeerVideo(const QString& relayHost, const QString& account)
 void PeerVideo::StopPeerVideo() {
     peers_.Logout();
     RelayCatchUpDone = false;
-    if (CaptureOn) {
+    if (CaptureOn || CaptureStarting) {
+        CaptureStarting = false;
         capture_.StopCapture();
         capture_.CloseCapture();
     }
@@ -126,6 +132,7 @@ void PeerVideo::DropAllPlayers() {
 // ---- Capture and display ----
 
 void PeerVideo::StartLocalCapture() {
+    if (CaptureStarting) return;  // the start under way will tell
     capture_.InitCapture();
     if (form_) {
         const PictureBox* tou = form_->Tou[0];
@@ -137,7 +144,17 @@ void PeerVideo::StartLocalCapture() {
     capture_.CaptureMode = 2;
     capture_.OptionC = false;
     if (form_) form_->vcap1->hide();
-    CaptureOn = capture_.StartCapture() == 0;
+    CaptureOn = false;
+    const int started = capture_.StartCapture();
+    if (started == CaptureDevice::kCaptureStarting) {
+        CaptureStarting = true;
+        return;
+    }
+    CaptureStarted(started == 0);
+}
+
+void PeerVideo::CaptureStarted(bool running) {
+    CaptureOn = running;
     if (CaptureOn && form_) {
         form_->PicLocal[0]->show();
         form_->vcap1->show();

@@ -44,7 +44,9 @@ public:
     int ChooseSlot(const QString& account, int first, int last, int start, bool stopAtMatch) const;
 
     // Capture and display.
+    // Starts the camera without waiting for it: the result may come later, as an event.
     void StartLocalCapture();
+    void CaptureStarted(bool running);
     void FrameCaptured(const QByteArray& data);
     void DataReceived(int slot, const QByteArray& data);
     void VshowTick(int position);
@@ -74,6 +76,7 @@ public:
     static constexpr double kMinDrawGap = 0.04;  // seconds between two drawn frames of a peer
 
     bool CaptureOn = false;
+    bool CaptureStarting = false;  // a start is under way; its result has not come yet
     bool RelayLoggedIn = false;
     bool RelayCatchUpDone = false;
     QByteArray LastCapturedFrame;

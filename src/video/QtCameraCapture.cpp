@@ -2,8 +2,6 @@
 
 #include <QBuffer>
 #include <QCamera>
-#include <QEventLoop>
-#include <QTimer>
 #include <QImage>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
@@ -20,12 +18,13 @@ QByteArray BitmapFrame(const QImage& image) {
     return bytes;
 }
 
-QtCameraCapture::QtCameraCapture() = default;
+QtCameraCapture::QtCameraCapture(EventLoop& loop) : loop_(loop) {}
 QtCameraCapture::~QtCameraCapture() { CloseCapture(); }
 
 void QtCameraCapture::InitCapture() {}
 
 int QtCameraCapture::StartCapture() {
+    if (starting_) return kCaptureStarting;
     if (camera_) return camera_->isActive() ? 0 : 1;
     const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
     if (inputs.isEmpty()) return 1;
@@ -36,20 +35,40 @@ int QtCameraCapture::StartCapture() {
     session_->setVideoSink(sink_.get());
     QObject::connect(sink_.get(), &QVideoSink::videoFrameChanged, sink_.get(),
                      [this](const QVideoFrame& f) { OnFrame(f); });
-    // The camera starts in the background: wait (events running) until it runs or fails, so
-    // a camera in use is reported as such.
-    QEventLoop wait;
-    QTimer::singleShot(kStartWaitMs, &wait, &QEventLoop::quit);
-    QObject::connect(camera_.get(), &QCamera::activeChanged, &wait, &QEventLoop::quit);
-    QObject::connect(camera_.get(), &QCamera::errorOccurred, &wait, &QEventLoop::quit);
     camera_->start();
-    if (!camera_->isActive() && camera_->error() == QCamera::NoError) wait.exec();
-    if (!camera_->isActive() || camera_->error() != QCamera::NoError) {
+    if (camera_->error() != QCamera::NoError) {
         CloseCapture();  // the next try starts afresh
         return 1;
     }
-    sinceLast_.start();
-    return 0;
+    if (camera_->isActive()) {
+        sinceLast_.start();
+        return 0;
+    }
+    starting_ = true;
+    const unsigned id = ++startId_;
+    QObject::connect(camera_.get(), &QCamera::activeChanged, camera_.get(), [this](bool active) {
+        if (active) FinishStart(true);
+    });
+    QObject::connect(camera_.get(), &QCamera::errorOccurred, camera_.get(), [this] { FinishStart(false); });
+    loop_.SingleShot(kStartWaitMs, [this, id] {
+        if (id == startId_) FinishStart(false);
+    });
+    return kCaptureStarting;
+}
+
+void QtCameraCapture::FinishStart(bool running) {
+    if (!starting_) return;
+    starting_ = false;
+    if (running) {
+        sinceLast_.start();
+    } else {
+        // Not inside the camera's own signal: the camera is deleted from the event loop.
+        ++startId_;
+        loop_.SingleShot(0, [this] {
+            if (!starting_) CloseCapture();
+        });
+    }
+    if (onStarted) onStarted(running);
 }
 
 void QtCameraCapture::OnFrame(const QVideoFrame& frame) {
@@ -65,6 +84,8 @@ void QtCameraCapture::StopCapture() {
 }
 
 void QtCameraCapture::CloseCapture() {
+    starting_ = false;
+    ++startId_;
     if (session_) {
         session_->setCamera(nullptr);
         session_->setVideoSink(nullptr);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <memory>
 
+#include "platform/EventLoop.h"
 #include "video/core/VideoComponent.h"
 
 class QCamera;
@@ -15,9 +16,11 @@ class QVideoFrame;
 
 namespace sorvik {
 
+// The camera starts in the background: StartCapture answers at once (kCaptureStarting) and
+// onStarted tells when it runs, fails, or has not run after kStartWaitMs (a camera in use).
 class QtCameraCapture final : public CaptureDevice {
 public:
-    QtCameraCapture();
+    explicit QtCameraCapture(EventLoop& loop);
     ~QtCameraCapture() override;
     void InitCapture() override;
     int StartCapture() override;
@@ -31,6 +34,11 @@ public:
 
 private:
     void OnFrame(const QVideoFrame& frame);
+    // Ends a start under way (once): a failed camera is closed outside its own signal.
+    void FinishStart(bool running);
+    EventLoop& loop_;
+    bool starting_ = false;
+    unsigned startId_ = 0;  // tells a start's time-out from a later start's
     std::unique_ptr<QCamera> camera_;
     std::unique_ptr<QMediaCaptureSession> session_;
     std::unique_ptr<QVideoSink> sink_;

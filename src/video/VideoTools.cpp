@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QUrl>
 
 #include "platform/Desktop.h"
@@ -161,10 +162,13 @@ void PeerVideo::OpenAlbum() {
 void PeerVideo::Snapshot(const QByteArray& frame) {
     const QString folder = PhotoFolder();
     if (folder.isEmpty()) return;
-    QDir().mkpath(folder);
-    QFile file(folder + QLatin1Char('/') + SnapshotFileName(QDateTime::currentDateTime()));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(frame);
-    if (addMessageLine_) addMessageLine_(QStringLiteral("照相成功,照片保存在本机相册中。"));
+    // Written whole or not at all; a folder or file that cannot be written is said so.
+    QSaveFile file(folder + QLatin1Char('/') + SnapshotFileName(QDateTime::currentDateTime()));
+    const bool saved = QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) &&
+                       file.write(frame) == frame.size() && file.commit();
+    if (addMessageLine_)
+        addMessageLine_(saved ? QStringLiteral("照相成功,照片保存在本机相册中。")
+                              : QStringLiteral("照相失败,照片未能保存到本机相册。"));
 }
 
 void PeerVideo::CloseVideo(int p) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -128,6 +129,7 @@ class FakeSoundDevice final : public SoundDevice {
 public:
     bool Init() override { return present; }
     bool Play(const QString& path, bool looping) override {
+        if (!throwOn.isEmpty() && path.endsWith(throwOn)) throw std::runtime_error("sound device fault");
         if (!present) return false;
         played.push_back({path, looping});
         current = path;
@@ -150,6 +152,7 @@ public:
     };
     std::vector<Played> played;
     QString current;
+    QString throwOn;  // a file whose playing throws, as a faulting device would
     int stops = 0;
     int volume = -1;
     bool present = true;
@@ -194,8 +197,14 @@ public:
     void InitCapture() override { ++inits; }
     int StartCapture() override {
         ++starts;
+        if (slow) return kCaptureStarting;
         return present ? 0 : 1;
     }
+    // A slow camera: StartCapture answers "starting"; Finish reports the end of the start.
+    void Finish(bool running) {
+        if (onStarted) onStarted(running);
+    }
+    bool slow = false;
     void StopCapture() override { ++stops; }
     void CloseCapture() override { ++closes; }
     int StreamFormat() const override { return 7; }

@@ -106,6 +106,7 @@ bool VirtualEventLoop::WaitUntil(const std::function<bool()>& done, double secon
 }
 
 void VirtualEventLoop::SleepSeconds(double seconds) {
+    if (beforeSleep) beforeSleep();
     nowMs_ += static_cast<int64_t>(std::llround(seconds * 1000.0));
 }
 

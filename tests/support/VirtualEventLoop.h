@@ -30,6 +30,9 @@ public:
     // Runs what is already due, without moving the clock.
     void RunDue() { RunFor(0); }
 
+    // Called at the start of every sleep, where the program repaints the table.
+    std::function<void()> beforeSleep;
+
     struct Entry;
 
 private:

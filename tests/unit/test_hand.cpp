@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <set>
+
 #include "ClientHarness.h"
 #include "table/ExitWindows.h"
 #include "table/MainForm.h"
@@ -129,6 +132,21 @@ TEST(TurnOffer, RaiseStepsUpToTheCapThenFollow) {
     EXPECT_FALSE(h.s().MyTurn);
     EXPECT_FALSE(h.client->transport().Slots.TurnClock.Armed);  // follow stops the clock
     for (int k = 0; k < 9; ++k) EXPECT_FALSE(h.Offered(k));
+}
+
+TEST(TurnOffer, ADoubleClickOnARaiseRaisesOnce) {
+    InHand h;
+    ASSERT_TRUE(h.Dispatch(TurnFrame(2, 0, 1, 0x04, 10)));
+    PictureBox* plus10 = h.f().Operation[7];
+    QTest::mousePress(plus10, Qt::LeftButton);
+    QTest::mouseRelease(plus10, Qt::LeftButton);
+    QTest::mouseDClick(plus10, Qt::LeftButton);
+    QTest::mouseRelease(plus10, Qt::LeftButton);
+    EXPECT_EQ(h.f().StakeLabel[0]->Caption(), "20");  // the stake of 10 and one raise of 10
+    QTest::mouseClick(h.f().Operation[2], Qt::LeftButton);
+    h.Flush();
+    ASSERT_EQ(h.Actions().size(), 1u);
+    EXPECT_EQ(h.Actions()[0][15], 20);  // the stake and one raise
 }
 
 TEST(TurnOffer, MinimumAndMaximumIgnoreTheRaise) {
@@ -396,6 +414,77 @@ TEST(Hand, ResultsCollectThePotAndTheCountdownReadiesTheNextHand) {
     ASSERT_EQ(ready.size(), 1u);
     EXPECT_EQ(ready[0][15], 1);
     EXPECT_EQ(h.client->ChipCount(), 0);  // the table was reset for the next hand
+}
+
+TEST(Hand, EveryPileOfALargePotIsSeenFlying) {
+    InHand h;  // four antes
+    for (int k = 0; k < 3; ++k) h.client->AnimateBet(1 + k, 1000);  // ten chips each
+    h.client->AnimateBet(1, 5);
+    ASSERT_EQ(h.client->ChipCount(), 35);
+    // Where each chip is each time the table is repainted (the program repaints before every
+    // sleep, however short).
+    std::vector<std::set<std::pair<int, int>>> seen(36);
+    h.loop.beforeSleep = [&] {
+        for (int k = 1; k <= h.client->ChipCount(); ++k)
+            if (!h.client->ImgCoin(k)->isHidden())
+                seen[k].insert({h.client->ImgCoin(k)->x(), h.client->ImgCoin(k)->y()});
+    };
+    h.client->CollectPot(0);
+    h.loop.beforeSleep = nullptr;
+    for (int k = 1; k <= 30; ++k) {
+        // Drawn in the pot, on the way and at the winner: at least three places.
+        EXPECT_GE(seen[k].size(), 3u) << "chip " << k;
+        EXPECT_GE(h.client->ImgCoin(k)->Top(), 478) << "chip " << k;
+    }
+    for (int k = 31; k <= 35; ++k) EXPECT_TRUE(seen[k].empty()) << "chip " << k << " is not seen";
+}
+
+TEST(Hand, BetweenHandsTheStackShowsNoFaceOfTheLastHand) {
+    InHand h;
+    PacketFrame open = TurnFrame(8, 4, 0, 0, 0, 10);  // the pot is full: every hand opens
+    for (int i = 0; i < 4; ++i) {
+        open[16 + 16 * i] = static_cast<uint8_t>(1 << i);
+        for (int d = 0; d < 3; ++d) PutCard(open, 20 + 16 * i + 4 * d, 5 + d + i, 1 << (d % 4));
+    }
+    ASSERT_TRUE(h.Dispatch(open));
+    ASSERT_NE(h.f().cardImage[3][2]->PictureId(), h.client->pictureTables().CardPictures[18]);
+    for (uint8_t seat : {1, 2, 4, 8}) ASSERT_TRUE(h.Dispatch(ResultFrame(seat, seat == 1, 10, 10, 2)));
+    QTest::mouseClick(h.f().AnNiu[2], Qt::LeftButton);  // continue: the table is reset
+    for (int p = 0; p < 4; ++p)
+        for (PictureBox* c : h.f().cardImage[p]) {
+            EXPECT_EQ(c->PictureId(), p == 0 ? kCardBackPicture : h.client->pictureTables().CardPictures[18]) << p;
+            EXPECT_DOUBLE_EQ(c->Left(), 480);
+            EXPECT_DOUBLE_EQ(c->Top(), 312);
+        }
+}
+
+TEST(Hand, LeavingDuringTheDealStopsIt) {
+    ClientHarness h;
+    ASSERT_TRUE(h.Start());
+    h.LogIn();
+    const uint8_t seats[4] = {1, 2, 4, 8};
+    for (int i = 0; i < 4; ++i)
+        h.client->DispatchFrame(UserInfoFrame(1, {seats[i], QStringLiteral("a%1").arg(i), QStringLiteral("N%1").arg(i)}));
+    MainForm& f = h.client->form();
+    // A second into the deal the player presses Esc and confirms.
+    h.loop.SingleShot(1000, [&] {
+        QTest::keyClick(f.Pic1, Qt::Key_Escape);
+        ASSERT_TRUE(h.client->frmExit().isVisible());
+        QTest::mouseClick(h.client->frmExit().pbCloseMe, Qt::LeftButton);
+    });
+    ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(ServerFrame(kGameStart)); }));
+    EXPECT_FALSE(h.client->state().GameRunning);
+    const int step = h.client->state().DealStep;
+    std::vector<QPointF> at;
+    for (const auto& hand : f.cardImage)
+        for (PictureBox* c : hand) at.emplace_back(c->Left(), c->Top());
+    ASSERT_TRUE(h.Run(5));
+    EXPECT_EQ(h.client->state().DealStep, step);
+    size_t i = 0;
+    for (const auto& hand : f.cardImage)
+        for (PictureBox* c : hand) EXPECT_EQ(QPointF(c->Left(), c->Top()), at[i++]) << "card " << i;
+    EXPECT_EQ(h.client->ChipCount(), 0);  // no ante flies onto the empty table
+    for (TextLabel* l : f.StakeLabel) EXPECT_TRUE(l->Caption().isEmpty());
 }
 
 TEST(Hand, ContinueSendsTheReadyFrameOnce) {

@@ -139,3 +139,15 @@ TEST(Proxy, UnreachableProxyGivesUpAfter30Seconds) {
               QStringList{QString::fromUtf8("连接服务器超时，请重新入座！")});
     EXPECT_TRUE(h.socket.raw.empty());
 }
+
+TEST(Proxy, TheTimeOutLooksForTheLobbyUnderTheTitleTheRunUses) {
+    // Custom titles off: field 12 is not the lobby's title, "Morvel山庄" is.
+    ClientHarness h;
+    h.socket.acceptAfterMs = -1;
+    LineFields f = ProxyClient::Fields();
+    f.lobbyTitle = "Some other window";
+    ASSERT_TRUE(h.Start(f.Join()));  // not ended: the lobby was found
+    EXPECT_EQ(h.client->lobbyTitle(), QString::fromUtf8("Morvel山庄"));
+    EXPECT_EQ(h.lobby.Codes().back(), kScRestore);
+    EXPECT_TRUE(h.client->form().isMinimized());
+}

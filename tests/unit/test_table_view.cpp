@@ -5,12 +5,16 @@
 #include <QMouseEvent>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "ClientHarness.h"
 #include "table/ExitWindows.h"
 #include "table/InformationWindow.h"
 #include "table/MainForm.h"
 #include "table/SettingsWindow.h"
+#include "table/PictureLibrary.h"
+#include "chat/ChatWindows.h"
+#include "results/ResultWindows.h"
 
 using namespace sorvik;
 using namespace sorvik::test;
@@ -25,6 +29,21 @@ struct Table : ClientHarness {
     MainForm& f() { return client->form(); }
     const PictureTables& t() { return client->pictureTables(); }
 };
+
+// A pointer move over a widget, as the window system delivers it (no button held).
+void Move(QWidget* w, QPoint at = {3, 3}) {
+    QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// A real double click as the window system delivers it: press, release, double-click, release.
+void DoubleClick(QWidget* w) {
+    QTest::mousePress(w, Qt::LeftButton);
+    QTest::mouseRelease(w, Qt::LeftButton);
+    QTest::mouseDClick(w, Qt::LeftButton);
+    QTest::mouseRelease(w, Qt::LeftButton);
+}
 
 }  // namespace
 
@@ -96,6 +115,58 @@ TEST(Hover, RealPointerMovesLightAButtonAndTheTablePutsItBack) {
     EXPECT_EQ(h.f().AnNiu[3]->PictureId(), tb[9]);
     move(h.f().Pic1);
     EXPECT_EQ(h.f().AnNiu[3]->PictureId(), tb[8]);
+}
+
+TEST(Clicks, ADoubleClickOnAPictureControlIsOneClick) {
+    // Each window opens with the double click and stays open.
+    Table h;
+    const struct {
+        const char* what;
+        PictureBox* control;
+        std::function<bool()> open;
+    } cases[] = {
+        {"聊天", h.f().AnNiu[1], [&] { return h.client->Talk().isVisible(); }},
+        {"Lbchat", h.f().Lbchat, [&] { return h.client->Talk().isVisible(); }},
+        {"设置", h.f().AnNiu[3], [&] { return h.client->VosSet().isVisible(); }},
+        {"战绩", h.f().AnNiu[5], [&] { return h.client->Score().isVisible(); }},
+        {"历史", h.f().AnNiu[6], [&] { return h.client->Hero().isVisible(); }},
+        {"退出", h.f().AnNiu[8], [&] { return h.client->frmExit().isVisible(); }},
+        {"短语1", h.f().imgword1, [&] { return h.client->huifu().isVisible(); }},
+    };
+    for (const auto& c : cases) {
+        DoubleClick(c.control);
+        EXPECT_TRUE(c.open()) << c.what;
+        QTest::mouseClick(c.control, Qt::LeftButton);  // one more click shuts it
+        EXPECT_FALSE(c.open()) << c.what;
+    }
+    // A release outside the control is no click; a right click is none either.
+    QTest::mousePress(h.f().AnNiu[3], Qt::LeftButton);
+    QTest::mouseRelease(h.f().AnNiu[3], Qt::LeftButton, {}, QPoint(-5, -5));
+    QTest::mouseClick(h.f().AnNiu[3], Qt::RightButton);
+    EXPECT_FALSE(h.client->VosSet().isVisible());
+}
+
+TEST(Layout, EverySpeechBubbleIsSeenWholeOnTheTable) {
+    PictureLibrary pictures;
+    for (QSize screen : {QSize(1280, 1024), QSize(800, 600)}) {
+        ClientHarness h(&pictures);
+        h.desktop.screen = screen;
+        ASSERT_TRUE(h.Start());
+        MainForm& f = h.client->form();
+        const PictureTables& t = h.client->pictureTables();
+        for (int p = 1; p <= 3; ++p)
+            for (int id : {t.GiveUpBubblePictures[p - 1], t.LookBubblePictures[p - 1]}) {
+                // The bubble's drawn part (what is not transparent), where the table puts it.
+                const QImage art = pictures.Picture(id).toImage().convertToFormat(QImage::Format_ARGB32);
+                QRect drawn;
+                for (int y = 0; y < art.height(); ++y)
+                    for (int x = 0; x < art.width(); ++x)
+                        if (qAlpha(art.pixel(x, y)) > 0) drawn |= QRect(x, y, 1, 1);
+                const QRect onTable = drawn.translated(f.Speak[p]->pos());
+                EXPECT_TRUE(f.Pic1->rect().contains(onTable))
+                    << "bubble " << id << " of position " << p << " at " << screen.width();
+            }
+    }
 }
 
 TEST(Hover, QuickPhraseButtons) {
@@ -212,6 +283,75 @@ TEST(Settings, OptionsApplyAtOnceAndCancelUndoesThem) {
     Table compact({800, 600});
     compact.client->OnSettingsOption(3);
     EXPECT_FALSE(compact.client->sound().AltBackground);
+}
+
+TEST(Settings, TheChangedMarksGoWhenTheWindowClosesAnyWay) {
+    // Effects off, the window closed without 确定 or 取消, opened again, 取消 without a change:
+    // effects stay off, whichever way it was closed.
+    const struct {
+        const char* how;
+        std::function<void(Table&)> close;
+    } cases[] = {
+        {"the settings button", [](Table& h) { QTest::mouseClick(h.f().AnNiu[3], Qt::LeftButton); }},
+        {"F1", [](Table& h) { QTest::keyClick(h.f().Pic1, Qt::Key_F1); }},
+        {"the window's close button", [](Table& h) { h.client->VosSet().close(); }},
+    };
+    for (const auto& c : cases) {
+        Table h;
+        QTest::mouseClick(h.f().AnNiu[3], Qt::LeftButton);
+        SettingsWindow& w = h.client->VosSet();
+        ASSERT_TRUE(w.isVisible()) << c.how;
+        QTest::mouseClick(w.Command2[2], Qt::LeftButton);
+        EXPECT_FALSE(h.client->sound().SoundOn) << c.how;
+        c.close(h);
+        EXPECT_FALSE(w.isVisible()) << c.how;
+        h.f().showNormal();
+        QTest::mouseClick(h.f().AnNiu[3], Qt::LeftButton);
+        ASSERT_TRUE(w.isVisible()) << c.how;
+        QTest::mouseClick(w.Command1[1], Qt::LeftButton);  // 取消
+        EXPECT_FALSE(h.client->sound().SoundOn) << c.how;
+        EXPECT_FALSE(w.isVisible()) << c.how;
+    }
+}
+
+TEST(WindowEvents, MinimisingStopsTheSoundWhateverTheSwitches) {
+    Table h;
+    h.client->sound().SoundOn = false;  // effects off, the music on
+    ASSERT_FALSE(h.sound.current.isEmpty());
+    QTest::keyClick(h.f().Pic1, Qt::Key_F1);  // the boss key minimises
+    EXPECT_TRUE(h.f().isMinimized());
+    EXPECT_TRUE(h.sound.current.isEmpty());
+}
+
+TEST(WindowEvents, ActivationGivesTheChatBoxTheKeys) {
+    Table h;
+    h.f().Pic1->setFocus();
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(&h.f());
+    ASSERT_TRUE(h.f().isActiveWindow());
+    for (char c : {'h', 'i'}) QTest::keyClick(h.f().windowHandle(), c);  // routed as the system routes keys
+    EXPECT_EQ(h.f().Chat->text(), "hi");
+}
+
+TEST(Frame, TitleBarButtonsShowPressedAndHoverPictures) {
+    Table h;
+    for (bool close : {true, false}) {
+        PictureBox* b = close ? h.f().ImgClose : h.f().ImgMin;
+        auto shows = [&](int state) {
+            return b->pixmap().toImage() == h.f().ChromeButtonPicture(close, state).toImage();
+        };
+        ASSERT_TRUE(b->isVisible());
+        Move(b);
+        EXPECT_TRUE(shows(1)) << close;
+        QTest::mousePress(b, Qt::LeftButton);
+        EXPECT_TRUE(shows(2)) << close;
+        // Released elsewhere: the hover picture stays until the pointer crosses the frame.
+        QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(-30, 5));
+        EXPECT_TRUE(shows(1)) << close;
+        Move(&h.f(), {200, 5});  // the caption strip
+        EXPECT_TRUE(shows(0)) << close;
+    }
+    EXPECT_FALSE(h.client->frmExit().isVisible());  // no release on the button: no click
 }
 
 TEST(WindowEvents, RestoreMinimisesTheLobbyAndEndsTheBossKey) {

@@ -240,6 +240,39 @@ TEST(PeerVideo, WithoutACameraTheTableSaysSoAndTriesAgainAtTheNextSeating) {
     EXPECT_EQ(v.f().vcap1->FramesShown(), 1);
 }
 
+TEST(PeerVideo, ASlowCameraDoesNotHoldTheTable) {
+    ClientHarness h;
+    h.capture.slow = true;  // answers "starting"; the result comes later as an event
+    ASSERT_TRUE(h.Start());
+    h.LogIn();
+    PeerVideo& v = h.client->video();
+    MainForm& f = h.client->form();
+    EXPECT_TRUE(v.CaptureStarting);
+    EXPECT_FALSE(v.CaptureOn);
+    // The local seating comes while the camera is still starting: it is not started twice, and
+    // the frame's handling goes on (the name is shown).
+    h.client->DispatchFrame(UserInfoFrame(1, {1, "alice", "Alice", "m1"}));
+    EXPECT_EQ(h.capture.starts, 1);
+    EXPECT_TRUE(f.Nid[0]->Caption().endsWith("Alice"));
+    const QString noCamera = QString::fromUtf8("您没有视频设备或您的视频源正在使用。");
+    auto lines = [&] { return f.Sysmsg[0]->Items() + f.Sysmsg[1]->Items(); };
+    EXPECT_FALSE(lines().contains(noCamera));
+    // The start fails: the table says so when it is known; a later try can succeed.
+    h.capture.Finish(false);
+    EXPECT_FALSE(v.CaptureStarting);
+    EXPECT_EQ(f.Sysmsg[1]->Items().value(0), noCamera);
+    EXPECT_FALSE(f.vcap1->isVisibleTo(f.Pic1));
+    v.StartLocalCapture();
+    EXPECT_EQ(h.capture.starts, 2);
+    h.capture.Finish(true);
+    EXPECT_TRUE(v.CaptureOn);
+    EXPECT_TRUE(f.vcap1->isVisibleTo(f.Pic1));
+    EXPECT_TRUE(f.PicLocal[0]->isVisibleTo(f.Pic1));
+    h.capture.Finish(false);  // a stray later report changes nothing
+    EXPECT_TRUE(v.CaptureOn);
+    EXPECT_EQ(lines().count(noCamera), 1);
+}
+
 TEST(PeerVideo, LeavingTheTableDropsEveryPeerAndTheEndLogsOut) {
     VideoTable h;
     h.Join(2, "ann");
@@ -339,6 +372,18 @@ TEST(VideoTools, SnapshotsGoToThePhotoFolderUnderTheTimeTheyWereTaken) {
     // The album opens the folder through the desktop.
     emit h.f().ImCmd[0]->clicked();
     EXPECT_EQ(h.desktop.opened.value(0), QUrl::fromLocalFile(dir.path() + "/photo").toString());
+}
+
+TEST(VideoTools, ASnapshotThatCannotBeWrittenIsReportedAsAFailure) {
+    VideoTable h;
+    QTemporaryDir dir;
+    h.desktop.folder = dir.path();
+    QFile inTheWay(dir.path() + "/photo");  // a file where the photo folder should be
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.close();
+    h.capture.onFrameCaptured(Frame(0x112233));
+    emit h.f().ImCmd[2]->clicked();
+    EXPECT_EQ(h.f().Sysmsg[1]->Items(), QStringList{QString::fromUtf8("照相失败,照片未能保存到本机相册。")});
 }
 
 TEST(VideoTools, ToolsLightUpAndTheLocalOnesAreNamed) {

@@ -279,9 +279,11 @@ QImage SpeechBubble(const QString& text, const QColor& ink, int variant, QSize s
         body = QRectF(2, tail + 1, w - 4, h - tail - 4);
         spike << QPointF(w * 0.18, body.top() + 8) << QPointF(10, 2) << QPointF(w * 0.36, body.top() + 4);
         break;
-    case 2:  // tail down-right
-        body = QRectF(2, 2, w - 4, h - tail - 4);
-        spike << QPointF(w * 0.64, body.bottom() - 4) << QPointF(w - 8, h - 2) << QPointF(w * 0.84, body.bottom() - 8);
+    case 2:  // the right player's: it sits at the table's right edge, so the bubble keeps to
+             // the picture's left half (what the compact table still shows), tail down-left
+        body = QRectF(2, 6, w * 0.5, h * 0.6);
+        spike << QPointF(body.left() + body.width() * 0.22, body.bottom() - 6) << QPointF(4, h * 0.86)
+              << QPointF(body.left() + body.width() * 0.46, body.bottom() - 2);
         break;
     default:  // tail down-left
         body = QRectF(2, 2, w - 4, h - tail - 4);
@@ -301,10 +303,9 @@ QImage SpeechBubble(const QString& text, const QColor& ink, int variant, QSize s
     p.setPen(QPen(QColor(0x50, 0x38, 0x20), 2));
     p.setBrush(VGrad(body, QColor(0xFF, 0xFF, 0xFF), QColor(0xFF, 0xF0, 0xC8)));
     p.drawPath(shape);
-    OutlinedText(p, body.adjusted(4, 2, -4, -2), text, Cjk(body.height() * 0.42), ink,
-                 QColor(255, 255, 255), 4);
-    OutlinedText(p, body.adjusted(4, 2, -4, -2), text, Cjk(body.height() * 0.42), ink,
-                 Shade(ink, 0.6), 0.8);
+    const qreal textSize = qMin(body.height() * 0.42, body.width() * 0.3);
+    OutlinedText(p, body.adjusted(4, 2, -4, -2), text, Cjk(textSize), ink, QColor(255, 255, 255), 4);
+    OutlinedText(p, body.adjusted(4, 2, -4, -2), text, Cjk(textSize), ink, Shade(ink, 0.6), 0.8);
     return image;
 }
 

@@ -3,6 +3,7 @@
 // server, with the real pictures, at 1280 × 1024 and at 800 × 600.
 
 #include <QApplication>
+#include <QTest>
 #include <QDir>
 #include <QPainter>
 #include <cstdio>
@@ -191,6 +192,9 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
     h.client->DispatchFrame(look);
     h.client->OnActionHover(2);
     Shoot(h, "hand-turn" + suffix);
+    // The player on the right looks: the bubble at the table's right edge.
+    h.client->DispatchFrame(TurnFrame(8, 2, 8, 0, 10));
+    Shoot(h, "bubble-right" + suffix);
 
     // The face-off, caught in the middle.
     PacketFrame compare = TurnFrame(1, 8, 4, 0, 20, 20);
@@ -243,6 +247,11 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
     score.move(f.pos() + QPoint(f.width() / 2 - score.width() / 2, 60));
     hero.move(f.pos() + QPoint(f.width() / 2 - hero.width() / 2, 60 + score.height() + 10));
     Shoot(h, "records" + suffix, {&score, &hero});
+
+    // Continue: the table between two hands, the cards stacked face down.
+    QTest::mouseClick(f.AnNiu[2], Qt::LeftButton);
+    h.loop.RunFor(0.5);
+    Shoot(h, "between-hands" + suffix);
 }
 
 }  // namespace

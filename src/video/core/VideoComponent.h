@@ -38,8 +38,11 @@ public:
     bool OptionA = false, OptionB = false, OptionC = false;
     int CaptureMode = 0;
     virtual void InitCapture() = 0;
-    // 0 when the camera runs; anything else: no camera, or it is in use.
+    // 0 when the camera runs; kCaptureStarting when it is starting and onStarted will tell
+    // how that ended; anything else: no camera, or it is in use.
     virtual int StartCapture() = 0;
+    static constexpr int kCaptureStarting = -1;
+    std::function<void(bool running)> onStarted;
     virtual void StopCapture() = 0;
     virtual void CloseCapture() = 0;
     virtual int StreamFormat() const = 0;
