@@ -1,0 +1,215 @@
+// What runs inside the client's nested waits, and what a wait that blocks keeps out: the
+// connect waits against the lobby's orders, the deal and the face-off against frames and
+// clicks, a fault inside a deal step, the order of the pump's steps in one tick, and a click
+// that falls due while chips fly.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "ClientHarness.h"
+#include "table/ExitWindows.h"
+#include "table/MainForm.h"
+
+using namespace sorvik;
+using namespace sorvik::test;
+
+namespace {
+
+const QString kConnectTimeout = QString::fromUtf8("连接服务器超时，请重新入座！");
+
+// Logged in at seat 1 with three others seated; no hand yet.
+struct Seated : ClientHarness {
+    Seated() {
+        EXPECT_TRUE(Start());
+        LogIn();
+        const uint8_t seats[4] = {1, 2, 4, 8};
+        for (int i = 0; i < 4; ++i) {
+            Player p{seats[i], QStringLiteral("a%1").arg(i), QStringLiteral("N%1").arg(i)};
+            p.coins = 100000;
+            client->DispatchFrame(UserInfoFrame(1, p));
+        }
+    }
+    MainForm& f() { return client->form(); }
+    TableState& s() { return client->state(); }
+    int FramesWaiting() { return client->transport().ReceiveRing.Pending() / static_cast<int>(kFrameSize); }
+    bool MessageShown(const QString& line) {
+        return f().Sysmsg[0]->Items().contains(line) || f().Sysmsg[1]->Items().contains(line);
+    }
+    void ConfirmExit() {
+        QTest::keyClick(f().Pic1, Qt::Key_Escape);
+        ASSERT_TRUE(client->frmExit().isVisible());
+        QTest::mouseClick(client->frmExit().pbCloseMe, Qt::LeftButton);
+    }
+};
+
+PacketFrame GameStartFrame() {
+    PacketFrame start = ServerFrame(kGameStart);
+    start[15] = 10;
+    return start;
+}
+
+}  // namespace
+
+TEST(NestedWaits, TheLobbysReconnectOrderRestartsTheDirectConnectLimit) {
+    ClientHarness h;
+    h.socket.acceptAfterMs = -1;  // the server never answers
+    ASSERT_TRUE(h.Start());
+    MainForm& f = h.client->form();
+    bool timedOutAt45 = true;
+    // 20 s into the wait the lobby orders a reconnect; at 45 s (past the first limit) the wait
+    // still runs, and it gives up 30 s after the order.
+    h.loop.SingleShot(20000, [&] { h.lobby.SendToClient(kLobbyReconnect); });
+    h.loop.SingleShot(45000, [&] { timedOutAt45 = f.Sysmsg[0]->Items().contains(kConnectTimeout); });
+    ASSERT_TRUE(h.Run(60));
+    EXPECT_FALSE(timedOutAt45);
+    EXPECT_EQ(f.Sysmsg[0]->Items(), QStringList{kConnectTimeout});
+    EXPECT_EQ(h.socket.connects, 2);
+}
+
+TEST(NestedWaits, TheLobbysExitOrderEndsTheProxyConnectWait) {
+    ClientHarness h;
+    h.socket.acceptAfterMs = -1;  // the proxy never answers
+    LineFields line;
+    line.proxyType = "5";
+    line.proxyHost = "127.0.0.1";
+    line.proxyPort = "1080";
+    ASSERT_TRUE(h.Start(line.Join()));  // the start-up's wait gives up after 30 s
+    MainForm& f = h.client->form();
+    ASSERT_EQ(f.Sysmsg[0]->Items(), QStringList{kConnectTimeout});
+    // The lobby sends the client to the table again; 5 s into that proxy wait it orders the
+    // exit. The wait ends there: no time-out, no greeting.
+    const double ordered = h.loop.Now();
+    h.loop.SingleShot(5000, [&] { h.lobby.SendToClient(kLobbyExit); });
+    ASSERT_TRUE(h.Call([&] { h.lobby.SendToClient(kLobbyReconnect); }));
+    EXPECT_NEAR(h.loop.Now() - ordered, 5.0, 0.01);
+    EXPECT_TRUE(h.socket.raw.empty());
+    EXPECT_EQ(h.client->transport().HandshakeStep, 0);
+    EXPECT_FALSE(f.Sysmsg[0]->Items().contains(kConnectTimeout));
+    ASSERT_TRUE(h.Run(40));
+    EXPECT_FALSE(f.Sysmsg[0]->Items().contains(kConnectTimeout));
+}
+
+TEST(NestedWaits, FramesThatArriveDuringTheDealWaitTheirTurnOnePerTick) {
+    Seated h;
+    const double delivered = h.loop.Now();
+    int waitingMidDeal = -1, stepMidDeal = -1;
+    h.loop.SingleShot(1500, [&] {
+        waitingMidDeal = h.FramesWaiting();
+        stepMidDeal = h.s().DealStep;
+    });
+    h.socket.Deliver(GameStartFrame());
+    h.socket.Deliver(TurnFrame(2, 0, 4, 0, 10));
+    h.socket.Deliver(TurnFrame(4, 0, 8, 0, 10));
+    ASSERT_TRUE(h.Call([&] { h.loop.RunUntil([&] { return h.FramesWaiting() < 2; }, 10); }));
+    const double first = h.loop.Now();
+    ASSERT_TRUE(h.Call([&] { h.loop.RunUntil([&] { return h.FramesWaiting() == 0; }, 10); }));
+    const double second = h.loop.Now();
+    EXPECT_EQ(waitingMidDeal, 2);  // nothing was taken while the deal ran
+    EXPECT_GE(stepMidDeal, 1);
+    EXPECT_LE(stepMidDeal, 13);
+    EXPECT_GE(first - delivered, 3.5);
+    EXPECT_LE(first - delivered, 3.5 + 0.15 + 1e-9);
+    EXPECT_NEAR(second - first, 0.05, 1e-9);  // the next frame on the next tick
+}
+
+TEST(NestedWaits, AClickDuringTheDealIsHandledAtOnceAndTheDealStillWritesItsStakes) {
+    Seated h;
+    QString mineAtTheClick;
+    h.loop.SingleShot(1000, [&] {
+        h.client->OnActionClick(7);  // +10, as a click on the button would
+        mineAtTheClick = h.f().StakeLabel[0]->Caption();
+    });
+    ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(GameStartFrame()); }));
+    EXPECT_EQ(mineAtTheClick, "10");
+    EXPECT_EQ(h.s().PendingRaise, 10);
+    for (TextLabel* l : h.f().StakeLabel) EXPECT_EQ(l->Caption(), "10");
+    EXPECT_EQ(h.s().MyStakeUnits, 10);
+}
+
+TEST(NestedWaits, ExitConfirmedDuringTheFaceOffLeavesAndTheFaceOffEndsQuietly) {
+    Seated h;
+    ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(GameStartFrame()); }));
+    ASSERT_TRUE(h.Run(0.2));
+    PacketFrame compare = TurnFrame(2, 8, 1, 0x07, 10, 10);
+    compare[16] = 2;  // the left player wins against the top one
+    compare[32] = 4;
+    h.loop.SingleShot(1000, [&] { h.ConfirmExit(); });
+    ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(compare); }));
+    EXPECT_FALSE(h.client->PumpRunning());
+    EXPECT_FALSE(h.s().GameRunning);
+    EXPECT_TRUE(h.f().isMinimized());
+    EXPECT_EQ(h.lobby.Codes().back(), kScRestore);
+    EXPECT_FALSE(h.f().VsImg->isVisibleTo(h.f().Pic1));
+    const auto leave = h.socket.FramesOfType(kReadyOrLeave);
+    ASSERT_EQ(leave.size(), 1u);
+    EXPECT_EQ(leave[0][15], 0);
+    ASSERT_TRUE(h.Run(5));
+    EXPECT_FALSE(h.client->PumpRunning());
+    EXPECT_EQ(h.socket.FramesOfType(kReadyOrLeave).size(), 1u);
+}
+
+TEST(NestedWaits, AFaultInsideADealStepRestoresTheLobbyAndEndsTheProgram) {
+    Seated h;
+    h.lobby.posted.clear();
+    h.sound.throwOn = "deliver_card.wav";  // the first arrival's sound faults
+    EXPECT_FALSE(h.Call([&] { h.client->DispatchFrame(GameStartFrame()); }));
+    EXPECT_TRUE(h.desktop.ended);
+    EXPECT_EQ(h.lobby.Codes().back(), kScRestore);
+    EXPECT_EQ(h.client->state().DealStep, 2);  // ended at the first arrival
+}
+
+TEST(PumpOrder, TheTurnRunsOutBeforeTheMarkersBlinkAndTheBubbleGoesInTheSameTick) {
+    Seated h;
+    ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(GameStartFrame()); }));
+    for (int p : {1, 2}) h.s().LookedInHand[p] = h.s().HasLooked[p] = true;
+    ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(TurnFrame(2, 0, 1, 0x0D, 10)); }));
+    h.client->OnActionClick(3);  // the compare: markers over the two who looked
+    ASSERT_TRUE(h.s().CompareBlink);
+    const PictureTables& t = h.client->pictureTables();
+    ASSERT_EQ(h.f().bipai[0]->PictureId(), t.CompareButtonPictures[0]);
+    // Everything falls due on the next tick: the turn's last second, the markers' blink, and
+    // the speech bubble of the top player.
+    TableState& s = h.s();
+    s.TurnSeconds = 0;
+    s.TurnClockLast = h.loop.Now() - 1;
+    s.CompareBlinkTicks = 9;
+    s.LastActorPosition = 2;
+    h.f().Speak[2]->show();
+    PumpSlots& pump = h.client->transport().Slots;
+    pump.BubbleClock.Arm();
+    pump.BubbleClock.Ticks = 39;
+    ASSERT_TRUE(h.Run(0.05));
+    // The time-out compared against the first who looked, so no blink followed.
+    EXPECT_FALSE(s.CompareBlink);
+    EXPECT_FALSE(s.CompareBlinkPhase);
+    EXPECT_EQ(h.f().bipai[0]->PictureId(), t.CompareButtonPictures[0]);
+    EXPECT_FALSE(h.f().bipai[0]->isVisibleTo(h.f().Pic1));
+    EXPECT_FALSE(pump.TurnClock.Armed);
+    EXPECT_FALSE(h.f().Speak[2]->isVisibleTo(h.f().Pic1));
+    ASSERT_TRUE(h.Run(0.1));
+    const auto actions = h.socket.FramesOfType(kActionFrame);
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0][9], 8);
+    EXPECT_EQ(actions[0][15], 2);
+}
+
+TEST(NestedWaits, AClickDueWhileChipsFlyRunsOnlyAfterTheyLanded) {
+    Seated h;
+    bool clicked = false;
+    std::vector<double> placesAtTheClick;
+    h.loop.SingleShot(5, [&] {
+        clicked = true;
+        for (int k = 1; k <= h.client->ChipCount(); ++k) placesAtTheClick.push_back(h.client->ImgCoin(k)->Left());
+    });
+    const double before = h.loop.Now();
+    h.client->AnimateBet(1, 185);  // five chips, each turn a 10 ms sleep
+    EXPECT_FALSE(clicked);         // the sleeps let nothing run
+    EXPECT_GT(h.loop.Now() - before, 0.005);
+    std::vector<double> landed;
+    for (int k = 1; k <= h.client->ChipCount(); ++k) landed.push_back(h.client->ImgCoin(k)->Left());
+    h.loop.RunDue();
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(placesAtTheClick, landed);  // the click saw every chip where it landed
+    EXPECT_EQ(landed.size(), 5u);
+}
