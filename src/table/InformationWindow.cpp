@@ -1,5 +1,6 @@
 #include "table/InformationWindow.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sorvik {
@@ -9,7 +10,7 @@ const LayoutScale kUnscaled{};
 
 InformationWindow::InformationWindow(QWidget* owner) : QWidget(owner) {
     setWindowFlags(Qt::ToolTip | Qt::WindowStaysOnTopHint);
-    setFixedSize(200, 9 * 20 + 16);
+    setFixedSize(kWidth, 9 * 20 + 16);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(0xFF, 0xF8, 0xDC));
@@ -40,10 +41,14 @@ void InformationWindow::Fill(const SeatProfile& p) {
                                QString::number(p.Drops),
                                QString::number(p.Wins),
                                QString::number(p.Losses)};
+    int right = 0;
     for (int k = 0; k < 9; ++k) {
         Inf[k]->SetCaption(values[k]);
         Inf[k]->adjustSize();
+        right = std::max(right, Inf[k]->x() + Inf[k]->width());
     }
+    // Wide enough for the longest value: a long nickname is shown whole, not cut.
+    setFixedSize(std::max(kWidth, right + 10), height());
 }
 
 }  // namespace sorvik

@@ -16,6 +16,7 @@ public:
     void Fill(const SeatProfile& profile);
     std::array<TextLabel*, 9> Label{};  // Label1 .. Label9, the row titles
     std::array<TextLabel*, 9> Inf{};
+    static constexpr int kWidth = 200;  // the card's width unless a value needs more
 };
 
 }  // namespace sorvik

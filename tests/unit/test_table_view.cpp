@@ -204,6 +204,7 @@ TEST(PlayerCard, ShowsASeatedPlayerAndStaysUntilTheTableIsCrossed) {
     const QPoint table = h.f().mapToGlobal(h.f().Pic1->pos());
     EXPECT_EQ(card.pos().x(), table.x() + h.f().Pic1->width() / 3);
     EXPECT_EQ(card.pos().y(), table.y() + static_cast<int>(0.11 * h.f().Pic1->height()));
+    EXPECT_EQ(card.width(), InformationWindow::kWidth);
     h.client->ShowPlayerInfo(0, false);  // visible: not refilled
     EXPECT_EQ(card.Inf[0]->Caption(), QString::fromUtf8("小明"));
     h.client->TableMouseMove(false);
@@ -212,6 +213,12 @@ TEST(PlayerCard, ShowsASeatedPlayerAndStaysUntilTheTableIsCrossed) {
     EXPECT_EQ(card.Inf[0]->Caption(), "Me");
     EXPECT_EQ(card.pos().x(), table.x());
     EXPECT_EQ(card.pos().y(), table.y() + static_cast<int>(0.42 * h.f().Pic1->height()));
+    // A long nickname widens the card instead of being cut.
+    h.client->TableMouseMove(false);
+    s.Profiles[2].NickName = QString::fromUtf8("一个名字非常非常长的玩家");
+    h.client->ShowPlayerInfo(2, false);
+    EXPECT_GT(card.width(), InformationWindow::kWidth);
+    EXPECT_LT(card.Inf[0]->geometry().right(), card.width());
 }
 
 TEST(Sound, MusicAtStartThenEffectsOnTheOneChannel) {
@@ -283,6 +290,19 @@ TEST(Settings, OptionsApplyAtOnceAndCancelUndoesThem) {
     Table compact({800, 600});
     compact.client->OnSettingsOption(3);
     EXPECT_FALSE(compact.client->sound().AltBackground);
+}
+
+TEST(Settings, OpeningShowsTheSwitchesAsTheyAreNow) {
+    Table h;
+    QTest::mouseClick(h.f().AnNiu[3], Qt::LeftButton);
+    SettingsWindow& w = h.client->VosSet();
+    const int on = h.t().DialogButtonPictures[5], off = h.t().DialogButtonPictures[4];
+    EXPECT_EQ(w.Command2[2]->PictureId(), on);
+    QTest::mouseClick(h.f().AnNiu[3], Qt::LeftButton);
+    h.client->sound().SoundOn = false;  // the sound device failed meanwhile
+    QTest::mouseClick(h.f().AnNiu[3], Qt::LeftButton);
+    EXPECT_EQ(w.Command2[2]->PictureId(), off);
+    EXPECT_EQ(w.Command2[0]->PictureId(), on);
 }
 
 TEST(Settings, TheChangedMarksGoWhenTheWindowClosesAnyWay) {
