@@ -47,9 +47,9 @@ void TableClient::OnGameStart(const PacketFrame& f) {
     state_.GameRunning = true;
     HandPlayed = true;
     state_.DealStep = 1;
-    const unsigned teardowns = teardowns_;
+    const Epoch::Mark table = TableEpoch.Now();
     StartDeal();
-    if (teardowns != teardowns_) return;  // the table was left during the deal
+    if (TableEpoch.Moved(table)) return;  // the table was left during the deal
     for (TextLabel* l : form_->StakeLabel) {
         l->SetCaption(QStringLiteral("10"));
         l->adjustSize();

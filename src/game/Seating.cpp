@@ -28,13 +28,6 @@ int AvatarIndex(const QString& face) {
     return index;
 }
 
-// A 16-bit counter step; leaving the range is a fault.
-void Step16(int16_t& counter, int by) {
-    const int value = counter + by;
-    if (value < -32768 || value > 32767) throw DispatchFault("counter out of range");
-    counter = static_cast<int16_t>(value);
-}
-
 }  // namespace
 
 QString TableClient::Clock() const {

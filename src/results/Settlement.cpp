@@ -20,14 +20,6 @@ const char* const kLevelTitles[40] = {
     "第二十九级", "第三十级", "第三十一级", "第三十二级", "第三十三级", "第三十四级",
     "第三十五级", "第三十六级", "第三十七级", "第三十八级", "第三十九级", "第四十级"};
 
-// Each step of the settlement stands alone: one that faults is skipped.
-template <class F> void Step(F&& body) {
-    try {
-        body();
-    } catch (const std::exception&) {
-    }
-}
-
 // A running net that would leave the 32-bit range stays as it was.
 void AddNet(int32_t& net, double amount) {
     const double next = static_cast<double>(net) + amount;

@@ -33,7 +33,7 @@ void TableClient::SendQuit() {
 }
 
 void TableClient::TeardownTable() {
-    ++teardowns_;
+    TableEpoch.Advance();
     // 1.-2.
     state_.GameRunning = false;
     state_.ToolbarUsed[2] = true;

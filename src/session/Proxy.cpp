@@ -55,16 +55,16 @@ void TableClient::ConnectViaProxy() {
     transport_.RingReceive = false;
     seams_.socket.SetRemote(params_.ProxyHost.toStdString(), params_.ProxyPort);
     seams_.socket.Connect();
-    const unsigned generation = ++connectGeneration_;
-    const unsigned teardowns = teardowns_;
+    ConnectEpoch.Advance();
+    const Epoch::Mark connect = ConnectEpoch.Now(), table = TableEpoch.Now();
     // The same bounded wait as the direct connection; a newer attempt takes over.
     const bool up = seams_.loop.WaitUntil(
         [&] {
-            return seams_.socket.State() == kSocketConnected ||
-                   generation != connectGeneration_ || teardowns != teardowns_;
+            return seams_.socket.State() == kSocketConnected || ConnectEpoch.Moved(connect) ||
+                   TableEpoch.Moved(table);
         },
         kConnectWaitSeconds);
-    if (generation != connectGeneration_ || teardowns != teardowns_) return;
+    if (ConnectEpoch.Moved(connect) || TableEpoch.Moved(table)) return;
     if (!up) {
         if (!LobbyFound()) EndProgram(0);
         LeaveToLobby();

@@ -52,16 +52,16 @@ void TableClient::AwaitConnection() {
     // Waits for the socket, letting events run. A restarted connection (the lobby's order,
     // a reconnect attempt) restarts the time limit; a teardown meanwhile ends the wait.
     while (true) {
-        const unsigned generation = connectGeneration_;
+        const Epoch::Mark connect = ConnectEpoch.Now();
         seams_.loop.WaitUntil(
             [&] {
                 return seams_.socket.State() == kSocketConnected ||
-                       !transport_.Slots.ConnectSlot.Armed || generation != connectGeneration_;
+                       !transport_.Slots.ConnectSlot.Armed || ConnectEpoch.Moved(connect);
             },
             kConnectWaitSeconds);
         if (!transport_.Slots.ConnectSlot.Armed) return;
         if (seams_.socket.State() == kSocketConnected) break;
-        if (generation != connectGeneration_) continue;
+        if (ConnectEpoch.Moved(connect)) continue;
         // No connection within the limit: back to the lobby as after a lost link.
         transport_.Slots.ConnectSlot.Disarm();
         if (!LobbyFound()) EndProgram(0);

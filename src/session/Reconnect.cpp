@@ -47,7 +47,7 @@ void TableClient::ReconnectAttempt() {
     transport_.DropPartialInbound();
     if (params_.ProxyType == 0) {
         seams_.socket.Connect();
-        ++connectGeneration_;
+        ConnectEpoch.Advance();
         transport_.Slots.ConnectSlot.Arm();
     } else if (params_.ProxyType == 5) {
         transport_.Slots.ConnectSlot.Disarm();

@@ -234,7 +234,7 @@ void TableClient::ConnectDirect() {
     seams_.socket.SetRemote(params_.ServerHost.toStdString(), params_.ServerPort);
     if (seams_.socket.State() != kSocketClosed) seams_.socket.Close();
     seams_.socket.Connect();
-    ++connectGeneration_;
+    ConnectEpoch.Advance();
     StartPump();
     transport_.Slots.ConnectSlot.Arm();
 }

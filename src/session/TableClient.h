@@ -14,6 +14,7 @@
 #include "chat/core/Chat.h"
 #include "game/core/TableState.h"
 #include "platform/Desktop.h"
+#include "platform/Epoch.h"
 #include "platform/EventLoop.h"
 #include "platform/LobbyLink.h"
 #include "platform/StreamSocket.h"
@@ -331,8 +332,8 @@ private:
     void CollapseCards(int position);
     bool pumpWanted_ = false;  // the pump should run; a tick restarts it only then
     bool inPumpTick_ = false;
-    unsigned connectGeneration_ = 0;  // counts connection starts, so a wait sees restarts
-    unsigned teardowns_ = 0;          // counts teardowns, so a wait sees the table go
+    Epoch ConnectEpoch;  // advanced by every connection start, so a wait sees a restart
+    Epoch TableEpoch;    // advanced by every teardown, so a wait sees the table go
 };
 
 }  // namespace sorvik

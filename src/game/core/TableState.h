@@ -8,14 +8,10 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "game/core/Fault.h"
 #include "session/core/Transport.h"
 
 namespace sorvik {
-
-// A fault while a server frame is handled: the table ends through the controlled path.
-struct DispatchFault : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 struct CardSlot {
     int32_t Code = 0;
