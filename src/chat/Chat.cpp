@@ -138,7 +138,7 @@ void TableClient::SendChatByEnter() {
         return;
     }
     chat_.ChatAllowed = false;
-    timerChat_->Start();
+    TimerChat->Start();
     SendChatText(box->text());
 }
 
@@ -170,7 +170,7 @@ void TableClient::SendChatText(const QString& typed) {
 }
 
 void TableClient::ChatTimerTick() {
-    timerChat_->Stop();
+    TimerChat->Stop();
     chat_.ChatAllowed = true;
 }
 

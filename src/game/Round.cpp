@@ -39,7 +39,7 @@ void TableClient::OnGameStart(const PacketFrame& f) {
     state_.BaseStake = static_cast<int32_t>(uint32_t(f[12]) << 24 | uint32_t(f[13]) << 16 |
                                             uint32_t(f[14]) << 8 | f[15]);
     NotifyLobby(kLobbyHandStarted);
-    timerKeepAlive_->Stop();
+    TimerKeepAlive->Stop();
     if (exitWindow_ && exitWindow_->isVisible()) exitWindow_->hide();
     transport_.Slots.StartClock.Armed = false;
     transport_.Slots.TurnClock.Armed = false;
@@ -63,11 +63,12 @@ void TableClient::OpenHands(const PacketFrame& f, bool stakeCase) {
     for (SeatState& seat : state_.Seats)
         for (int d = 0; d < 3; ++d) seat.Cards[d].ImageIndex = static_cast<int16_t>(d);
     for (int entry : {16, 32, 48, 64}) {
+        const HandEntry hand(f, entry);
         if (!stakeCase && entry > 32) break;
-        if (stakeCase && entry > 16 && f[entry] == 0) continue;
-        const int p = state_.PositionOfSeat(f[entry]);
+        if (stakeCase && entry > 16 && hand.SeatByte() == 0) continue;
+        const int p = state_.PositionOfSeat(hand.SeatByte());
         for (int d = 0; d < 3; ++d) {
-            const int32_t code = ReadCardCode(f, entry + 4 + 4 * d);
+            const int32_t code = hand.CardCode(d);
             state_.Seats[p].Cards[d].Code = code;
             ShowCard(p, d, CardPictureNumber(code));
         }

@@ -160,7 +160,7 @@ void TableClient::OnTableEnd(const PacketFrame& f) {
         state_.GameRunning = false;
         if (left == state_.Seats[0].SeatBit) {
             // Only the local player left: this table is over for good.
-            seams_.socket.Close();
+            Winsock1.Close();
             Unload();
         }
         state_.TableArmed = false;
@@ -200,7 +200,7 @@ void TableClient::OnTableEnd(const PacketFrame& f) {
         state_.ClearSeat(e);
     }
     if (!form_->isMinimized()) Score().show();
-    seams_.socket.Close();
+    Winsock1.Close();
     seams_.loop.SleepSeconds(2);
     QString text;
     if (meToo)
@@ -233,7 +233,7 @@ void TableClient::CloseTable(const QString& text) {
         form_->Sysmsg[0]->clear();
         state_.ClearSeat(p);
     }
-    seams_.socket.Close();
+    Winsock1.Close();
     seams_.loop.SleepSeconds(2);
     state_.GameCount = 0;
     transport_.ResetRings();

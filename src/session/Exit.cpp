@@ -21,13 +21,13 @@ void TableClient::LeaveToLobby() {
 }
 
 void TableClient::SendQuit() {
-    PacketFrame leave = GameFrame(kReadyOrLeave);  // byte 15 stays 0: the leave request
+    const PacketFrame leave = LeaveFrame(state_.Seats[0].SeatBit);
     video_->DropAllPlayers();
     transport_.Slots.DisarmAll();
     StopPump();
-    timerKeepAlive_->Stop();
-    if (seams_.socket.State() == kSocketConnected)
-        seams_.socket.SendData(leave.data(), leave.size());
+    TimerKeepAlive->Stop();
+    if (Winsock1.State() == kSocketConnected)
+        Winsock1.SendData(leave.data(), leave.size());
     // Lets the frame leave before the socket is closed.
     seams_.loop.WaitSeconds(state_.Reconnected ? 0.8 : 0.4);
 }
@@ -39,18 +39,18 @@ void TableClient::TeardownTable() {
     state_.ToolbarUsed[2] = true;
     transport_.Slots.DisarmAll();
     StopPump();
-    timerKeepAlive_->Stop();
+    TimerKeepAlive->Stop();
     // A deal under way stops with the table: no card moves and no ante flies after a leave.
-    timerDcard_->Stop();
+    TimerDcard->Stop();
     // 3.
     form_->Sysmsg[0]->clear();
     form_->Sysmsg[1]->clear();
     // 4.-5. The wait for the socket to close is bounded.
-    seams_.socket.Close();
+    Winsock1.Close();
     state_.LoginPending = false;
     if (kaipai_) kaipai_->hide();
     if (suanfen_) suanfen_->hide();
-    seams_.loop.WaitUntil([this] { return seams_.socket.State() != kSocketConnected; },
+    seams_.loop.WaitUntil([this] { return Winsock1.State() != kSocketConnected; },
                           kTeardownWaitSeconds);
     // 6. The hover score table.
     for (TextLabel* l : suanfen().sf) l->SetCaption({});
@@ -190,7 +190,7 @@ void TableClient::ToggleExitConfirm() {
 
 void TableClient::ExitConfirmed() {
     state_.GameRunning = false;
-    if (seams_.socket.State() == kSocketConnected) {
+    if (Winsock1.State() == kSocketConnected) {
         transport_.Slots.ExitClock.Disarm();
         SendQuit();
     }

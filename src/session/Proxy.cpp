@@ -53,14 +53,14 @@ int ConnectReplyLength(const ByteRing<kHandshakeSize>& b) {
 
 void TableClient::ConnectViaProxy() {
     transport_.RingReceive = false;
-    seams_.socket.SetRemote(params_.ProxyHost.toStdString(), params_.ProxyPort);
-    seams_.socket.Connect();
+    Winsock1.SetRemote(params_.ProxyHost.toStdString(), params_.ProxyPort);
+    Winsock1.Connect();
     ConnectEpoch.Advance();
     const Epoch::Mark connect = ConnectEpoch.Now(), table = TableEpoch.Now();
     // The same bounded wait as the direct connection; a newer attempt takes over.
     const bool up = seams_.loop.WaitUntil(
         [&] {
-            return seams_.socket.State() == kSocketConnected || ConnectEpoch.Moved(connect) ||
+            return Winsock1.State() == kSocketConnected || ConnectEpoch.Moved(connect) ||
                    TableEpoch.Moved(table);
         },
         kConnectWaitSeconds);
@@ -113,7 +113,7 @@ void TableClient::SendHandshake(uint8_t step) {
             return;
     }
     transport_.ResetHandshakeBuffer();
-    seams_.socket.SendData(reinterpret_cast<const uint8_t*>(message.data()), message.size());
+    Winsock1.SendData(reinterpret_cast<const uint8_t*>(message.data()), message.size());
     transport_.HandshakeStep = static_cast<uint8_t>(step + 1);
 }
 
@@ -147,7 +147,7 @@ void TableClient::HandshakeReceived() {
             NotifyLobby(kLobbyConnected);
             form_->Sysmsg[0]->clear();
             SystemMessage(0, QStringLiteral("连接代理服务器成功！"));
-            seams_.socket.SendData(loginFrame_.data(), loginFrame_.size());
+            Winsock1.SendData(LoginFrame.data(), LoginFrame.size());
             StartPump();
             if (extra > 0) OnDataArrival(rest.data(), static_cast<size_t>(extra));
             return;
@@ -156,7 +156,7 @@ void TableClient::HandshakeReceived() {
     }
     transport_.HandshakeStep = 0;
     seams_.desktop.ShowMessage(refusal, QString::fromUtf8(kProgramTitle), MessageButtons::Ok);
-    seams_.socket.Close();
+    Winsock1.Close();
 }
 
 }  // namespace sorvik

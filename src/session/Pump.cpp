@@ -20,21 +20,20 @@ constexpr unsigned kGreen = 65280;
 }  // namespace
 
 bool TableClient::PumpRunning() const { return pumpWanted_; }
-bool TableClient::KeepAliveRunning() const { return timerKeepAlive_->IsActive(); }
+bool TableClient::KeepAliveRunning() const { return TimerKeepAlive->IsActive(); }
 
 void TableClient::StartPump() {
     pumpWanted_ = true;
-    if (!inPumpTick_) timerBong_->Start();
+    if (!inPumpTick_) TimerBong->Start();
 }
 
 void TableClient::StopPump() {
     pumpWanted_ = false;
-    timerBong_->Stop();
+    TimerBong->Stop();
 }
 
 void TableClient::KeepAliveTick() {
-    PacketFrame f = GameFrame(kKeepAlive);
-    transport_.SendFrame(f);
+    transport_.SendFrame(KeepAliveFrame(state_.Seats[0].SeatBit));
 }
 
 void TableClient::OnDataArrival(const uint8_t* data, size_t size) {
@@ -46,7 +45,7 @@ void TableClient::OnDataArrival(const uint8_t* data, size_t size) {
     if (!transport_.RingReceive) HandshakeReceived();
 }
 
-void TableClient::OnPeerClosed() { seams_.socket.Close(); }
+void TableClient::OnPeerClosed() { Winsock1.Close(); }
 
 void TableClient::AwaitConnection() {
     // Waits for the socket, letting events run. A restarted connection (the lobby's order,
@@ -55,12 +54,12 @@ void TableClient::AwaitConnection() {
         const Epoch::Mark connect = ConnectEpoch.Now();
         seams_.loop.WaitUntil(
             [&] {
-                return seams_.socket.State() == kSocketConnected ||
+                return Winsock1.State() == kSocketConnected ||
                        !transport_.Slots.ConnectSlot.Armed || ConnectEpoch.Moved(connect);
             },
             kConnectWaitSeconds);
         if (!transport_.Slots.ConnectSlot.Armed) return;
-        if (seams_.socket.State() == kSocketConnected) break;
+        if (Winsock1.State() == kSocketConnected) break;
         if (ConnectEpoch.Moved(connect)) continue;
         // No connection within the limit: back to the lobby as after a lost link.
         transport_.Slots.ConnectSlot.Disarm();
@@ -71,7 +70,7 @@ void TableClient::AwaitConnection() {
     }
     state_.LoginPending = true;
     NotifyLobby(kLobbyConnected);
-    seams_.socket.SendData(loginFrame_.data(), loginFrame_.size());
+    Winsock1.SendData(LoginFrame.data(), LoginFrame.size());
     transport_.Slots.ExitClock.Arm();
     transport_.Slots.ConnectSlot.Disarm();
 }
@@ -80,7 +79,7 @@ void TableClient::PumpTick() {
     if (inPumpTick_) return;  // a wait inside a tick lets timers run; ticks never nest
     inPumpTick_ = true;
     // 1.
-    timerBong_->Stop();
+    TimerBong->Stop();
     PumpSlots& s = transport_.Slots;
     // 2.
     s.ForEach([](PumpSlot& slot) { ++slot.Ticks; });
@@ -91,8 +90,8 @@ void TableClient::PumpTick() {
         if (transport_.SendRing.Pending() < kFrameSize) {
             s.SendSlot.Armed = false;
         } else if (transport_.TakeOutboundFrame(out) &&
-                   seams_.socket.State() == kSocketConnected) {
-            seams_.socket.SendData(out.data(), out.size());
+                   Winsock1.State() == kSocketConnected) {
+            Winsock1.SendData(out.data(), out.size());
             if (out[3] == kReadyOrLeave && out[15] == 0) {
                 if (!LobbyFound()) EndProgram(0);
                 form_->showMinimized();
@@ -172,9 +171,7 @@ void TableClient::PumpTick() {
                 state_.TableArmed = true;
             }
             form_->AnNiu[2]->setEnabled(false);
-            PacketFrame ready = GameFrame(kReadyOrLeave);
-            ready[15] = 1;
-            transport_.SendFrame(ready);
+            transport_.SendFrame(ReadyFrame(state_.Seats[0].SeatBit));
             s.StartClock.Armed = false;
         }
     }
@@ -182,7 +179,7 @@ void TableClient::PumpTick() {
 
     // 9. The link watch.
     if (s.ExitClock.Armed && s.ExitClock.Ticks >= 2 &&
-        seams_.socket.State() != kSocketConnected) {
+        Winsock1.State() != kSocketConnected) {
         if (!LobbyFound()) {
             EndProgram(0);
         } else if (!state_.GameRunning) {
@@ -190,7 +187,7 @@ void TableClient::PumpTick() {
         } else if (state_.LoginAccepted) {
             state_.LoginAccepted = false;
             s.ExitClock.Disarm();
-            timerKeepAlive_->Start();
+            TimerKeepAlive->Start();
             StartReconnect();
         }
     }
@@ -207,7 +204,7 @@ void TableClient::PumpTick() {
 
     // 12.
     inPumpTick_ = false;
-    if (pumpWanted_) timerBong_->Start();
+    if (pumpWanted_) TimerBong->Start();
 }
 
 }  // namespace sorvik

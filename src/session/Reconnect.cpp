@@ -8,21 +8,21 @@ namespace sorvik {
 
 constexpr int kReconnectAttemptLimit = 20;
 
-bool TableClient::ReconnectRunning() const { return timerCount_->IsActive(); }
+bool TableClient::ReconnectRunning() const { return TimerCount->IsActive(); }
 
 void TableClient::StartReconnect() {
     state_.ReconnectAttempts = 0;
-    timerCount_->Start();
+    TimerCount->Start();
 }
 
 void TableClient::ReconnectTick() {
-    if (seams_.socket.State() == kSocketConnected) {
-        timerCount_->Stop();
+    if (Winsock1.State() == kSocketConnected) {
+        TimerCount->Stop();
         return;
     }
     if (state_.ReconnectAttempts > kReconnectAttemptLimit) {
         LeaveToLobby();
-        timerCount_->Stop();
+        TimerCount->Stop();
         ShowExitMessage(QStringLiteral("网络已断开,请退出大厅重新登陆游戏"));
         return;
     }
@@ -31,22 +31,22 @@ void TableClient::ReconnectTick() {
         ReconnectAttempt();
         return;
     }
-    timerCount_->Stop();  // the hand ended meanwhile
+    TimerCount->Stop();  // the hand ended meanwhile
 }
 
 void TableClient::ReconnectAttempt() {
     form_->Sysmsg[0]->clear();
     form_->Sysmsg[1]->clear();
     SystemMessage(0, QStringLiteral("正在重新连接服务器..."));
-    loginFrame_[4] = 28;
-    loginFrame_[261] = transport_.SessionTag[0];
-    loginFrame_[262] = transport_.SessionTag[1];
+    LoginFrame[4] = 28;
+    LoginFrame[261] = transport_.SessionTag[0];
+    LoginFrame[262] = transport_.SessionTag[1];
     transport_.RingReceive = true;
-    seams_.socket.Close();
+    Winsock1.Close();
     // The bytes of a frame cut off by the lost link would misalign the new stream.
     transport_.DropPartialInbound();
     if (params_.ProxyType == 0) {
-        seams_.socket.Connect();
+        Winsock1.Connect();
         ConnectEpoch.Advance();
         transport_.Slots.ConnectSlot.Arm();
     } else if (params_.ProxyType == 5) {

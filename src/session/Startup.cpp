@@ -17,13 +17,13 @@
 
 namespace sorvik {
 
-TableClient::TableClient(ClientSeams seams) : seams_(seams), sound_(seams.sound) {
-    timerBong_ = seams_.loop.CreateTimer(50, [this] { PumpTick(); });
-    timerKeepAlive_ = seams_.loop.CreateTimer(5000, [this] { KeepAliveTick(); });
-    timerCount_ = seams_.loop.CreateTimer(3000, [this] { ReconnectTick(); });
+TableClient::TableClient(ClientSeams seams) : seams_(seams), Winsock1(seams.socket), sound_(seams.sound) {
+    TimerBong = seams_.loop.CreateTimer(50, [this] { PumpTick(); });
+    TimerKeepAlive = seams_.loop.CreateTimer(5000, [this] { KeepAliveTick(); });
+    TimerCount = seams_.loop.CreateTimer(3000, [this] { ReconnectTick(); });
     // The deal steps as fast as a person can follow: the twelve cards take about 2.5 s.
-    timerDcard_ = seams_.loop.CreateTimer(12, [this] { RunGuarded([this] { DealTick(); }); }, true);
-    timerChat_ = seams_.loop.CreateTimer(800, [this] { ChatTimerTick(); });
+    TimerDcard = seams_.loop.CreateTimer(12, [this] { RunGuarded([this] { DealTick(); }); }, true);
+    TimerChat = seams_.loop.CreateTimer(800, [this] { ChatTimerTick(); });
     if (!seams_.peers) {
         ownPeers_ = std::make_unique<RelayPeerTransport>(seams_.loop);
         seams_.peers = ownPeers_.get();
@@ -33,13 +33,13 @@ TableClient::TableClient(ClientSeams seams) : seams_(seams), sound_(seams.sound)
         seams_.capture = ownCapture_.get();
     }
     video_ = std::make_unique<PeerVideo>(state_, *seams_.peers, *seams_.capture, seams_.loop, scale_);
-    seams_.socket.onDataArrival = [this](const uint8_t* d, size_t n) { OnDataArrival(d, n); };
-    seams_.socket.onPeerClosed = [this] { OnPeerClosed(); };
+    Winsock1.onDataArrival = [this](const uint8_t* d, size_t n) { OnDataArrival(d, n); };
+    Winsock1.onPeerClosed = [this] { OnPeerClosed(); };
 }
 
 TableClient::~TableClient() {
-    seams_.socket.onDataArrival = nullptr;
-    seams_.socket.onPeerClosed = nullptr;
+    Winsock1.onDataArrival = nullptr;
+    Winsock1.onPeerClosed = nullptr;
     seams_.lobby.onMessage = nullptr;
 }
 
@@ -148,7 +148,7 @@ void TableClient::Load(const QString& commandLine) {
     params_.LoginKey.fill(QChar(0));
     params_.LoginKey.clear();
     if (!login) FailStartup();
-    loginFrame_ = *login;
+    LoginFrame = *login;
 
     // 9. The first connection attempt. Any other proxy type makes none.
     if (params_.ProxyType == 0) {
@@ -231,9 +231,9 @@ void TableClient::WireWindows() {
 }
 
 void TableClient::ConnectDirect() {
-    seams_.socket.SetRemote(params_.ServerHost.toStdString(), params_.ServerPort);
-    if (seams_.socket.State() != kSocketClosed) seams_.socket.Close();
-    seams_.socket.Connect();
+    Winsock1.SetRemote(params_.ServerHost.toStdString(), params_.ServerPort);
+    if (Winsock1.State() != kSocketClosed) Winsock1.Close();
+    Winsock1.Connect();
     ConnectEpoch.Advance();
     StartPump();
     transport_.Slots.ConnectSlot.Arm();
@@ -277,7 +277,7 @@ void TableClient::NotifyLobby(uint32_t code) {
 }
 
 void TableClient::LobbyOrderedExit() {
-    if (seams_.socket.State() == kSocketConnected) {
+    if (Winsock1.State() == kSocketConnected) {
         transport_.Slots.ExitClock.Disarm();
         SendQuit();
     }
@@ -334,11 +334,6 @@ void TableClient::SystemMessage(int list, const QString& line) {
     form_->Sysmsg[list]->AddItem(line);
 }
 
-PacketFrame TableClient::GameFrame(uint8_t type) const {
-    PacketFrame f{};
-    f[3] = type;
-    f[6] = state_.Seats[0].SeatBit;
-    return f;
-}
+PacketFrame TableClient::GameFrame(uint8_t type) const { return sorvik::GameFrame(type, state_.Seats[0].SeatBit); }
 
 }  // namespace sorvik

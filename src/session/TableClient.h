@@ -19,6 +19,7 @@
 #include "platform/LobbyLink.h"
 #include "platform/StreamSocket.h"
 #include "session/core/CommandLine.h"
+#include "session/core/OutboundFrames.h"
 #include "session/core/Transport.h"
 #include "sound/Sound.h"
 #include "video/PeerVideo.h"
@@ -219,7 +220,7 @@ public:
     TalkWindow& Talk();
     PhraseWindow& huifu();
     ChatState& chat() { return chat_; }
-    bool ChatTimerRunning() const { return timerChat_->IsActive(); }
+    bool ChatTimerRunning() const { return TimerChat->IsActive(); }
 
     // The reconnect controller.
     void StartReconnect();
@@ -231,7 +232,7 @@ public:
     Transport& transport() { return transport_; }
     TableState& state() { return state_; }
     const StartupParameters& parameters() const { return params_; }
-    const PacketFrame& loginFrame() const { return loginFrame_; }
+    const PacketFrame& loginFrame() const { return LoginFrame; }
     MainForm& form() { return *form_; }
     ExitConfirmWindow& frmExit();
     OtherExitWindow& frmOtherExit();
@@ -280,10 +281,11 @@ private:
     QPoint ChatPanelPosition() const;
 
     ClientSeams seams_;
+    StreamSocket& Winsock1;  // the socket to the game server
     Transport transport_;
     TableState state_;
     StartupParameters params_;
-    PacketFrame loginFrame_{};
+    PacketFrame LoginFrame{};  // built once; sent straight to the socket on every connect
     QString lobbyTitle_;  // empty until the command line is read
     LayoutScale scale_;
     PictureTables pictureTables_;
@@ -309,11 +311,11 @@ private:
     std::array<bool, 2> PhraseHover{};
     bool ChromeHoverClear = true;
     bool HandPlayed = false;  // a hand has been played since the program started
-    std::unique_ptr<Timer> timerBong_;
-    std::unique_ptr<Timer> timerKeepAlive_;
-    std::unique_ptr<Timer> timerCount_;  // the reconnect controller's 3-second timer
-    std::unique_ptr<Timer> timerDcard_;  // the deal's steps
-    std::unique_ptr<Timer> timerChat_;   // TimerChat: 800 ms between chat lines sent by Enter
+    std::unique_ptr<Timer> TimerBong;       // the 50 ms pump
+    std::unique_ptr<Timer> TimerKeepAlive;  // a keep-alive frame every 5 s between hands
+    std::unique_ptr<Timer> TimerCount;      // the reconnect controller's 3-second timer
+    std::unique_ptr<Timer> TimerDcard;      // the deal's steps
+    std::unique_ptr<Timer> TimerChat;       // 800 ms between chat lines sent by Enter
     struct Chip {
         std::unique_ptr<PictureBox> image;
         int value = 0;

@@ -85,10 +85,7 @@ void TableClient::OnActionClick(int k) {
         for (int i = 0; i < 9; ++i) ShowActionDisabled(i);
     };
     auto action = [this](uint8_t code, int byte15) {
-        PacketFrame f = GameFrame(kActionFrame);
-        f[9] = code;
-        f[15] = static_cast<uint8_t>(byte15);
-        transport_.SendFrame(f);
+        transport_.SendFrame(ActionFrame(state_.Seats[0].SeatBit, code, static_cast<uint8_t>(byte15)));
     };
     auto charge = [this](int amount) {
         AnimateBet(0, amount);
@@ -224,20 +221,14 @@ void TableClient::BeginCompareChoice() {
     int target = 0;
     for (int p = 1; p <= 3; ++p)
         if (state_.LookedInHand[p]) target = p;
-    PacketFrame f = GameFrame(kActionFrame);
-    f[9] = 8;
-    f[15] = state_.Seats[target].SeatBit;
-    transport_.SendFrame(f);
+    transport_.SendFrame(ActionFrame(state_.Seats[0].SeatBit, 8, state_.Seats[target].SeatBit));
     state_.MyTurn = false;
 }
 
 void TableClient::OnCompareTargetClick(int k) {
     if (k < 0 || k > 2) return;
     for (PictureBox* b : form_->bipai) b->hide();
-    PacketFrame f = GameFrame(kActionFrame);
-    f[9] = 8;
-    f[15] = state_.Seats[k + 1].SeatBit;
-    transport_.SendFrame(f);
+    transport_.SendFrame(ActionFrame(state_.Seats[0].SeatBit, 8, state_.Seats[k + 1].SeatBit));
     state_.MyTurn = false;
     state_.ComparePending = false;
     state_.CompareBlink = false;

@@ -78,7 +78,7 @@ void TableClient::StartDeal() {
             c->SetPicture(p == 0 ? kCardBackPicture : pictureTables_.CardPictures[18]);
             c->MoveTo(480 * scale_.ScaleX, 312 * scale_.ScaleX);
         }
-    timerDcard_->Start();
+    TimerDcard->Start();
     seams_.loop.WaitSeconds(3.5);
 }
 
@@ -116,7 +116,7 @@ void TableClient::DealTick() {
     const double nudge[4][3] = {{-20, 0, 20}, {0, 20, 40}, {-20, 0, 20}, {0, 20, 40}};
     c->MoveTo(left + nudge[p][i] * scale_.ScaleX, top);
     if (s == 12) {
-        timerDcard_->Stop();
+        TimerDcard->Stop();
         for (int q = 0; q < 4; ++q) AnimateBet(q, 10);  // the antes
     }
 }

@@ -78,12 +78,7 @@ void TableClient::OnToolbarClick(int k) {
                 state_.TableArmed = true;
             }
             // During a hand the button sends an all-zero frame; otherwise the ready frame.
-            PacketFrame frame{};
-            if (!state_.GameRunning) {
-                frame = GameFrame(kReadyOrLeave);
-                frame[15] = 1;
-            }
-            transport_.SendFrame(frame);
+            transport_.SendFrame(state_.GameRunning ? PacketFrame{} : ReadyFrame(state_.Seats[0].SeatBit));
             return;
         }
         case 0:

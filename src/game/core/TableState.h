@@ -111,6 +111,20 @@ inline int CardRank(int32_t code) { return static_cast<int8_t>((code >> 8) & 0xF
 int CardPictureNumber(int32_t code);
 // A card read from a frame (4 bytes little-endian); a top byte of 0x80 or more is a fault.
 int32_t ReadCardCode(const PacketFrame& frame, int start);
+// One hand of a turn update (at 16, 32, 48 and 64): the seat byte, then three card codes.
+class HandEntry {
+public:
+    static constexpr int kSize = 16;
+    HandEntry(const PacketFrame& frame, int at) : frame_(frame), at_(at) {}
+    uint8_t SeatByte() const { return frame_.at(static_cast<size_t>(at_)); }
+    // Card d (0..2); a code out of range is a fault.
+    int32_t CardCode(int d) const { return ReadCardCode(frame_, at_ + 4 + 4 * d); }
+
+private:
+    const PacketFrame& frame_;
+    int at_;
+};
+
 // Whether a picture number may be drawn as a card.
 bool IsDrawableCardPicture(int number);
 

@@ -17,8 +17,21 @@ constexpr int kHandshakeSize = 1024;
 constexpr int kMaxPendingFrames = 127;
 constexpr int kChatTextLimit = 100;
 
-// Message types (byte 3).
+// Message types (byte 3). The server's messages by their names; the k names are the same
+// values under the names the tests use.
 enum FrameType : uint8_t {
+    GameStart = 1,
+    TurnUpdate = 6,
+    GameResult = 9,
+    TableEnd = 16,
+    LoginReply = 18,
+    ChatMessage = 19,
+    UserInfo = 20,
+    UserQuit = 21,
+    TableNotice = 22,
+    ReadyNotice = 23,
+    ReconnectReply = 29,
+
     kGameStart = 1,
     kTurnUpdate = 6,
     kActionFrame = 7,
@@ -88,6 +101,7 @@ struct Transport {
     // Queues one frame (the chat rule for type 19); false when nothing was queued: an empty
     // chat text, or 127 frames already pending.
     bool SendFrame(PacketFrame& frame);
+    bool SendFrame(PacketFrame&& frame) { return SendFrame(frame); }
     bool TakeInboundFrame();
     bool TakeOutboundFrame(PacketFrame& out);
     // Stores received bytes in the receive ring, or in the handshake buffer while
