@@ -239,21 +239,7 @@ void TableClient::PlayVoicePhrase(int s, uint8_t letter, uint8_t number) {
     sound_.SetSoundVolume(3000);
 }
 
-void TableClient::AddMessageLine(const QString& line) {
-    MessageList* first = form_->Sysmsg[0];
-    MessageList* second = form_->Sysmsg[1];
-    if (second->count() == 0) {
-        MessageList* target = first->count() == 0 ? first : second;
-        target->clear();
-        target->AddItem(line);
-        return;
-    }
-    const QString older = second->item(0)->text();
-    first->clear();
-    first->AddItem(older);
-    second->clear();
-    second->AddItem(line);
-}
+void TableClient::AddMessageLine(const QString& line) { messageView_->AddMessageLine(line); }
 
 // ---- The chat window's keys and the quick phrases ----
 

@@ -10,18 +10,8 @@
 
 namespace sorvik {
 
-int TableClient::StakeNumber(int p) const {
-    // A caption that is not a number counts as 0.
-    bool ok = false;
-    const int v = form_->StakeLabel[p]->Caption().toInt(&ok);
-    return ok ? v : 0;
-}
-
 void TableClient::AddToStake(int p, int units) {
-    const int sum = StakeNumber(p) + units;
-    if (sum > 32767 || sum < -32768) throw DispatchFault("stake label out of range");
-    TextLabel* l = form_->StakeLabel[p];
-    l->SetCaption(QString::number(sum));
+    TextLabel* l = stakeLabels_->Set(p, QString::number(display_.StakeAfterAdding(p, units)));
     l->adjustSize();
     l->raise();
 }
@@ -43,17 +33,14 @@ void TableClient::OnGameStart(const PacketFrame& f) {
     if (exitWindow_ && exitWindow_->isVisible()) exitWindow_->hide();
     transport_.Slots.StartClock.Armed = false;
     transport_.Slots.TurnClock.Armed = false;
-    for (int p = 1; p <= 3; ++p) form_->OK[p]->hide();
+    for (int p = 1; p <= 3; ++p) seatPanels_->HideReady(p);
     state_.GameRunning = true;
     HandPlayed = true;
     state_.DealStep = 1;
     const Epoch::Mark table = TableEpoch.Now();
     StartDeal();
     if (TableEpoch.Moved(table)) return;  // the table was left during the deal
-    for (TextLabel* l : form_->StakeLabel) {
-        l->SetCaption(QStringLiteral("10"));
-        l->adjustSize();
-    }
+    for (int p = 0; p < 4; ++p) stakeLabels_->Set(p, QStringLiteral("10"))->adjustSize();
     state_.MyStakeUnits = 10;
 }
 
@@ -78,8 +65,8 @@ void TableClient::OpenHands(const PacketFrame& f, bool stakeCase) {
 
 void TableClient::OnTurnUpdate(const PacketFrame& f) {
     // 1. The coin warning: it only informs.
-    const double staked = StakeNumber(0);
-    const double coins = LeadingValue(form_->Cash[0]->Caption());
+    const double staked = display_.StakeNumber(0);
+    const double coins = display_.Coins();
     const double rest = coins - staked * state_.BaseStake;
     if (coins != 0 && rest < 100.0 * state_.BaseStake)
         ShowNotice(QStringLiteral("您现有的金币已无法再继续游戏！"));

@@ -43,10 +43,10 @@ void TableClient::SetAvatar(int p, int index) {
 }
 
 void TableClient::ClearPosition(int p) {
-    form_->OK[p]->hide();
+    seatPanels_->HideReady(p);
     form_->Tou[p]->ClearPicture();
-    form_->Nid[p]->SetCaption({});
-    form_->Cash[p]->SetCaption({});
+    seatPanels_->SetName(p, {});
+    seatPanels_->SetCoins(p, {});
     form_->Level[p]->SetCaption({});
 }
 
@@ -60,7 +60,7 @@ void TableClient::OnUserInfo(const PacketFrame& f) {
     if (p == 0) state_.ToolbarUsed[2] = false;
     // 4. A player already shown is not seated twice.
     for (int d = 0; d < 4; ++d)
-        if (!form_->Nid[d]->Caption().isEmpty() && state_.Seats[d].AccountName == name) return;
+        if (display_.NameShown[d] && state_.Seats[d].AccountName == name) return;
     // 5.
     const bool fills = state_.SeatedCount == 3;
     Step16(state_.SeatedCount, 1);
@@ -78,15 +78,12 @@ void TableClient::OnUserInfo(const PacketFrame& f) {
     // 9. The ready mark by coins.
     const int k = profile.Coins >= 60000 ? 2 : profile.Coins >= 20000 ? 1 : 0;
     form_->OK[p]->SetPicture(pictureTables_.ReadyPictures[k]);
-    if (f[208] == 1) {
-        form_->OK[p]->show();
-        form_->OK[p]->raise();
-    }
+    if (f[208] == 1) seatPanels_->ShowReady(p);
     // 10.-11.
     SetAvatar(p, AvatarIndex(profile.FaceId));
-    form_->Nid[p]->SetCaption("[" + profile.Title + "] " + profile.NickName);
-    form_->Cash[p]->SetCaption(p == 0 ? PlainAmount(profile.Coins) + QStringLiteral("金币")
-                                      : QStringLiteral("********金币"));
+    seatPanels_->SetName(p, "[" + profile.Title + "] " + profile.NickName);
+    seatPanels_->SetCoins(p, p == 0 ? PlainAmount(profile.Coins) + QStringLiteral("金币")
+                                    : QStringLiteral("********金币"));
     form_->Level[p]->SetCaption(profile.LevelTitle);
     for (TextLabel* l : {form_->Nid[p], form_->Cash[p], form_->Level[p]}) {
         l->adjustSize();
@@ -101,7 +98,7 @@ void TableClient::OnUserInfo(const PacketFrame& f) {
         ResetTableView();
         ResetHandState();
         state_.TableArmed = true;
-        form_->Sysmsg[0]->clear();
+        messageView_->Clear(0);
         SystemMessage(0, QStringLiteral("游戏将在15秒内开始"));
     }
     // 14.
@@ -121,7 +118,7 @@ void TableClient::OnUserQuit(const PacketFrame& f) {
         state_.TableArmed = false;
         Step16(state_.SeatedCount, -1);
         ClearPosition(e);
-        form_->Sysmsg[0]->clear();
+        messageView_->Clear(0);
         SystemMessage(0, state_.Profiles[e].NickName + QStringLiteral("退出了游戏 ") + Clock());
         state_.ClearSeat(e);
         video_->ClearPositionVideo(e);
@@ -133,12 +130,8 @@ void TableClient::OnReadyNotice(const PacketFrame& f) {
     const QString name = ReadFrameText(f, 16, 16, TextKind::SingleByte);
     if (f[15] != 1) return;
     for (int e = 0; e < 4; ++e)
-        if (!form_->Nid[e]->Caption().isEmpty() && state_.Seats[e].AccountName == name) {
-            form_->OK[e]->show();
-            form_->OK[e]->raise();
-        }
-    if (form_->OK[1]->isVisibleTo(form_->Pic1) && form_->OK[2]->isVisibleTo(form_->Pic1) &&
-        form_->OK[3]->isVisibleTo(form_->Pic1)) {
+        if (display_.NameShown[e] && state_.Seats[e].AccountName == name) seatPanels_->ShowReady(e);
+    if (display_.ReadyShown[1] && display_.ReadyShown[2] && display_.ReadyShown[3]) {
         form_->AnNiu[2]->SetPicture(pictureTables_.ToolbarPictures[6]);
         state_.ToolbarUsed[2] = true;
         ResetTableView();
@@ -190,7 +183,7 @@ void TableClient::OnTableEnd(const PacketFrame& f) {
     if (!others.isEmpty()) others.chop(1);
     const bool meToo = (broke & mine) != 0;
     const QString myPart = meToo ? QStringLiteral("，") + state_.Seats[0].AccountName : QString();
-    form_->Sysmsg[0]->clear();
+    messageView_->Clear(0);
     SystemMessage(0, QStringLiteral("玩家") + others + myPart + QStringLiteral("金币不够，退出游戏！"));
     for (int e = 1; e <= 3; ++e) {
         if (!(broke & state_.Seats[e].SeatBit)) continue;
@@ -228,9 +221,9 @@ void TableClient::CloseTable(const QString& text) {
     state_.GameRunning = false;
     state_.TableArmed = false;
     for (int p = 1; p <= 3; ++p) {
-        form_->OK[p]->hide();
+        seatPanels_->HideReady(p);
         form_->Tou[p]->ClearPicture();
-        form_->Sysmsg[0]->clear();
+        messageView_->Clear(0);
         state_.ClearSeat(p);
     }
     Winsock1.Close();

@@ -113,7 +113,7 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
             Step([&] { AddNet(s.RunningNet[p], final); });
             Step([&] { sf.sf[p + 4]->SetCaption(" " + F); });
             Step([&] {
-                result->SetCaption(F);
+                stakeLabels_->Set(p, F);
                 result->adjustSize();
                 result->show();
                 result->raise();
@@ -147,7 +147,7 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
             Step([&] { AddNet(s.RunningNet[p], -final); });
             Step([&] { sf.sf[p + 4]->SetCaption("-" + F); });
             Step([&] {
-                result->SetCaption("-" + F);
+                stakeLabels_->Set(p, "-" + F);
                 result->adjustSize();
                 result->show();
                 result->raise();
@@ -166,9 +166,9 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
         });
         Step([&] {
             if (p != 0) return;
-            form_->Cash[0]->SetCaption(PlainAmount(profile.Coins) +
-                                       (row[15] == 1 ? QStringLiteral("金币") : QStringLiteral("金条")));
-            form_->Cash[0]->adjustSize();
+            seatPanels_->SetCoins(0, PlainAmount(profile.Coins) +
+                                         (row[15] == 1 ? QStringLiteral("金币") : QStringLiteral("金条")))
+                ->adjustSize();
         });
     }
     // 4.-6.
@@ -178,13 +178,13 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
     });
     s.ResultFrameCount = 0;
     Step([&] {
-        form_->Sysmsg[0]->clear();
+        messageView_->Clear(0);
         SystemMessage(0, QStringLiteral("请点击【继续】按钮继续游戏！"));
         s.ToolbarUsed[2] = false;
         form_->AnNiu[2]->setEnabled(true);
         s.GameRunning = false;
         s.TableArmed = false;
-        form_->Sysmsg[1]->clear();
+        messageView_->Clear(1);
         SystemMessage(1, QStringLiteral("游戏将在15秒内开始"));
     });
     // 7. The countdown to the next game.

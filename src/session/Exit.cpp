@@ -43,8 +43,8 @@ void TableClient::TeardownTable() {
     // A deal under way stops with the table: no card moves and no ante flies after a leave.
     TimerDcard->Stop();
     // 3.
-    form_->Sysmsg[0]->clear();
-    form_->Sysmsg[1]->clear();
+    messageView_->Clear(0);
+    messageView_->Clear(1);
     // 4.-5. The wait for the socket to close is bounded.
     Winsock1.Close();
     state_.LoginPending = false;
@@ -145,8 +145,7 @@ void TableClient::ResetTableView() {
     UnloadChips();
     const double stakeAt[4][2] = {{505, 505}, {210, 355}, {500, 220}, {790, 358}};
     for (int p = 0; p < 4; ++p) {
-        form_->StakeLabel[p]->SetCaption({});
-        form_->StakeLabel[p]->Place(stakeAt[p][0], stakeAt[p][1]);
+        stakeLabels_->Set(p, {})->Place(stakeAt[p][0], stakeAt[p][1]);
     }
     for (PictureBox* b : form_->bipai) b->hide();
     state_.ComparePending = false;

@@ -145,7 +145,7 @@ void TableClient::HandshakeReceived() {
             b.Read = b.Write;
             transport_.RingReceive = true;
             NotifyLobby(kLobbyConnected);
-            form_->Sysmsg[0]->clear();
+            messageView_->Clear(0);
             SystemMessage(0, QStringLiteral("连接代理服务器成功！"));
             Winsock1.SendData(LoginFrame.data(), LoginFrame.size());
             StartPump();

@@ -35,8 +35,8 @@ void TableClient::ReconnectTick() {
 }
 
 void TableClient::ReconnectAttempt() {
-    form_->Sysmsg[0]->clear();
-    form_->Sysmsg[1]->clear();
+    messageView_->Clear(0);
+    messageView_->Clear(1);
     SystemMessage(0, QStringLiteral("正在重新连接服务器..."));
     LoginFrame[4] = 28;
     LoginFrame[261] = transport_.SessionTag[0];

@@ -93,6 +93,9 @@ void TableClient::Load(const QString& commandLine) {
     pictureTables_ = BuildPictureTables(DisplayModeFor(screen.width(), screen.height()));
     form_ = std::make_unique<MainForm>(seams_.pictures, &scale_);
     form_->ApplyWindowSize(screen);
+    stakeLabels_.emplace(display_, *form_);
+    seatPanels_.emplace(display_, *form_);
+    messageView_.emplace(messageLines_, *form_);
 
     // 4. Pump slots, sound, table counters and the table's controls.
     transport_.Slots.DisarmAll();
@@ -137,7 +140,7 @@ void TableClient::Load(const QString& commandLine) {
     video_->StartPeerVideo(params_.ServerHost, params_.UserName);
 
     // 7. The first message line; ring mode for the direct connection.
-    form_->Sysmsg[0]->clear();
+    messageView_->Clear(0);
     SystemMessage(0, QStringLiteral("正在连接服务器..."));
     StopPump();
     transport_.RingReceive = true;
@@ -331,7 +334,7 @@ void TableClient::TableWindowProc(uint32_t message, uint32_t wParam, uint32_t) {
 }
 
 void TableClient::SystemMessage(int list, const QString& line) {
-    form_->Sysmsg[list]->AddItem(line);
+    messageView_->Add(list, line);
 }
 
 PacketFrame TableClient::GameFrame(uint8_t type) const { return sorvik::GameFrame(type, state_.Seats[0].SeatBit); }

@@ -12,6 +12,8 @@
 #include <optional>
 
 #include "chat/core/Chat.h"
+#include "chat/core/MessageLines.h"
+#include "game/core/TableDisplay.h"
 #include "game/core/TableState.h"
 #include "platform/Desktop.h"
 #include "platform/Epoch.h"
@@ -24,6 +26,7 @@
 #include "sound/Sound.h"
 #include "video/PeerVideo.h"
 #include "table/Controls.h"
+#include "table/Facets.h"
 #include "table/core/PictureTables.h"
 
 namespace sorvik {
@@ -231,6 +234,8 @@ public:
     // State, for the window's other parts and for tests.
     Transport& transport() { return transport_; }
     TableState& state() { return state_; }
+    TableDisplay& display() { return display_; }
+    const MessageLines& messageLines() const { return messageLines_; }
     const StartupParameters& parameters() const { return params_; }
     const PacketFrame& loginFrame() const { return LoginFrame; }
     MainForm& form() { return *form_; }
@@ -284,12 +289,18 @@ private:
     StreamSocket& Winsock1;  // the socket to the game server
     Transport transport_;
     TableState state_;
+    TableDisplay display_;
+    MessageLines messageLines_;
     StartupParameters params_;
     PacketFrame LoginFrame{};  // built once; sent straight to the socket on every connect
     QString lobbyTitle_;  // empty until the command line is read
     LayoutScale scale_;
     PictureTables pictureTables_;
     std::unique_ptr<MainForm> form_;
+    // The single writers of the facts above, over the form's controls (made with the form).
+    std::optional<StakeLabels> stakeLabels_;
+    std::optional<SeatPanels> seatPanels_;
+    std::optional<MessageLinesView> messageView_;
     std::unique_ptr<ExitConfirmWindow> exitWindow_;
     std::unique_ptr<OtherExitWindow> otherExitWindow_;
     std::unique_ptr<SettingsWindow> vosSet_;
@@ -329,7 +340,6 @@ private:
     double Random();  // uniform in [0, 1)
     int ChipRow(int value) const;
     void UnloadChips();
-    int StakeNumber(int position) const;
     void AddToStake(int position, int units);
     void CollapseCards(int position);
     bool pumpWanted_ = false;  // the pump should run; a tick restarts it only then

@@ -34,13 +34,13 @@ void TableClient::OfferTurnActions(uint8_t mask, int stake) {
             case 1:
                 state_.PendingRaise = 0;
                 state_.CurrentStake = stake;
-                form_->StakeLabel[0]->SetCaption(QString::number(state_.MyStakeUnits));
+                stakeLabels_->Set(0, QString::number(state_.MyStakeUnits));
                 OfferAction(1);
                 break;
             case 2: {
                 state_.PendingRaise = 0;
                 state_.CurrentStake = stake;
-                form_->StakeLabel[0]->SetCaption(QString::number(state_.MyStakeUnits));
+                stakeLabels_->Set(0, QString::number(state_.MyStakeUnits));
                 OfferAction(2);  // the plain follow picture
                 const int cap = 50 * state_.StakeFactor;
                 if (stake != cap) OfferAction(4);
@@ -62,8 +62,7 @@ void TableClient::OfferTurnActions(uint8_t mask, int stake) {
 
 void TableClient::RaiseStep(int n) {
     state_.PendingRaise += n;
-    TextLabel* mine = form_->StakeLabel[0];
-    mine->SetCaption(QString::number(state_.MyStakeUnits + state_.PendingRaise));
+    TextLabel* mine = stakeLabels_->Set(0, QString::number(state_.MyStakeUnits + state_.PendingRaise));
     mine->adjustSize();
     mine->raise();
     form_->Operation[2]->SetPicture(pictureTables_.ActionButtonPictures[30]);
@@ -90,9 +89,9 @@ void TableClient::OnActionClick(int k) {
     auto charge = [this](int amount) {
         AnimateBet(0, amount);
         state_.MyStakeUnits += amount;
-        form_->StakeLabel[0]->SetCaption(QString::number(state_.MyStakeUnits));
-        form_->StakeLabel[0]->adjustSize();
-        form_->StakeLabel[0]->raise();
+        TextLabel* mine = stakeLabels_->Set(0, QString::number(state_.MyStakeUnits));
+        mine->adjustSize();
+        mine->raise();
     };
     if (k == 2) {
         state_.TurnSeconds = state_.CountdownReload;

@@ -233,8 +233,8 @@ TEST(TurnUpdate, CoinWarnings) {
     for (const auto& c : cases) {
         InHand h;
         h.s().BaseStake = 100;
-        h.f().StakeLabel[0]->SetCaption("250");
-        h.f().Cash[0]->SetCaption(PlainAmount(c.coins) + QString::fromUtf8("金币"));
+        h.client->display().StakeCaption[0] = "250";
+        h.client->display().CoinCaption = PlainAmount(c.coins) + QString::fromUtf8("金币");
         ASSERT_TRUE(h.Dispatch(TurnFrame(2, 0, 4, 0, 10)));
         QWidget& notice = h.client->frm_kaipai();
         EXPECT_EQ(notice.isVisible(), c.text != nullptr) << c.coins;
