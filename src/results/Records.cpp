@@ -5,21 +5,10 @@
 
 #include "results/ResultWindows.h"
 #include "session/TableClient.h"
-#include "session/core/IniFile.h"
 #include "table/ExitWindows.h"
 #include "table/MainForm.h"
 
 namespace sorvik {
-namespace {
-
-// More lines than any bill of one game has.
-constexpr int kMaxRecordLines = 1000;
-
-QString CountKey(int i) { return QStringLiteral("count( %1 )").arg(i); }
-QString LineKey(int i, int j) { return CountKey(i) + QStringLiteral("( %1 )").arg(j); }
-QString Section(int n) { return QStringLiteral("juNum:%1").arg(n); }
-
-}  // namespace
 
 QString TableClient::StatisticsFile() const {
     return seams_.desktop.ProgramFolder() + QStringLiteral("/info.mv");
@@ -49,36 +38,43 @@ SuanfenWindow& TableClient::suanfen() {
     return *suanfen_;
 }
 
-void TableClient::SaveGameRecord(int n) {
-    // The whole record in one atomic write: a crash never leaves half a bill.
-    std::vector<std::pair<QString, QString>> keys;
-    ScoreWindow& w = Score();
-    for (int i = 0; i < 8; ++i) {
-        const QStringList lines = w.State[i]->Items();
-        keys.emplace_back(CountKey(i), QString::number(lines.size()));
-        for (int j = 0; j < lines.size(); ++j) keys.emplace_back(LineKey(i, j), lines[j]);
-    }
-    classIniFile(StatisticsFile()).WriteIniKeys(Section(n), keys);
-}
+void TableClient::SaveGameRecord(int n) { sorvik::StatisticsFile(StatisticsFile()).Save(n, bill_); }
 
 void TableClient::LoadGameRecord(int n) {
-    if (n == 0) return;
-    const classIniFile file(StatisticsFile());
+    sorvik::StatisticsFile(StatisticsFile()).Load(n, bill_);
     ScoreWindow& w = Score();
     for (int i = 0; i < 8; ++i) {
-        const QString count = file.GetIniKey(Section(n), CountKey(i));
-        if (count.isEmpty()) return;  // this list and the following keep what they show
-        // A count that no saved record can have (the file may have been edited) reads as 0.
-        const double c = count.toDouble();
-        const int m = c >= 0 && c <= kMaxRecordLines ? static_cast<int>(c) : 0;
         MessageList* list = w.State[i];
-        while (list->count() < m) list->AddItem(QStringLiteral(" "));
-        while (list->count() > m) delete list->takeItem(list->count() - 1);
-        for (int j = 0; j < m; ++j) {
-            const QString v = file.GetIniKey(Section(n), LineKey(i, j));
-            list->item(j)->setText(v.isEmpty() ? QStringLiteral(" ") : v);
-        }
+        list->clear();
+        for (const QString& line : bill_.State[i]) list->AddItem(line);
     }
+}
+
+void TableClient::AddBillLine(int list, const QString& line) {
+    bill_.State.at(static_cast<size_t>(list)) << line;
+    Score().State[list]->AddItem(line);
+}
+
+void TableClient::ClearBill(int list) {
+    bill_.State.at(static_cast<size_t>(list)).clear();
+    Score().State[list]->clear();
+}
+
+void TableClient::AddHeroLine(int p, const QString& line) {
+    if (p < 0) {
+        heroHistory_.Num << line;
+        Hero().Num->AddItem(line);
+    } else {
+        heroHistory_.Grade.at(static_cast<size_t>(p)) << line;
+        Hero().Grade[p]->AddItem(line);
+    }
+}
+
+void TableClient::ClearHero() {
+    heroHistory_ = HeroHistory{};
+    HeroWindow& w = Hero();
+    w.Num->clear();
+    for (MessageList* g : w.Grade) g->clear();
 }
 
 void TableClient::ToggleScore() {

@@ -39,7 +39,7 @@ void TableClient::OnGameResult(const PacketFrame& frame) {
     form_->Time_Img->hide();
     form_->Number->hide();
     transport_.Slots.TurnClock.Armed = false;
-    for (MessageList* list : Score().State) list->clear();
+    for (int i = 0; i < 8; ++i) ClearBill(i);
     ShowGameResult(frame);
     if (state_.ResultFramesSinceReset == 1) CollectPot(state_.PositionOfSeat(frame[35]));
 }
@@ -50,7 +50,7 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
     s.ResultFrames[s.ResultFrameCount++] = frame;
     if (s.ResultFrameCount < 4) return;
 
-    ScoreWindow& score = Score();
+    Score();
     HeroWindow& hero = Hero();
     SuanfenWindow& sf = suanfen();
     // 1.-2.
@@ -63,7 +63,7 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
                               uint32_t(frame[10]) << 8 | frame[11];
         if (room <= 0x7FFFFFFFu) s.BaseStake = static_cast<int32_t>(room);
         for (int p = 0; p < 4; ++p)
-            score.State[p]->AddItem(QStringLiteral("房间条数：") + QString::number(room) + QStringLiteral("金币"));
+            AddBillLine(p, QStringLiteral("房间条数：") + QString::number(room) + QStringLiteral("金币"));
     });
     // 3. Each seat's row.
     for (int r = 0; r < 4; ++r) {
@@ -73,29 +73,27 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
         const double gross = static_cast<double>(ReadFrameNumber(row, 17, 8));
         const double final = static_cast<double>(ReadFrameNumber(row, 26, 8));
         const QString G = PlainAmount(gross), F = PlainAmount(final);
-        MessageList* bill = score.State[p];
-        MessageList* last = score.State[p + 4];
         Step([&] {
-            bill->AddItem({});
-            bill->AddItem({});
+            AddBillLine(p, {});
+            AddBillLine(p, {});
             if (row[16] == 1) {
-                bill->AddItem(QStringLiteral("总分：") + G + QStringLiteral("金币"));
+                AddBillLine(p, QStringLiteral("总分：") + G + QStringLiteral("金币"));
                 if (profile.Wins < INT32_MAX) ++profile.Wins;
             } else {
                 if (profile.Losses < INT32_MAX) ++profile.Losses;
-                bill->AddItem((gross != 0 ? QStringLiteral("总分：- ") : QStringLiteral("总分： ")) + G +
+                AddBillLine(p, (gross != 0 ? QStringLiteral("总分：- ") : QStringLiteral("总分： ")) + G +
                               QStringLiteral("金币"));
             }
-            bill->AddItem(QStringLiteral("-----------"));
+            AddBillLine(p, QStringLiteral("-----------"));
         });
         TextLabel* result = form_->StakeLabel[p];
         if (row[25] == 1) {
             Step([&] {
-                bill->AddItem({});
-                bill->AddItem(QStringLiteral("扣税3%"));
-                bill->AddItem({});
-                bill->AddItem(QStringLiteral("总分：") + F + QStringLiteral("金币"));
-                last->AddItem(QStringLiteral("最终分：") + F + QStringLiteral("金币"));
+                AddBillLine(p, {});
+                AddBillLine(p, QStringLiteral("扣税3%"));
+                AddBillLine(p, {});
+                AddBillLine(p, QStringLiteral("总分：") + F + QStringLiteral("金币"));
+                AddBillLine(p + 4, QStringLiteral("最终分：") + F + QStringLiteral("金币"));
             });
             Step([&] {
                 if (p == 0) profile.Coins += final;
@@ -104,7 +102,7 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
             Step([&] {
                 if (sound_.SoundOn) sound_.PlayEffect(p == 0 ? QStringLiteral("victory.wav") : QStringLiteral("fail.wav"));
             });
-            Step([&] { hero.Grade[p]->AddItem(F); });
+            Step([&] { AddHeroLine(p, F); });
             Step([&] {
                 s.CumulativeScore[p] += final;
                 hero.sunScore[p]->SetCaption(PlainAmount(s.CumulativeScore[p]) + QStringLiteral("金币"));
@@ -124,9 +122,9 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
             const QString lost = (final != 0 ? QStringLiteral("总分： -") : QStringLiteral("总分： ")) + F +
                                  QStringLiteral("金币");
             Step([&] {
-                bill->AddItem({});
-                bill->AddItem({});
-                bill->AddItem({});
+                AddBillLine(p, {});
+                AddBillLine(p, {});
+                AddBillLine(p, {});
             });
             Step([&] {
                 if (p == 0) profile.Coins -= final;
@@ -135,10 +133,10 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
                 if (profile.Points < 0) profile.Points = 1;
             });
             Step([&] {
-                bill->AddItem(lost);
-                last->AddItem(lost);
+                AddBillLine(p, lost);
+                AddBillLine(p + 4, lost);
             });
-            Step([&] { hero.Grade[p]->AddItem(final != 0 ? "-" + F : F); });
+            Step([&] { AddHeroLine(p, final != 0 ? "-" + F : F); });
             Step([&] {
                 s.CumulativeScore[p] -= final;
                 hero.sunScore[p]->SetCaption(PlainAmount(s.CumulativeScore[p]) + QStringLiteral("金币"));
@@ -174,7 +172,7 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
     // 4.-6.
     Step([&] {
         ++s.GameCount;
-        hero.Num->AddItem(PadLeft(QString::number(s.GameCount), 12));
+        AddHeroLine(-1, PadLeft(QString::number(s.GameCount), 12));
     });
     s.ResultFrameCount = 0;
     Step([&] {

@@ -57,7 +57,7 @@ void TableClient::TeardownTable() {
     // 7. Every position's occupant, profile, record lines and totals.
     ScoreWindow& score = Score();
     HeroWindow& hero = Hero();
-    hero.Num->clear();
+    ClearHero();
     for (int p = 0; p < 4; ++p) {
         ClearPosition(p);
         // A table left without the leave frame (a lost link) takes its players' video too.
@@ -67,12 +67,11 @@ void TableClient::TeardownTable() {
         state_.Profiles[p] = SeatProfile{};
         hero.Tou[p]->ClearPicture();
         hero.ID[p]->SetCaption({});
-        hero.Grade[p]->clear();
         hero.sunScore[p]->hide();
         score.Tou[p]->ClearPicture();
         score.ID[p]->SetCaption({});
-        score.State[p]->clear();
-        score.State[p + 4]->clear();
+        ClearBill(p);
+        ClearBill(p + 4);
         state_.CumulativeScore[p] = 0;
         state_.RunningNet[p] = 0;
         form_->Speak[p]->hide();
@@ -80,7 +79,7 @@ void TableClient::TeardownTable() {
     hero.hide();
     score.hide();
     // 8. The statistics file of this table.
-    QFile::remove(seams_.desktop.ProgramFolder() + QStringLiteral("/info.mv"));
+    sorvik::StatisticsFile(StatisticsFile()).Remove();
     // 9.
     if (talk_) talk_->Text1->clear();
     transport_.ResetRings();

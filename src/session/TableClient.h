@@ -14,6 +14,7 @@
 #include "chat/core/Chat.h"
 #include "chat/core/MessageLines.h"
 #include "game/core/TableDisplay.h"
+#include "results/core/Records.h"
 #include "game/core/TableState.h"
 #include "platform/Desktop.h"
 #include "platform/Epoch.h"
@@ -235,6 +236,8 @@ public:
     Transport& transport() { return transport_; }
     TableState& state() { return state_; }
     TableDisplay& display() { return display_; }
+    const Bill& bill() const { return bill_; }
+    const HeroHistory& heroHistory() const { return heroHistory_; }
     const MessageLines& messageLines() const { return messageLines_; }
     const StartupParameters& parameters() const { return params_; }
     const PacketFrame& loginFrame() const { return LoginFrame; }
@@ -269,6 +272,11 @@ private:
     void LobbyOrderedExit();
     void AwaitConnection();
     void SystemMessage(int list, const QString& line);
+    // The single writers of the bill and the history: the model, then the window's list.
+    void AddBillLine(int list, const QString& line);
+    void ClearBill(int list);
+    void AddHeroLine(int position, const QString& line);  // position -1: the game numbers
+    void ClearHero();
     void WireWindows();
     void ApplySettingsOption(int k);
     // Tears the table down and hands the screen to the lobby (the program ends without one).
@@ -291,6 +299,8 @@ private:
     TableState state_;
     TableDisplay display_;
     MessageLines messageLines_;
+    Bill bill_;                 // the score window's lists
+    HeroHistory heroHistory_;   // the hero window's lists
     StartupParameters params_;
     PacketFrame LoginFrame{};  // built once; sent straight to the socket on every connect
     QString lobbyTitle_;  // empty until the command line is read
