@@ -65,15 +65,13 @@ void TableClient::OpenHands(const PacketFrame& f, bool stakeCase) {
 
 void TableClient::OnTurnUpdate(const PacketFrame& f) {
     // 1. The coin warning: it only informs.
-    const double staked = display_.StakeNumber(0);
-    const double coins = display_.Coins();
-    const double rest = coins - staked * state_.BaseStake;
-    if (coins != 0 && rest < 100.0 * state_.BaseStake)
-        ShowNotice(QStringLiteral("您现有的金币已无法再继续游戏！"));
-    else if (coins != 0 && rest < 300.0 * state_.BaseStake)
-        ShowNotice(QStringLiteral("您的金币快用完了！请谨慎下注！"));
-    else if (kaipai_)
-        kaipai_->hide();
+    switch (CoinWarningFor(display_.Coins(), display_.StakeNumber(0), state_.BaseStake)) {
+        case CoinWarning::Exhausted: ShowNotice(QStringLiteral("您现有的金币已无法再继续游戏！")); break;
+        case CoinWarning::RunningLow: ShowNotice(QStringLiteral("您的金币快用完了！请谨慎下注！")); break;
+        case CoinWarning::None:
+            if (kaipai_) kaipai_->hide();
+            break;
+    }
     // 2.-3.
     state_.MyTurn = false;
     state_.ComparePending = false;

@@ -8,27 +8,6 @@
 #include "table/MainForm.h"
 
 namespace sorvik {
-namespace {
-
-// The avatar index of a face code: the number after the letter minus one, ten more for
-// "w"; a code whose number is not a number (or is 0) is a fault.
-int AvatarIndex(const QString& face) {
-    int index = 0;
-    if (face.size() == 2 || face.size() == 3) {
-        bool ok = false;
-        const int number = face.mid(1).toInt(&ok);
-        for (QChar c : face.mid(1))
-            if (c < '0' || c > '9') ok = false;
-        if (!ok) throw DispatchFault("face code without a number");
-        index = number - 1;
-        if (index < 0) throw DispatchFault("face code 0");
-    }
-    if (index >= 10) index = 0;
-    if (face.startsWith('w')) index += 10;
-    return index;
-}
-
-}  // namespace
 
 QString TableClient::Clock() const {
     const QTime now = QTime::currentTime();

@@ -15,6 +15,7 @@
 #include "chat/core/MessageLines.h"
 #include "game/core/TableDisplay.h"
 #include "results/core/Records.h"
+#include "game/core/HandRules.h"
 #include "game/core/TableState.h"
 #include "platform/Desktop.h"
 #include "platform/Epoch.h"

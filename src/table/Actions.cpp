@@ -7,16 +7,15 @@
 namespace sorvik {
 
 void TableClient::ShowActionDisabled(int k) {
-    int entry = 3 * k + 1;
-    if (k == 3) entry = state_.ActiveCount == 2 ? 28 : 10;
+    const int entry = ActionButtonEntry(k, ButtonLook::Disabled, state_.ActiveCount, false);
     form_->Operation[k]->SetPicture(pictureTables_.ActionButtonPictures[entry]);
     form_->Operation[k]->setEnabled(false);
     state_.ActionEnabled[k] = false;
 }
 
 void TableClient::OfferAction(int k) {
-    int entry = 3 * k;
-    if (k == 3) entry = state_.ActiveCount == 2 ? 27 : 9;
+    // The plain follow picture, whatever was pending.
+    const int entry = ActionButtonEntry(k, ButtonLook::Offered, state_.ActiveCount, false);
     PictureBox* b = form_->Operation[k];
     b->SetPicture(pictureTables_.ActionButtonPictures[entry]);
     b->show();
@@ -25,39 +24,12 @@ void TableClient::OfferAction(int k) {
 }
 
 void TableClient::OfferTurnActions(uint8_t mask, int stake) {
-    for (int bit = 0; bit < 4; ++bit) {
-        if (!(mask >> bit & 1)) continue;
-        switch (bit) {
-            case 0:
-                OfferAction(0);
-                break;
-            case 1:
-                state_.PendingRaise = 0;
-                state_.CurrentStake = stake;
-                stakeLabels_->Set(0, QString::number(state_.MyStakeUnits));
-                OfferAction(1);
-                break;
-            case 2: {
-                state_.PendingRaise = 0;
-                state_.CurrentStake = stake;
-                stakeLabels_->Set(0, QString::number(state_.MyStakeUnits));
-                OfferAction(2);  // the plain follow picture
-                const int cap = 50 * state_.StakeFactor;
-                if (stake != cap) OfferAction(4);
-                if (cap >= stake + 50) {
-                    for (int k : {5, 6, 7, 8}) OfferAction(k);
-                } else if (cap >= stake + 20) {
-                    for (int k : {6, 7, 8}) OfferAction(k);
-                } else if (cap >= stake + 10) {
-                    for (int k : {7, 8}) OfferAction(k);
-                }
-                break;
-            }
-            case 3:
-                OfferAction(3);
-                break;
-        }
+    if (mask & 0x06) {  // look or follow: a fresh stake, nothing pending
+        state_.PendingRaise = 0;
+        state_.CurrentStake = stake;
+        stakeLabels_->Set(0, QString::number(state_.MyStakeUnits));
     }
+    for (int k : OfferedButtons(mask, stake, state_.StakeFactor)) OfferAction(k);
 }
 
 void TableClient::RaiseStep(int n) {
@@ -67,15 +39,7 @@ void TableClient::RaiseStep(int n) {
     mine->raise();
     form_->Operation[2]->SetPicture(pictureTables_.ActionButtonPictures[30]);
     RaisePending = true;
-    const int total = state_.CurrentStake + state_.PendingRaise;
-    const int cap = 50 * state_.StakeFactor;
-    if (cap < total + 10) {
-        for (int k : {5, 6, 7}) ShowActionDisabled(k);
-    } else if (cap < total + 20) {
-        for (int k : {5, 6}) ShowActionDisabled(k);
-    } else if (cap < total + 50) {
-        ShowActionDisabled(5);
-    }
+    for (int k : RaisesClosed(state_.CurrentStake, state_.PendingRaise, state_.StakeFactor)) ShowActionDisabled(k);
 }
 
 void TableClient::OnActionClick(int k) {
@@ -198,14 +162,13 @@ void TableClient::TurnTimeout() {
 void TableClient::BeginCompareChoice() {
     const double at[3][2] = {{290, 350}, {485, 240}, {720, 350}};
     for (int k = 0; k < 3; ++k) form_->bipai[k]->Place(at[k][0], at[k][1]);
-    int looked = 0;
-    for (int p = 1; p <= 3; ++p) looked += state_.HasLooked[p] ? 1 : 0;
-    if (state_.ActiveCount > 2 && looked != 1) {
+    const CompareChoiceRule choice = CompareTargetFor(state_.ActiveCount, state_.HasLooked, state_.LookedInHand);
+    if (choice.markers) {
         state_.CompareBlinkPhase = false;
         state_.CompareBlinkTicks = 0;
         state_.CompareBlink = true;
         for (int k = 0; k < 3; ++k) {
-            if (!state_.LookedInHand[k + 1]) continue;
+            if (!choice.marked[k]) continue;
             PictureBox* b = form_->bipai[k];
             b->SetPicture(pictureTables_.CompareButtonPictures[0]);
             b->setScaledContents(true);
@@ -217,10 +180,7 @@ void TableClient::BeginCompareChoice() {
         return;
     }
     state_.ComparePending = true;
-    int target = 0;
-    for (int p = 1; p <= 3; ++p)
-        if (state_.LookedInHand[p]) target = p;
-    transport_.SendFrame(ActionFrame(state_.Seats[0].SeatBit, 8, state_.Seats[target].SeatBit));
+    transport_.SendFrame(ActionFrame(state_.Seats[0].SeatBit, 8, state_.Seats[choice.target].SeatBit));
     state_.MyTurn = false;
 }
 

@@ -169,9 +169,7 @@ void TableClient::OnActionHover(int k) {
     if (k < 0 || k > 8 || ActionHover[k] || !form_->Operation[k]->isEnabled()) return;
     ActionHover[k] = true;
     sound_.PlayEffect(QStringLiteral("mousemove.wav"));
-    int entry = 3 * k + 2;
-    if (k == 3) entry = state_.ActiveCount == 2 ? 29 : 11;
-    if (k == 2 && RaisePending) entry = 32;
+    const int entry = ActionButtonEntry(k, ButtonLook::Hover, state_.ActiveCount, RaisePending);
     form_->Operation[k]->SetPicture(pictureTables_.ActionButtonPictures[entry]);
 }
 
@@ -183,9 +181,7 @@ void TableClient::ResetActionHover() {
     for (int k = 0; k < 9; ++k) {
         if (!state_.ActionEnabled[k] || !ActionHover[k]) continue;
         ActionHover[k] = false;
-        int entry = 3 * k;
-        if (k == 3) entry = state_.ActiveCount == 2 ? 27 : 9;
-        if (k == 2 && RaisePending) entry = 30;
+        const int entry = ActionButtonEntry(k, ButtonLook::Offered, state_.ActiveCount, RaisePending);
         form_->Operation[k]->SetPicture(pictureTables_.ActionButtonPictures[entry]);
     }
 }

@@ -8,6 +8,7 @@
 
 #include "chat/core/MessageLines.h"
 #include "game/core/Fault.h"
+#include "game/core/HandRules.h"
 #include "game/core/TableDisplay.h"
 #include "results/core/Records.h"
 
@@ -96,4 +97,101 @@ TEST(StatisticsFile, ReadingStopsAtAListWithoutACountAndDistrustsOddCounts) {
     EXPECT_EQ(b.State[1], QStringList{});                  // a count no bill has reads as 0
     EXPECT_EQ(b.State[2], (QStringList{" ", " ", "c"}));
     for (int i = 3; i < 8; ++i) EXPECT_EQ(b.State[i], QStringList{"old"}) << i;  // no count: kept
+}
+
+TEST(HandRules, ButtonsATurnOffers) {
+    const struct {
+        uint8_t mask;
+        int stake, factor;
+        std::vector<int> offered;
+    } cases[] = {
+        {0x01, 10, 1, {0}},
+        {0x02, 10, 1, {1}},
+        {0x04, 10, 1, {2, 4, 6, 7, 8}},          // 10 under a cap of 50: +20 and +10 fit
+        {0x04, 0, 1, {2, 4, 5, 6, 7, 8}},         // +50 fits exactly
+        {0x04, 40, 1, {2, 4, 7, 8}},
+        {0x04, 45, 1, {2, 4}},                    // nothing fits, the highest bet still does
+        {0x04, 50, 1, {2}},                       // at the cap: follow only
+        {0x04, 50, 2, {2, 4, 5, 6, 7, 8}},        // looked: the cap doubles
+        {0x0F, 40, 1, {0, 1, 2, 4, 7, 8, 3}},
+        {0x00, 10, 1, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OfferedButtons(c.mask, c.stake, c.factor), c.offered) << int(c.mask) << " " << c.stake;
+}
+
+TEST(HandRules, RaisesAPendingRaiseCloses) {
+    const struct {
+        int stake, pending, factor;
+        std::vector<int> closed;
+    } cases[] = {
+        {0, 0, 1, {}}, {0, 10, 1, {5}}, {10, 20, 1, {5}}, {10, 30, 1, {5, 6}},
+        {10, 35, 1, {5, 6, 7}}, {10, 40, 1, {5, 6, 7}}, {10, 40, 2, {}}, {10, 60, 2, {5}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RaisesClosed(c.stake, c.pending, c.factor), c.closed) << c.stake << "+" << c.pending;
+}
+
+TEST(HandRules, ButtonPictureEntries) {
+    const struct {
+        int k;
+        ButtonLook look;
+        int active;
+        bool raise;
+        int entry;
+    } cases[] = {
+        {0, ButtonLook::Offered, 4, false, 0},  {0, ButtonLook::Disabled, 4, false, 1},
+        {0, ButtonLook::Hover, 4, false, 2},    {8, ButtonLook::Hover, 4, false, 26},
+        {3, ButtonLook::Offered, 4, false, 9},  {3, ButtonLook::Disabled, 3, false, 10},
+        {3, ButtonLook::Hover, 4, false, 11},   {3, ButtonLook::Offered, 2, false, 27},
+        {3, ButtonLook::Disabled, 2, false, 28}, {3, ButtonLook::Hover, 2, false, 29},
+        {2, ButtonLook::Offered, 4, true, 30},  {2, ButtonLook::Hover, 4, true, 32},
+        {2, ButtonLook::Disabled, 4, true, 7},  {2, ButtonLook::Offered, 4, false, 6},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ActionButtonEntry(c.k, c.look, c.active, c.raise), c.entry) << c.k << " " << int(c.look);
+}
+
+TEST(HandRules, CoinWarningAgainstTheBaseStake) {
+    // Base stake 100, 250 units staked: what is left against 100 and 300 base stakes.
+    const struct {
+        double coins;
+        CoinWarning warning;
+    } cases[] = {
+        {0, CoinWarning::None},             // coins not known
+        {60000, CoinWarning::None},         // 35000 left
+        {55000, CoinWarning::None},         // 30000 left: exactly 300 base stakes
+        {54999, CoinWarning::RunningLow},
+        {45000, CoinWarning::RunningLow},
+        {35000, CoinWarning::RunningLow},   // 10000 left: exactly 100 base stakes
+        {34999, CoinWarning::Exhausted},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CoinWarningFor(c.coins, 250, 100), c.warning) << c.coins;
+}
+
+TEST(HandRules, CompareTarget) {
+    using Flags = std::array<bool, 4>;
+    // Three or four in the hand and other than exactly one who looked: markers.
+    CompareChoiceRule r = CompareTargetFor(4, Flags{false, true, true, false}, Flags{false, true, true, false});
+    EXPECT_TRUE(r.markers);
+    EXPECT_EQ(r.marked, (std::array<bool, 3>{true, true, false}));
+    r = CompareTargetFor(3, Flags{}, Flags{});
+    EXPECT_TRUE(r.markers);
+    // Exactly one who looked, or two in the hand: at once, against the last who looked.
+    r = CompareTargetFor(4, Flags{false, false, false, true}, Flags{false, false, false, true});
+    EXPECT_FALSE(r.markers);
+    EXPECT_EQ(r.target, 3);
+    r = CompareTargetFor(2, Flags{false, true, true, false}, Flags{false, true, true, false});
+    EXPECT_FALSE(r.markers);
+    EXPECT_EQ(r.target, 2);
+    EXPECT_EQ(CompareTargetFor(2, Flags{}, Flags{}).target, 0);
+}
+
+TEST(HandRules, AvatarOfAFaceCode) {
+    const struct {
+        const char* face;
+        int index;
+    } cases[] = {{"m1", 0}, {"m10", 9}, {"m11", 0}, {"w1", 10}, {"w7", 16}, {"", 0}, {"m", 0}, {"wxyz", 10}};
+    for (const auto& c : cases) EXPECT_EQ(AvatarIndex(c.face), c.index) << c.face;
+    for (const char* bad : {"m0", "mx", "m-1", "w1a"}) EXPECT_THROW(AvatarIndex(bad), DispatchFault) << bad;
 }
