@@ -6,31 +6,11 @@
 #include <exception>
 
 #include "results/ResultWindows.h"
+#include "results/core/SettlementRules.h"
 #include "session/TableClient.h"
 #include "table/MainForm.h"
 
 namespace sorvik {
-namespace {
-
-const char* const kLevelTitles[40] = {
-    "第一级", "第二级", "第三级", "第四级", "第五级", "第六级", "第七级", "第八级",
-    "第九级", "第十级", "第十一级", "第十二级", "第十三级", "第十四级", "第十五级",
-    "第十六级", "第十七级", "第十八级", "第十九级", "第二十级", "第二十一级", "第二十二级",
-    "第二十三级", "第二十四级", "第二十五级", "第二十六级", "第二十七级", "第二十八级",
-    "第二十九级", "第三十级", "第三十一级", "第三十二级", "第三十三级", "第三十四级",
-    "第三十五级", "第三十六级", "第三十七级", "第三十八级", "第三十九级", "第四十级"};
-
-// A running net that would leave the 32-bit range stays as it was.
-void AddNet(int32_t& net, double amount) {
-    const double next = static_cast<double>(net) + amount;
-    if (next >= -2147483648.0 && next <= 2147483647.0) net = static_cast<int32_t>(next);
-}
-
-}  // namespace
-
-QString LevelTitle(int level) {
-    return level >= 1 && level <= 40 ? QString::fromUtf8(kLevelTitles[level - 1]) : QString();
-}
 
 void TableClient::OnGameResult(const PacketFrame& frame) {
     state_.MyStakeUnits = 0;
@@ -78,9 +58,9 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
             AddBillLine(p, {});
             if (row[16] == 1) {
                 AddBillLine(p, QStringLiteral("总分：") + G + QStringLiteral("金币"));
-                if (profile.Wins < INT32_MAX) ++profile.Wins;
+                CountGame(profile, true);
             } else {
-                if (profile.Losses < INT32_MAX) ++profile.Losses;
+                CountGame(profile, false);
                 AddBillLine(p, (gross != 0 ? QStringLiteral("总分：- ") : QStringLiteral("总分： ")) + G +
                               QStringLiteral("金币"));
             }
@@ -95,10 +75,7 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
                 AddBillLine(p, QStringLiteral("总分：") + F + QStringLiteral("金币"));
                 AddBillLine(p + 4, QStringLiteral("最终分：") + F + QStringLiteral("金币"));
             });
-            Step([&] {
-                if (p == 0) profile.Coins += final;
-                profile.Points += final;
-            });
+            Step([&] { SettleWin(profile, p == 0, final); });
             Step([&] {
                 if (sound_.SoundOn) sound_.PlayEffect(p == 0 ? QStringLiteral("victory.wav") : QStringLiteral("fail.wav"));
             });
@@ -126,12 +103,7 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
                 AddBillLine(p, {});
                 AddBillLine(p, {});
             });
-            Step([&] {
-                if (p == 0) profile.Coins -= final;
-                profile.Points -= final;
-                if (profile.Coins < 0) profile.Coins = 0;
-                if (profile.Points < 0) profile.Points = 1;
-            });
+            Step([&] { SettleLoss(profile, p == 0, final); });
             Step([&] {
                 AddBillLine(p, lost);
                 AddBillLine(p + 4, lost);

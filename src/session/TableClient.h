@@ -15,6 +15,7 @@
 #include "chat/core/MessageLines.h"
 #include "game/core/TableDisplay.h"
 #include "results/core/Records.h"
+#include "results/core/SettlementRules.h"
 #include "game/core/HandRules.h"
 #include "game/core/TableState.h"
 #include "platform/Desktop.h"
@@ -72,8 +73,6 @@ constexpr double kConnectWaitSeconds = 30.0;
 constexpr double kTeardownWaitSeconds = 5.0;
 constexpr int kSilenceLimit = 5000;
 
-// The title of a level 1..40; empty for any other value.
-QString LevelTitle(int level);
 // An amount as chips, largest first: at most eleven; below 5 one 100 chip.
 std::vector<int> BreakIntoChips(int amount);
 

@@ -11,6 +11,7 @@
 #include "game/core/HandRules.h"
 #include "game/core/TableDisplay.h"
 #include "results/core/Records.h"
+#include "results/core/SettlementRules.h"
 
 using namespace sorvik;
 
@@ -194,4 +195,36 @@ TEST(HandRules, AvatarOfAFaceCode) {
     } cases[] = {{"m1", 0}, {"m10", 9}, {"m11", 0}, {"w1", 10}, {"w7", 16}, {"", 0}, {"m", 0}, {"wxyz", 10}};
     for (const auto& c : cases) EXPECT_EQ(AvatarIndex(c.face), c.index) << c.face;
     for (const char* bad : {"m0", "mx", "m-1", "w1a"}) EXPECT_THROW(AvatarIndex(bad), DispatchFault) << bad;
+}
+
+TEST(SettlementRules, WhatAResultRowDoesToAPlayer) {
+    SeatProfile local;
+    local.Coins = 1000;
+    local.Points = 50;
+    SettleWin(local, true, 194);
+    EXPECT_EQ(local.Coins, 1194);
+    EXPECT_EQ(local.Points, 244);
+    SettleLoss(local, true, 2000);  // no negative coins; points below 0 become 1
+    EXPECT_EQ(local.Coins, 0);
+    EXPECT_EQ(local.Points, 1);
+    SeatProfile other;
+    other.Coins = 777;  // another player's coins are not kept here
+    SettleWin(other, false, 10);
+    SettleLoss(other, false, 5);
+    EXPECT_EQ(other.Coins, 777);
+    EXPECT_EQ(other.Points, 5);
+    other.Wins = INT32_MAX;
+    CountGame(other, true);
+    CountGame(other, false);
+    EXPECT_EQ(other.Wins, INT32_MAX);
+    EXPECT_EQ(other.Losses, 1);
+    int32_t net = 2147483600;
+    AddNet(net, 100);  // would leave 32 bits: stays
+    EXPECT_EQ(net, 2147483600);
+    AddNet(net, -600);
+    EXPECT_EQ(net, 2147483000);
+    EXPECT_EQ(LevelTitle(1), QString::fromUtf8("第一级"));
+    EXPECT_EQ(LevelTitle(40), QString::fromUtf8("第四十级"));
+    EXPECT_TRUE(LevelTitle(0).isEmpty());
+    EXPECT_TRUE(LevelTitle(41).isEmpty());
 }
