@@ -5,6 +5,7 @@
 
 #include "chat/ChatWindows.h"
 #include "chat/core/Chat.h"
+#include "chat/core/ChatLines.h"
 #include "session/TableClient.h"
 #include "session/core/IniFile.h"
 #include "table/ExitWindows.h"
@@ -15,21 +16,6 @@ namespace {
 
 constexpr int kChatListLimit = 100;
 constexpr int kChatHistoryLimit = 1000;
-const char* const kPublicSays = "说道： ";
-
-// The text without the spaces at its ends (only spaces: a full-width space stays).
-QString TrimSpaces(const QString& text) {
-    qsizetype from = 0, to = text.size();
-    while (from < to && text[from] == ' ') ++from;
-    while (to > from && text[to - 1] == ' ') --to;
-    return text.mid(from, to - from);
-}
-
-bool IsPlainFileName(const QString& name) {
-    for (QChar c : name)
-        if (c == '/' || c == '\\' || c.unicode() < 0x20) return false;
-    return !name.startsWith('.');
-}
 
 }  // namespace
 
@@ -149,23 +135,13 @@ void TableClient::SendChatByButton() {
 }
 
 void TableClient::SendChatText(const QString& typed) {
-    PacketFrame frame{};
-    frame[3] = kChat;
-    frame[6] = state_.Seats[0].SeatBit;
-    if (typed.isEmpty() || TrimSpaces(typed) == chat_.PrivatePrefix) return;
-    QString text = typed;
-    const QString& name = state_.Profiles[0].NickName;
-    if (!chat_.PrivatePrefix.isEmpty() && text.contains(chat_.PrivatePrefix)) {
-        text = text.mid(chat_.PrivatePrefix.size());
-        frame[11] = chat_.PrivateTarget;
-        // An addressee without a seat cannot be reached alone: everyone reads it with both names.
-        if (chat_.PrivateTarget == 0) text = name + chat_.PrivatePrefix.mid(1) + text;
-    } else {
-        text = name + QString::fromUtf8(kPublicSays) + text;
-    }
+    const auto line = ComposeTypedLine(typed, state_.Profiles[0].NickName, chat_);
+    if (!line) return;
+    PacketFrame frame = GameFrame(ChatMessage);
+    frame[11] = line->addressee;
     chat_.PrivatePrefix.clear();
     form_->Chat->clear();
-    transport_.PendingChatText = text;
+    transport_.PendingChatText = line->text;
     transport_.SendFrame(frame);
 }
 
@@ -183,7 +159,7 @@ void TableClient::StartPrivateMessage(int p) {
     if (!chat_.PrivatePrefix.isEmpty() && carry.contains(chat_.PrivatePrefix))
         carry = carry.mid(chat_.PrivatePrefix.size());
     chat_.PrivateCarryText = carry;
-    chat_.PrivatePrefix = QStringLiteral("你对") + name + QStringLiteral("说 ：");
+    chat_.PrivatePrefix = PrivatePrefixFor(name);
     form_->Chat->setText(chat_.PrivatePrefix + chat_.PrivateCarryText);
     form_->Chat->end(false);
     form_->Chat->setFocus();
@@ -208,18 +184,10 @@ void TableClient::ShowChat(const PacketFrame& frame) {
     const int s = state_.PositionOfSeat(frame[6]);
     const bool fromMe = s == 0;
     if (frame[9] == 1 && !fromMe) PlayVoicePhrase(s, frame[13], frame[15]);
-    QString line;
-    const QString& me = state_.Profiles[0].NickName;
-    if (frame[11] != 0) {
-        const int a = state_.PositionOfSeat(frame[11]);
-        line = state_.Profiles[s].NickName + QStringLiteral("对") + state_.Profiles[a].NickName +
-               QString::fromUtf8(kPublicSays) + text;
-        if (!me.isEmpty() && fromMe) line.replace(me, QStringLiteral("你"));
-        if (!me.isEmpty() && a == 0) line.replace(me, QStringLiteral("你"));
-    } else {
-        line = text;
-        if (!me.isEmpty() && fromMe) line.replace(me, QStringLiteral("你"));
-    }
+    const bool isPrivate = frame[11] != 0;
+    const int a = isPrivate ? state_.PositionOfSeat(frame[11]) : 0;
+    const QString line = RelayedLine(text, state_.Profiles[s].NickName, state_.Profiles[a].NickName, isPrivate,
+                                     state_.Profiles[0].NickName, fromMe, isPrivate && a == 0);
     show(FilterChatText(line));
     if (!fromMe) {
         state_.ChatBlinkCount = 8;
@@ -229,13 +197,11 @@ void TableClient::ShowChat(const PacketFrame& frame) {
 
 void TableClient::PlayVoicePhrase(int s, uint8_t letter, uint8_t number) {
     const SeatProfile& p = state_.Profiles[s];
-    const QString name = QStringLiteral("v") + p.Extra5 + p.Extra6 + QString::number(p.IsMale) +
-                         QStringLiteral("0") + QChar(letter) + QString::number(number) +
-                         QStringLiteral(".wav");
     // The name comes from the network: it must stay a file name inside the voice folder.
-    if (!IsPlainFileName(name) || letter == 0) return;
+    const auto name = VoicePhraseFile(p.Extra5, p.Extra6, p.IsMale, letter, number);
+    if (!name) return;
     sound_.StopSound();
-    sound_.PlaySoundFile(seams_.desktop.ProgramFolder() + QStringLiteral("/voice/") + name, false);
+    sound_.PlaySoundFile(seams_.desktop.ProgramFolder() + QStringLiteral("/voice/") + *name, false);
     sound_.SetSoundVolume(3000);
 }
 
@@ -279,18 +245,10 @@ void TableClient::OpenPhrasePage(int page) {
 }
 
 void TableClient::SendPhrase(const QString& phrase) {
-    PacketFrame frame{};
-    frame[3] = kChat;
-    frame[6] = state_.Seats[0].SeatBit;
-    const QString& name = state_.Profiles[0].NickName;
-    QString text;
-    if (!chat_.PrivatePrefix.isEmpty() && form_->Chat->text().contains(chat_.PrivatePrefix)) {
-        frame[11] = chat_.PrivateTarget;
-        text = chat_.PrivateTarget == 0 ? name + chat_.PrivatePrefix.mid(1) + phrase : phrase;
-    } else {
-        text = name + QString::fromUtf8(kPublicSays) + phrase;
-    }
-    transport_.PendingChatText = text;
+    const OutgoingChat line = ComposePhrase(phrase, state_.Profiles[0].NickName, chat_, form_->Chat->text());
+    PacketFrame frame = GameFrame(ChatMessage);
+    frame[11] = line.addressee;
+    transport_.PendingChatText = line.text;
     form_->Chat->clear();
     chat_.PrivatePrefix.clear();
     transport_.SendFrame(frame);

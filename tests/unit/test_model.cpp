@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "chat/core/ChatLines.h"
 #include "chat/core/MessageLines.h"
 #include "game/core/Fault.h"
 #include "game/core/HandRules.h"
@@ -227,4 +228,55 @@ TEST(SettlementRules, WhatAResultRowDoesToAPlayer) {
     EXPECT_EQ(LevelTitle(40), QString::fromUtf8("第四十级"));
     EXPECT_TRUE(LevelTitle(0).isEmpty());
     EXPECT_TRUE(LevelTitle(41).isEmpty());
+}
+
+TEST(ChatLines, WhatThePlayerSends) {
+    const QString me = QString::fromUtf8("小明");
+    ChatState publicChat;
+    ChatState toLan;
+    toLan.PrivatePrefix = PrivatePrefixFor(QString::fromUtf8("兰兰"));
+    toLan.PrivateTarget = 2;
+    ChatState toNobody = toLan;
+    toNobody.PrivateTarget = 0;  // the addressee has no seat
+    EXPECT_EQ(toLan.PrivatePrefix, QString::fromUtf8("你对兰兰说 ："));
+    const struct {
+        const char* what;
+        const ChatState& chat;
+        QString typed;
+        std::optional<QString> text;
+        uint8_t addressee;
+    } cases[] = {
+        {"public", publicChat, "hi", QString::fromUtf8("小明说道： hi"), 0},
+        {"empty", publicChat, "", std::nullopt, 0},
+        {"private", toLan, toLan.PrivatePrefix + "hi", QString("hi"), 2},
+        {"to no seat", toNobody, toNobody.PrivatePrefix + "hi", QString::fromUtf8("小明对兰兰说 ：hi"), 0},
+        {"only the prefix", toLan, "  " + toLan.PrivatePrefix + " ", std::nullopt, 0},
+        {"prefix taken out", toLan, "hi", QString::fromUtf8("小明说道： hi"), 0},
+    };
+    for (const auto& c : cases) {
+        const auto out = ComposeTypedLine(c.typed, me, c.chat);
+        ASSERT_EQ(out.has_value(), c.text.has_value()) << c.what;
+        if (!out) continue;
+        EXPECT_EQ(out->text, *c.text) << c.what;
+        EXPECT_EQ(out->addressee, c.addressee) << c.what;
+    }
+    // A phrase goes private only while the box holds the prefix.
+    EXPECT_EQ(ComposePhrase("ok", me, toLan, toLan.PrivatePrefix).text, "ok");
+    EXPECT_EQ(ComposePhrase("ok", me, toLan, toLan.PrivatePrefix).addressee, 2);
+    EXPECT_EQ(ComposePhrase("ok", me, toLan, "").text, QString::fromUtf8("小明说道： ok"));
+    EXPECT_EQ(ComposePhrase("ok", me, toNobody, toNobody.PrivatePrefix).text, QString::fromUtf8("小明对兰兰说 ：ok"));
+}
+
+TEST(ChatLines, WhatTheTableShowsAndPlays) {
+    const QString me = QString::fromUtf8("小明"), lan = QString::fromUtf8("兰兰");
+    EXPECT_EQ(RelayedLine(QString::fromUtf8("小明说道： 好"), me, {}, false, me, true, false),
+              QString::fromUtf8("你说道： 好"));
+    EXPECT_EQ(RelayedLine(QString::fromUtf8("兰兰说道： 好"), lan, {}, false, me, false, false),
+              QString::fromUtf8("兰兰说道： 好"));
+    EXPECT_EQ(RelayedLine(QString::fromUtf8("好"), lan, me, true, me, false, true), QString::fromUtf8("兰兰对你说道： 好"));
+    EXPECT_EQ(RelayedLine(QString::fromUtf8("好"), me, lan, true, me, true, false), QString::fromUtf8("你对兰兰说道： 好"));
+    EXPECT_EQ(VoicePhraseFile("0", "1", 1, 'a', 3), QString("v0110a3.wav"));
+    EXPECT_EQ(VoicePhraseFile("0", "1", 1, 0, 3), std::nullopt);
+    EXPECT_EQ(VoicePhraseFile("/..", "x", 0, 'a', 1), std::nullopt);  // names from the network stay names
+    EXPECT_EQ(VoicePhraseFile("\\", "", 0, 'a', 1), std::nullopt);
 }
