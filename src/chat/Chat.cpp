@@ -190,7 +190,7 @@ void TableClient::ShowChat(const PacketFrame& frame) {
                                      state_.Profiles[0].NickName, fromMe, isPrivate && a == 0);
     show(FilterChatText(line));
     if (!fromMe) {
-        state_.ChatBlinkCount = 8;
+        pumpState_.ChatBlinkCount = 8;
         transport_.Slots.ChatBlinkSlot.Arm();
     }
 }

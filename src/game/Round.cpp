@@ -36,7 +36,7 @@ void TableClient::OnGameStart(const PacketFrame& f) {
     for (int p = 1; p <= 3; ++p) seatPanels_->HideReady(p);
     state_.GameRunning = true;
     HandPlayed = true;
-    state_.DealStep = 1;
+    deal_.DealStep = 1;
     const Epoch::Mark table = TableEpoch.Now();
     StartDeal();
     if (TableEpoch.Moved(table)) return;  // the table was left during the deal
@@ -74,14 +74,14 @@ void TableClient::OnTurnUpdate(const PacketFrame& f) {
     }
     // 2.-3.
     state_.MyTurn = false;
-    state_.ComparePending = false;
+    compare_.ComparePending = false;
     const int a = state_.PositionOfSeat(f[6]);
     const int n = state_.PositionOfSeat(f[12]);
     // 4. The turn clock moves to the next player.
     const double clockAt[4][2] = {{0, 0}, {44, 248}, {346, 110}, {863, 248}};
     auto startClock = [this](double left, double top) {
         transport_.Slots.TurnClock.Arm();
-        state_.TurnClockLast = seams_.loop.Now();
+        pumpState_.TurnClockLast = seams_.loop.Now();
         ShowCountdown(left, top);
     };
     if (n != 0)

@@ -36,7 +36,7 @@ void TableClient::OnUserInfo(const PacketFrame& f) {
     if (state_.Seats[0].SeatBit == 0) state_.Seats[0].SeatBit = f[6] & 0x0F;
     // 3.
     const int p = state_.PositionOfSeat(f[226]);
-    if (p == 0) state_.ToolbarUsed[2] = false;
+    if (p == 0) toolbar_.ToolbarUsed[2] = false;
     // 4. A player already shown is not seated twice.
     for (int d = 0; d < 4; ++d)
         if (display_.NameShown[d] && state_.Seats[d].AccountName == name) return;
@@ -83,8 +83,8 @@ void TableClient::OnUserInfo(const PacketFrame& f) {
     // 14.
     if (state_.ProfileCount == 3) {
         state_.ProfileCount = 4;
-        state_.ToolbarUsed[5] = false;
-        state_.ToolbarUsed[6] = false;
+        toolbar_.ToolbarUsed[5] = false;
+        toolbar_.ToolbarUsed[6] = false;
     }
 }
 
@@ -112,7 +112,7 @@ void TableClient::OnReadyNotice(const PacketFrame& f) {
         if (display_.NameShown[e] && state_.Seats[e].AccountName == name) seatPanels_->ShowReady(e);
     if (display_.ReadyShown[1] && display_.ReadyShown[2] && display_.ReadyShown[3]) {
         form_->AnNiu[2]->SetPicture(pictureTables_.ToolbarPictures[6]);
-        state_.ToolbarUsed[2] = true;
+        toolbar_.ToolbarUsed[2] = true;
         ResetTableView();
         ResetHandState();
         state_.TableArmed = true;
@@ -207,7 +207,7 @@ void TableClient::CloseTable(const QString& text) {
     }
     Winsock1.Close();
     seams_.loop.SleepSeconds(2);
-    state_.GameCount = 0;
+    settlement_.GameCount = 0;
     transport_.ResetRings();
     state_.SeatedCount = 0;
     ShowExitMessage(text);

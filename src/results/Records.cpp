@@ -83,7 +83,7 @@ void TableClient::ToggleScore() {
         w.hide();
         return;
     }
-    LoadGameRecord(state_.GameCount);
+    LoadGameRecord(settlement_.GameCount);
     w.show();
     w.raise();
 }

@@ -26,9 +26,10 @@ void TableClient::OnGameResult(const PacketFrame& frame) {
 
 void TableClient::ShowGameResult(const PacketFrame& frame) {
     TableState& s = state_;
-    if (s.ResultFrameCount < 0 || s.ResultFrameCount > 3) s.ResultFrameCount = 0;
-    s.ResultFrames[s.ResultFrameCount++] = frame;
-    if (s.ResultFrameCount < 4) return;
+    SettlementState& totals = settlement_;
+    if (totals.ResultFrameCount < 0 || totals.ResultFrameCount > 3) totals.ResultFrameCount = 0;
+    totals.ResultFrames[totals.ResultFrameCount++] = frame;
+    if (totals.ResultFrameCount < 4) return;
 
     Score();
     HeroWindow& hero = Hero();
@@ -47,7 +48,7 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
     });
     // 3. Each seat's row.
     for (int r = 0; r < 4; ++r) {
-        const PacketFrame& row = s.ResultFrames[r];
+        const PacketFrame& row = totals.ResultFrames[r];
         const int p = s.PositionOfSeat(row[6]);
         SeatProfile& profile = s.Profiles[p];
         const double gross = static_cast<double>(ReadFrameNumber(row, 17, 8));
@@ -81,11 +82,11 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
             });
             Step([&] { AddHeroLine(p, F); });
             Step([&] {
-                s.CumulativeScore[p] += final;
-                hero.sunScore[p]->SetCaption(PlainAmount(s.CumulativeScore[p]) + QStringLiteral("金币"));
+                totals.CumulativeScore[p] += final;
+                hero.sunScore[p]->SetCaption(PlainAmount(totals.CumulativeScore[p]) + QStringLiteral("金币"));
                 hero.sunScore[p]->adjustSize();
             });
-            Step([&] { AddNet(s.RunningNet[p], final); });
+            Step([&] { AddNet(totals.RunningNet[p], final); });
             Step([&] { sf.sf[p + 4]->SetCaption(" " + F); });
             Step([&] {
                 stakeLabels_->Set(p, F);
@@ -110,11 +111,11 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
             });
             Step([&] { AddHeroLine(p, final != 0 ? "-" + F : F); });
             Step([&] {
-                s.CumulativeScore[p] -= final;
-                hero.sunScore[p]->SetCaption(PlainAmount(s.CumulativeScore[p]) + QStringLiteral("金币"));
+                totals.CumulativeScore[p] -= final;
+                hero.sunScore[p]->SetCaption(PlainAmount(totals.CumulativeScore[p]) + QStringLiteral("金币"));
                 hero.sunScore[p]->adjustSize();
             });
-            Step([&] { AddNet(s.RunningNet[p], -final); });
+            Step([&] { AddNet(totals.RunningNet[p], -final); });
             Step([&] { sf.sf[p + 4]->SetCaption("-" + F); });
             Step([&] {
                 stakeLabels_->Set(p, "-" + F);
@@ -124,7 +125,7 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
             });
         }
         Step([&] {
-            const int32_t net = s.RunningNet[p];
+            const int32_t net = totals.RunningNet[p];
             sf.sf[p + 8]->SetCaption(net >= 1 ? " " + QString::number(net) : QString::number(net));
         });
         Step([&] {
@@ -143,14 +144,14 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
     }
     // 4.-6.
     Step([&] {
-        ++s.GameCount;
-        AddHeroLine(-1, PadLeft(QString::number(s.GameCount), 12));
+        ++totals.GameCount;
+        AddHeroLine(-1, PadLeft(QString::number(totals.GameCount), 12));
     });
-    s.ResultFrameCount = 0;
+    totals.ResultFrameCount = 0;
     Step([&] {
         messageView_->Clear(0);
         SystemMessage(0, QStringLiteral("请点击【继续】按钮继续游戏！"));
-        s.ToolbarUsed[2] = false;
+        toolbar_.ToolbarUsed[2] = false;
         form_->AnNiu[2]->setEnabled(true);
         s.GameRunning = false;
         s.TableArmed = false;
@@ -160,14 +161,14 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
     // 7. The countdown to the next game.
     Step([&] {
         transport_.Slots.StartClock.Arm();
-        s.StartClockLast = seams_.loop.Now();
+        pumpState_.StartClockLast = seams_.loop.Now();
         ShowCountdown(485, 288);
     });
     // 8.-9.
     Step([&] {
         for (PictureBox* b : form_->Speak) b->hide();
     });
-    Step([&] { SaveGameRecord(s.GameCount); });
+    Step([&] { SaveGameRecord(totals.GameCount); });
 }
 
 }  // namespace sorvik

@@ -36,7 +36,7 @@ void TableClient::TeardownTable() {
     TableEpoch.Advance();
     // 1.-2.
     state_.GameRunning = false;
-    state_.ToolbarUsed[2] = true;
+    toolbar_.ToolbarUsed[2] = true;
     transport_.Slots.DisarmAll();
     StopPump();
     TimerKeepAlive->Stop();
@@ -47,7 +47,7 @@ void TableClient::TeardownTable() {
     messageView_->Clear(1);
     // 4.-5. The wait for the socket to close is bounded.
     Winsock1.Close();
-    state_.LoginPending = false;
+    pumpState_.LoginPending = false;
     if (kaipai_) kaipai_->hide();
     if (suanfen_) suanfen_->hide();
     seams_.loop.WaitUntil([this] { return Winsock1.State() != kSocketConnected; },
@@ -72,8 +72,8 @@ void TableClient::TeardownTable() {
         score.ID[p]->SetCaption({});
         ClearBill(p);
         ClearBill(p + 4);
-        state_.CumulativeScore[p] = 0;
-        state_.RunningNet[p] = 0;
+        settlement_.CumulativeScore[p] = 0;
+        settlement_.RunningNet[p] = 0;
         form_->Speak[p]->hide();
     }
     hero.hide();
@@ -88,7 +88,7 @@ void TableClient::TeardownTable() {
     // 10.
     form_->showMinimized();
     if (exitWindow_) exitWindow_->hide();
-    state_.GameCount = 0;
+    settlement_.GameCount = 0;
     // 11.
     form_->AnNiu[2]->SetPicture(pictureTables_.ToolbarPictures[4]);
     form_->AnNiu[2]->setEnabled(true);
@@ -147,10 +147,10 @@ void TableClient::ResetTableView() {
         stakeLabels_->Set(p, {})->Place(stakeAt[p][0], stakeAt[p][1]);
     }
     for (PictureBox* b : form_->bipai) b->hide();
-    state_.ComparePending = false;
-    state_.CompareBlink = false;
-    state_.CompareBlinkTicks = 0;
-    state_.CompareBlinkPhase = false;
+    compare_.ComparePending = false;
+    compare_.CompareBlink = false;
+    compare_.CompareBlinkTicks = 0;
+    compare_.CompareBlinkPhase = false;
     state_.MyStakeUnits = 0;
     state_.CurrentStake = 0;
     state_.PendingRaise = 0;
@@ -161,7 +161,7 @@ void TableClient::ResetTableView() {
     state_.InHandTally = 0;
     state_.ResultFramesSinceReset = 0;
     state_.LastActorPosition = 0;
-    state_.ReconnectAttempts = 0;
+    reconnect_.ReconnectAttempts = 0;
 }
 
 void TableClient::ShowExitMessage(const QString& text) {

@@ -71,7 +71,7 @@ void TableClient::ConnectViaProxy() {
         SystemMessage(0, QStringLiteral("连接服务器超时，请重新入座！"));
         return;
     }
-    state_.LoginPending = true;
+    pumpState_.LoginPending = true;
     transport_.HandshakeStep = 0;
     transport_.ResetHandshakeBuffer();
     transport_.HandshakeStep = 1;

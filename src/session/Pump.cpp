@@ -68,7 +68,7 @@ void TableClient::AwaitConnection() {
         SystemMessage(0, QStringLiteral("连接服务器超时，请重新入座！"));
         return;
     }
-    state_.LoginPending = true;
+    pumpState_.LoginPending = true;
     NotifyLobby(kLobbyConnected);
     Winsock1.SendData(LoginFrame.data(), LoginFrame.size());
     transport_.Slots.ExitClock.Arm();
@@ -103,15 +103,15 @@ void TableClient::PumpTick() {
 
     // 4. The silence watchdog, then one frame in.
     if (s.ReceiveSlot.Armed && s.ReceiveSlot.Ticks >= 2) {
-        if (state_.GameRunning && ++state_.SilenceCount >= kSilenceLimit) {
+        if (state_.GameRunning && ++pumpState_.SilenceCount >= kSilenceLimit) {
             if (!LobbyFound()) EndProgram(0);
             LeaveToLobby();
             SystemMessage(0, QStringLiteral("已经与服务器断开连接，请重新入座！"));
-            state_.SilenceCount = 0;
+            pumpState_.SilenceCount = 0;
         }
         if (transport_.TakeInboundFrame()) {
             DispatchFrame(transport_.InboundFrame);
-            if (state_.GameRunning) state_.SilenceCount = 0;
+            if (state_.GameRunning) pumpState_.SilenceCount = 0;
         }
         s.ReceiveSlot.Ticks = transport_.ReceiveRing.Pending() >= kFrameSize ? 1 : 0;
     } else {
@@ -127,21 +127,21 @@ void TableClient::PumpTick() {
 
     // 6. The chat button's blink.
     if (s.ChatBlinkSlot.Armed && s.ChatBlinkSlot.Ticks >= 8) {
-        if (state_.ChatBlinkCount < 1) {
+        if (pumpState_.ChatBlinkCount < 1) {
             form_->AnNiu[1]->SetPicture(pictureTables_.ToolbarPictures[2]);
             s.ChatBlinkSlot.Disarm();
         } else {
             form_->AnNiu[1]->SetPicture(
-                pictureTables_.ToolbarPictures[state_.ChatBlinkCount % 2 == 1 ? 2 : 3]);
-            --state_.ChatBlinkCount;
+                pictureTables_.ToolbarPictures[pumpState_.ChatBlinkCount % 2 == 1 ? 2 : 3]);
+            --pumpState_.ChatBlinkCount;
         }
     }
     Wrap(s.ChatBlinkSlot, 8);
 
     // 7. The turn countdown.
     const double now = seams_.loop.Now();
-    if (s.TurnClock.Armed && state_.LoginAccepted && now - state_.TurnClockLast >= kOneSecond) {
-        state_.TurnClockLast = now;
+    if (s.TurnClock.Armed && state_.LoginAccepted && now - pumpState_.TurnClockLast >= kOneSecond) {
+        pumpState_.TurnClockLast = now;
         if (state_.TurnSeconds > 0) {
             --state_.TurnSeconds;
             form_->Number->SetCaption(QString::number(state_.TurnSeconds));
@@ -154,8 +154,8 @@ void TableClient::PumpTick() {
     s.TurnClock.Ticks = 0;
 
     // 8. The next-game countdown.
-    if (s.StartClock.Armed && state_.LoginAccepted && now - state_.StartClockLast >= kOneSecond) {
-        state_.StartClockLast = now;
+    if (s.StartClock.Armed && state_.LoginAccepted && now - pumpState_.StartClockLast >= kOneSecond) {
+        pumpState_.StartClockLast = now;
         if (state_.TurnSeconds > 0) {
             --state_.TurnSeconds;
             form_->Number->SetCaption(QString::number(state_.TurnSeconds));
@@ -165,7 +165,7 @@ void TableClient::PumpTick() {
             form_->Time_Img->hide();
             if (!state_.TableArmed) {
                 form_->AnNiu[2]->SetPicture(pictureTables_.ToolbarPictures[6]);
-                state_.ToolbarUsed[2] = true;
+                toolbar_.ToolbarUsed[2] = true;
                 ResetTableView();
                 ResetForNextHand();
                 state_.TableArmed = true;

@@ -11,7 +11,7 @@ constexpr int kReconnectAttemptLimit = 20;
 bool TableClient::ReconnectRunning() const { return TimerCount->IsActive(); }
 
 void TableClient::StartReconnect() {
-    state_.ReconnectAttempts = 0;
+    reconnect_.ReconnectAttempts = 0;
     TimerCount->Start();
 }
 
@@ -20,14 +20,14 @@ void TableClient::ReconnectTick() {
         TimerCount->Stop();
         return;
     }
-    if (state_.ReconnectAttempts > kReconnectAttemptLimit) {
+    if (reconnect_.ReconnectAttempts > kReconnectAttemptLimit) {
         LeaveToLobby();
         TimerCount->Stop();
         ShowExitMessage(QStringLiteral("网络已断开,请退出大厅重新登陆游戏"));
         return;
     }
     if (state_.GameRunning) {
-        ++state_.ReconnectAttempts;
+        ++reconnect_.ReconnectAttempts;
         ReconnectAttempt();
         return;
     }

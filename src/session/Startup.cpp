@@ -99,12 +99,12 @@ void TableClient::Load(const QString& commandLine) {
 
     // 4. Pump slots, sound, table counters and the table's controls.
     transport_.Slots.DisarmAll();
-    state_.SilenceCount = 0;
-    state_.LoginPending = false;
+    pumpState_.SilenceCount = 0;
+    pumpState_.LoginPending = false;
     sound_.Start(seams_.desktop.ProgramFolder());
     form_->LayOutTable(pictureTables_);
-    state_.ToolbarUsed.fill(false);
-    state_.ToolbarUsed[2] = true;  // the start button stays locked until released
+    toolbar_.ToolbarUsed.fill(false);
+    toolbar_.ToolbarUsed[2] = true;  // the start button stays locked until released
     WireWindows();
     video_->Attach(
         form_.get(), seams_.pictures, &seams_.desktop, [this](const QString& line) { AddMessageLine(line); },
@@ -294,7 +294,7 @@ void TableClient::TableWindowProc(uint32_t message, uint32_t wParam, uint32_t) {
             return;
         case kLobbyConnected:
             if (!LobbyFound()) return;
-            if (state_.LoginPending) {
+            if (pumpState_.LoginPending) {
                 NotifyLobby(kLobbyLoginPending);
             } else if (state_.GameRunning) {
                 NotifyLobby(kLobbyStatus);
@@ -314,7 +314,7 @@ void TableClient::TableWindowProc(uint32_t message, uint32_t wParam, uint32_t) {
                 transport_.Slots.ConnectSlot.Disarm();
                 ConnectViaProxy();
             }
-            state_.ToolbarUsed[2] = false;
+            toolbar_.ToolbarUsed[2] = false;
             form_->AnNiu[2]->SetPicture(pictureTables_.ToolbarPictures[4]);
             form_->Time_Img->hide();
             form_->Number->hide();

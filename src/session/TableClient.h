@@ -18,6 +18,9 @@
 #include "results/core/SettlementRules.h"
 #include "game/core/HandRules.h"
 #include "game/core/TableState.h"
+#include "results/core/SettlementState.h"
+#include "session/core/PumpState.h"
+#include "table/core/PlayState.h"
 #include "platform/Desktop.h"
 #include "platform/Epoch.h"
 #include "platform/EventLoop.h"
@@ -236,6 +239,12 @@ public:
     Transport& transport() { return transport_; }
     TableState& state() { return state_; }
     TableDisplay& display() { return display_; }
+    PumpState& pumpState() { return pumpState_; }
+    SettlementState& settlement() { return settlement_; }
+    CompareState& compare() { return compare_; }
+    DealState& deal() { return deal_; }
+    ToolbarState& toolbar() { return toolbar_; }
+    int ReconnectAttempts() const { return reconnect_.ReconnectAttempts; }
     const Bill& bill() const { return bill_; }
     const HeroHistory& heroHistory() const { return heroHistory_; }
     const MessageLines& messageLines() const { return messageLines_; }
@@ -298,6 +307,14 @@ private:
     Transport transport_;
     TableState state_;
     TableDisplay display_;
+    PumpState pumpState_;
+    SettlementState settlement_;
+    CompareState compare_;
+    DealState deal_;
+    ToolbarState toolbar_;
+    struct {
+        int16_t ReconnectAttempts = 0;
+    } reconnect_;
     MessageLines messageLines_;
     Bill bill_;                 // the score window's lists
     HeroHistory heroHistory_;   // the hero window's lists

@@ -144,7 +144,7 @@ void TableClient::OnActionClick(int k) {
 void TableClient::TurnTimeout() {
     for (int k = 0; k < 9; ++k) ShowActionDisabled(k);
     if (state_.MyTurn) {
-        if (!state_.ComparePending) {
+        if (!compare_.ComparePending) {
             OnActionClick(0);
             CollapseCards(0);
         } else {
@@ -164,9 +164,9 @@ void TableClient::BeginCompareChoice() {
     for (int k = 0; k < 3; ++k) form_->bipai[k]->Place(at[k][0], at[k][1]);
     const CompareChoiceRule choice = CompareTargetFor(state_.ActiveCount, state_.HasLooked, state_.LookedInHand);
     if (choice.markers) {
-        state_.CompareBlinkPhase = false;
-        state_.CompareBlinkTicks = 0;
-        state_.CompareBlink = true;
+        compare_.CompareBlinkPhase = false;
+        compare_.CompareBlinkTicks = 0;
+        compare_.CompareBlink = true;
         for (int k = 0; k < 3; ++k) {
             if (!choice.marked[k]) continue;
             PictureBox* b = form_->bipai[k];
@@ -176,10 +176,10 @@ void TableClient::BeginCompareChoice() {
             b->setEnabled(true);
             b->raise();
         }
-        state_.ComparePending = true;
+        compare_.ComparePending = true;
         return;
     }
-    state_.ComparePending = true;
+    compare_.ComparePending = true;
     transport_.SendFrame(ActionFrame(state_.Seats[0].SeatBit, 8, state_.Seats[choice.target].SeatBit));
     state_.MyTurn = false;
 }
@@ -189,17 +189,17 @@ void TableClient::OnCompareTargetClick(int k) {
     for (PictureBox* b : form_->bipai) b->hide();
     transport_.SendFrame(ActionFrame(state_.Seats[0].SeatBit, 8, state_.Seats[k + 1].SeatBit));
     state_.MyTurn = false;
-    state_.ComparePending = false;
-    state_.CompareBlink = false;
-    state_.CompareBlinkTicks = 0;
-    state_.CompareBlinkPhase = false;
+    compare_.ComparePending = false;
+    compare_.CompareBlink = false;
+    compare_.CompareBlinkTicks = 0;
+    compare_.CompareBlinkPhase = false;
 }
 
 void TableClient::CompareBlinkTick() {
-    if (!state_.CompareBlink) return;
-    const int32_t n = state_.CompareBlinkTicks++;
+    if (!compare_.CompareBlink) return;
+    const int32_t n = compare_.CompareBlinkTicks++;
     if (n != 9) return;
-    const bool phase = state_.CompareBlinkPhase;
+    const bool phase = compare_.CompareBlinkPhase;
     for (int p = 1; p <= 3; ++p) {
         if (!state_.HasLooked[p]) continue;
         PictureBox* b = form_->bipai[p - 1];
@@ -207,15 +207,15 @@ void TableClient::CompareBlinkTick() {
         b->show();
         b->setEnabled(true);
         b->raise();
-        state_.CompareBlinkTicks = 0;
+        compare_.CompareBlinkTicks = 0;
     }
-    state_.CompareBlinkPhase = !phase;
+    compare_.CompareBlinkPhase = !phase;
 }
 
 void TableClient::AutoCompare() {
-    state_.CompareBlink = false;
-    state_.CompareBlinkTicks = 0;
-    state_.CompareBlinkPhase = false;
+    compare_.CompareBlink = false;
+    compare_.CompareBlinkTicks = 0;
+    compare_.CompareBlinkPhase = false;
     for (int p = 1; p <= 3; ++p)
         if (state_.HasLooked[p]) {
             OnCompareTargetClick(p - 1);

@@ -83,7 +83,7 @@ void TableClient::StartDeal() {
 }
 
 void TableClient::DealTick() {
-    const int s = state_.DealStep;
+    const int s = deal_.DealStep;
     if (s < 1 || s > 12) return;
     const int p = kDealOrder[(s - 1) % 4];
     const int i = (s - 1) / 4;
@@ -122,7 +122,7 @@ void TableClient::DealTick() {
 }
 
 void TableClient::DealSound() {
-    const int k = state_.DealStep++;
+    const int k = deal_.DealStep++;
     if (k < 12 && sound_.SoundOn) {
         sound_.InitSound();
         sound_.StopSound();

@@ -63,14 +63,14 @@ void TableClient::OnToolbarClick(int k) {
                 ReturnToLobby();
                 return;
             }
-            if (state_.ToolbarUsed[2]) return;
+            if (toolbar_.ToolbarUsed[2]) return;
             form_->AnNiu[2]->SetPicture(pictureTables_.ToolbarPictures[6]);
             form_->AnNiu[2]->show();
             form_->AnNiu[2]->raise();
             transport_.Slots.StartClock.Armed = false;
             form_->Time_Img->hide();
             form_->Number->hide();
-            state_.ToolbarUsed[2] = true;
+            toolbar_.ToolbarUsed[2] = true;
             HandPlayed = true;
             if (!state_.TableArmed) {
                 ResetTableView();

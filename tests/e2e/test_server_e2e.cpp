@@ -135,7 +135,7 @@ TEST(ServerTable, PublicAndPrivateChatGoThroughTheServer) {
     ASSERT_TRUE(WaitFor([&] { return !last(a).isEmpty() && !last(b).isEmpty(); }, 10));
     EXPECT_EQ(last(a), QString::fromUtf8("你说道： hello"));
     EXPECT_EQ(last(b), annaNick + QString::fromUtf8("说道： hello"));
-    EXPECT_TRUE(b.client->transport().Slots.ChatBlinkSlot.Armed || b.s().ChatBlinkCount < 8);
+    EXPECT_TRUE(b.client->transport().Slots.ChatBlinkSlot.Armed || b.client->pumpState().ChatBlinkCount < 8);
     // Bert whispers to Anna through her head picture.
     int annaAt = 0;
     for (int p = 1; p <= 3; ++p)
@@ -175,7 +175,7 @@ TEST(ServerTable, ThreeHandsThroughTheButtonsSettleWithTheSameCoins) {
     bool wasMyTurn = false;
     // Four hands at least, and more (up to eight) until a compare came up.
     while (settled < 4 || (!compared && settled < 8)) {
-        const int before = c.s().GameCount;
+        const int before = c.client->settlement().GameCount;
         ASSERT_TRUE(WaitFor([&] {
             // A new local turn: act by the plan of this hand.
             if (c.s().MyTurn && !wasMyTurn) ++turnNumber;
@@ -208,7 +208,7 @@ TEST(ServerTable, ThreeHandsThroughTheButtonsSettleWithTheSameCoins) {
                     click(f.Operation[0]);
                 }
             }
-            return c.s().GameCount > before;
+            return c.client->settlement().GameCount > before;
         }, 120)) << "hand " << settled + 1;
         ++settled;
         // Both sides agree on the local player's coins after the settlement.
@@ -247,12 +247,12 @@ TEST(ServerTable, ACompareWithAChoiceOfTargetThroughTheMarkers) {
     bool chose = false;
     int hands = 0;
     while (!chose && hands < 6) {
-        const int before = a.s().GameCount;
-        const int beforeB = b.s().GameCount, beforeC = c.s().GameCount;
+        const int before = a.client->settlement().GameCount;
+        const int beforeB = b.client->settlement().GameCount, beforeC = c.client->settlement().GameCount;
         ASSERT_TRUE(WaitFor([&] {
             looker(b);
             looker(c);
-            if (a.s().MyTurn && !a.s().ComparePending) {
+            if (a.s().MyTurn && !a.client->compare().ComparePending) {
                 int looked = 0;
                 for (int p = 1; p <= 3; ++p) looked += a.s().HasLooked[p] ? 1 : 0;
                 if (a.s().ActionEnabled[3] && looked >= 2 && a.s().ActiveCount > 2) {
@@ -267,11 +267,11 @@ TEST(ServerTable, ACompareWithAChoiceOfTargetThroughTheMarkers) {
                     click(a.f().Operation[2]);
                 }
             }
-            return a.s().GameCount > before;
+            return a.client->settlement().GameCount > before;
         }, 120)) << "hand " << hands + 1;
         ++hands;
         // Each client reads its result frames on its own pump tick: wait for all three.
-        ASSERT_TRUE(WaitFor([&] { return b.s().GameCount > beforeB && c.s().GameCount > beforeC; }, 5))
+        ASSERT_TRUE(WaitFor([&] { return b.client->settlement().GameCount > beforeB && c.client->settlement().GameCount > beforeC; }, 5))
             << "hand " << hands;
         for (Client* x : {&a, &b, &c}) click(x->f().AnNiu[2]);
     }

@@ -94,7 +94,7 @@ bool ClientHarness::Start(const QString& commandLine) {
 }
 
 void ClientHarness::Connect() {
-    loop.RunUntil([&] { return client->state().LoginPending; }, 2.0);
+    loop.RunUntil([&] { return client->pumpState().LoginPending; }, 2.0);
 }
 
 void ClientHarness::LogIn() {

@@ -187,7 +187,7 @@ TEST(ChatDisplay, LinesAsEachSeatSeesThem) {
         EXPECT_EQ(h.f().Sysmsg[1]->Items().value(0), U(c.shown)) << c.text;
         EXPECT_EQ(h.client->transport().Slots.ChatBlinkSlot.Armed, c.blinks) << c.text;
         if (c.blinks) {
-            EXPECT_EQ(h.client->state().ChatBlinkCount, 8);
+            EXPECT_EQ(h.client->pumpState().ChatBlinkCount, 8);
         }
     }
 }

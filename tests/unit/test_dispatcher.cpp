@@ -63,7 +63,7 @@ TEST(LoginReply, Accepted) {
     h.client->DispatchFrame(reply);
     const TableState& s = h.client->state();
     EXPECT_TRUE(s.LoginAccepted);
-    EXPECT_FALSE(s.LoginPending);
+    EXPECT_FALSE(h.client->pumpState().LoginPending);
     EXPECT_FALSE(s.TableClosed);
     EXPECT_TRUE(h.client->KeepAliveRunning());
     EXPECT_FALSE(h.client->frmOtherExit().isVisible());

@@ -52,7 +52,7 @@ TEST(GameStart, DealsTwelveCardsThenTheAntes) {
     EXPECT_DOUBLE_EQ(c[3][2]->Left(), 900);
     EXPECT_DOUBLE_EQ(c[1][0]->Left(), 40);
     EXPECT_TRUE(c[1][2]->isVisibleTo(h.f().Pic1));
-    EXPECT_EQ(h.s().DealStep, 13);
+    EXPECT_EQ(h.client->deal().DealStep, 13);
     EXPECT_EQ(h.client->ChipCount(), 4);  // one 10 chip per position
     EXPECT_EQ(h.f().StakeLabel[2]->Caption(), "10");
     EXPECT_EQ(h.s().MyStakeUnits, 10);
@@ -366,7 +366,7 @@ TEST(CompareChoice, AtOnceOrByMarker) {
         InHand h;
         ASSERT_TRUE(h.Dispatch(TurnFrame(2, 0, 1, 0x0C, 10)));
         h.client->OnActionClick(3);
-        EXPECT_TRUE(h.s().ComparePending);
+        EXPECT_TRUE(h.client->compare().ComparePending);
         ASSERT_TRUE(h.Run(17));
         EXPECT_TRUE(h.Actions().empty());
     }
@@ -474,12 +474,12 @@ TEST(Hand, LeavingDuringTheDealStopsIt) {
     });
     ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(ServerFrame(kGameStart)); }));
     EXPECT_FALSE(h.client->state().GameRunning);
-    const int step = h.client->state().DealStep;
+    const int step = h.client->deal().DealStep;
     std::vector<QPointF> at;
     for (const auto& hand : f.cardImage)
         for (PictureBox* c : hand) at.emplace_back(c->Left(), c->Top());
     ASSERT_TRUE(h.Run(5));
-    EXPECT_EQ(h.client->state().DealStep, step);
+    EXPECT_EQ(h.client->deal().DealStep, step);
     size_t i = 0;
     for (const auto& hand : f.cardImage)
         for (PictureBox* c : hand) EXPECT_EQ(QPointF(c->Left(), c->Top()), at[i++]) << "card " << i;

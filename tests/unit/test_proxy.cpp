@@ -48,7 +48,7 @@ TEST(Proxy, WithoutAuthenticationTheConnectRequestComesNext) {
     EXPECT_EQ(h.socket.host_, "127.0.0.1");
     EXPECT_EQ(h.socket.port_, 1080);
     EXPECT_FALSE(h.client->transport().RingReceive);
-    EXPECT_TRUE(h.client->state().LoginPending);
+    EXPECT_TRUE(h.client->pumpState().LoginPending);
     EXPECT_EQ(h.Sent(), kGreeting);
     h.Reply(Bytes({0x05, 0x00}));
     EXPECT_EQ(h.Sent(4), kConnect8888);

@@ -116,7 +116,7 @@ TEST(Pump, TurnCountdownAndTimeout) {
     TableState& s = h.client->state();
     s.TurnSeconds = 15;
     s.MyTurn = true;
-    s.TurnClockLast = h.loop.Now();
+    h.client->pumpState().TurnClockLast = h.loop.Now();
     h.client->transport().Slots.TurnClock.Arm();
     h.client->form().Number->show();
     h.socket.raw.clear();
@@ -145,7 +145,7 @@ TEST(Pump, StartCountdownSendsOneReadyFrame) {
     TableState& s = h.client->state();
     s.Seats[0].SeatBit = 2;
     s.TurnSeconds = 15;
-    s.StartClockLast = h.loop.Now();
+    h.client->pumpState().StartClockLast = h.loop.Now();
     h.client->transport().Slots.StartClock.Arm();
     h.socket.raw.clear();
     ASSERT_TRUE(h.Run(15.5));
@@ -157,7 +157,7 @@ TEST(Pump, StartCountdownSendsOneReadyFrame) {
     EXPECT_EQ(ready[0][6], 2);
     EXPECT_FALSE(h.client->transport().Slots.StartClock.Armed);
     EXPECT_TRUE(s.TableArmed);
-    EXPECT_TRUE(s.ToolbarUsed[2]);
+    EXPECT_TRUE(h.client->toolbar().ToolbarUsed[2]);
     EXPECT_FALSE(h.client->form().AnNiu[2]->isEnabled());
 }
 

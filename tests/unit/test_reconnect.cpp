@@ -45,7 +45,7 @@ TEST(Reconnect, GetsBackInWithTheMarkedLoginFrame) {
     EXPECT_EQ(login[261], 0x12);
     EXPECT_EQ(login[262], 0x34);
     EXPECT_EQ(login[16], 'a');
-    EXPECT_EQ(h.client->state().ReconnectAttempts, 2);
+    EXPECT_EQ(h.client->ReconnectAttempts(), 2);
     EXPECT_EQ(h.client->form().Sysmsg[0]->Items(),
               QStringList{QString::fromUtf8("正在重新连接服务器...")});
     ASSERT_TRUE(h.Run(3.1));
@@ -82,14 +82,14 @@ TEST(Reconnect, StopsWhenTheHandEndsMeanwhile) {
     DroppedDuringAHand h;
     int attemptsWhenItEnded = -1;
     h.loop.SingleShot(4000, [&] {  // the server's end of the table, say
-        attemptsWhenItEnded = h.client->state().ReconnectAttempts;
+        attemptsWhenItEnded = h.client->ReconnectAttempts();
         h.client->state().GameRunning = false;
     });
     bool runningAfter = true;
     int attemptsAfter = -1, connectsAfter = -1;
     h.loop.SingleShot(6500, [&] {  // the tick at 6 s found the hand over
         runningAfter = h.client->ReconnectRunning();
-        attemptsAfter = h.client->state().ReconnectAttempts;
+        attemptsAfter = h.client->ReconnectAttempts();
         connectsAfter = h.socket.connects;
     });
     ASSERT_TRUE(h.Run(7));

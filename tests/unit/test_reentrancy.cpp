@@ -96,7 +96,7 @@ TEST(NestedWaits, FramesThatArriveDuringTheDealWaitTheirTurnOnePerTick) {
     int waitingMidDeal = -1, stepMidDeal = -1;
     h.loop.SingleShot(1500, [&] {
         waitingMidDeal = h.FramesWaiting();
-        stepMidDeal = h.s().DealStep;
+        stepMidDeal = h.client->deal().DealStep;
     });
     h.socket.Deliver(GameStartFrame());
     h.socket.Deliver(TurnFrame(2, 0, 4, 0, 10));
@@ -156,7 +156,7 @@ TEST(NestedWaits, AFaultInsideADealStepRestoresTheLobbyAndEndsTheProgram) {
     EXPECT_FALSE(h.Call([&] { h.client->DispatchFrame(GameStartFrame()); }));
     EXPECT_TRUE(h.desktop.ended);
     EXPECT_EQ(h.lobby.Codes().back(), kScRestore);
-    EXPECT_EQ(h.client->state().DealStep, 2);  // ended at the first arrival
+    EXPECT_EQ(h.client->deal().DealStep, 2);  // ended at the first arrival
 }
 
 TEST(PumpOrder, TheTurnRunsOutBeforeTheMarkersBlinkAndTheBubbleGoesInTheSameTick) {
@@ -165,15 +165,15 @@ TEST(PumpOrder, TheTurnRunsOutBeforeTheMarkersBlinkAndTheBubbleGoesInTheSameTick
     for (int p : {1, 2}) h.s().LookedInHand[p] = h.s().HasLooked[p] = true;
     ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(TurnFrame(2, 0, 1, 0x0D, 10)); }));
     h.client->OnActionClick(3);  // the compare: markers over the two who looked
-    ASSERT_TRUE(h.s().CompareBlink);
+    ASSERT_TRUE(h.client->compare().CompareBlink);
     const PictureTables& t = h.client->pictureTables();
     ASSERT_EQ(h.f().bipai[0]->PictureId(), t.CompareButtonPictures[0]);
     // Everything falls due on the next tick: the turn's last second, the markers' blink, and
     // the speech bubble of the top player.
     TableState& s = h.s();
     s.TurnSeconds = 0;
-    s.TurnClockLast = h.loop.Now() - 1;
-    s.CompareBlinkTicks = 9;
+    h.client->pumpState().TurnClockLast = h.loop.Now() - 1;
+    h.client->compare().CompareBlinkTicks = 9;
     s.LastActorPosition = 2;
     h.f().Speak[2]->show();
     PumpSlots& pump = h.client->transport().Slots;
@@ -181,8 +181,8 @@ TEST(PumpOrder, TheTurnRunsOutBeforeTheMarkersBlinkAndTheBubbleGoesInTheSameTick
     pump.BubbleClock.Ticks = 39;
     ASSERT_TRUE(h.Run(0.05));
     // The time-out compared against the first who looked, so no blink followed.
-    EXPECT_FALSE(s.CompareBlink);
-    EXPECT_FALSE(s.CompareBlinkPhase);
+    EXPECT_FALSE(h.client->compare().CompareBlink);
+    EXPECT_FALSE(h.client->compare().CompareBlinkPhase);
     EXPECT_EQ(h.f().bipai[0]->PictureId(), t.CompareButtonPictures[0]);
     EXPECT_FALSE(h.f().bipai[0]->isVisibleTo(h.f().Pic1));
     EXPECT_FALSE(pump.TurnClock.Armed);

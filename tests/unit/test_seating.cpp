@@ -50,7 +50,7 @@ TEST(UserInfo, FirstFrameFixesTheLocalSeatAndFillsPositions) {
     h.Join({4, "me", QString::fromUtf8("我"), "m2", QString::fromUtf8("新手"), QString::fromUtf8("童生"), 45000});
     EXPECT_EQ(h.s().Seats[0].SeatBit, 4);
     EXPECT_EQ(h.s().Seats[0].AccountName, "me");
-    EXPECT_FALSE(h.s().ToolbarUsed[2]);
+    EXPECT_FALSE(h.client->toolbar().ToolbarUsed[2]);
     EXPECT_EQ(h.f().Nid[0]->Caption(), QString::fromUtf8("[新手] 我"));
     EXPECT_EQ(h.f().Cash[0]->Caption(), QString::fromUtf8("45000金币"));
     EXPECT_EQ(h.f().Level[0]->Caption(), QString::fromUtf8("童生"));
@@ -74,7 +74,7 @@ TEST(UserInfo, TheFourthPlayerFillsTheTable) {
     EXPECT_FALSE(h.f().isMinimized());
     EXPECT_EQ(h.lobby.Codes().front(), kScMinimize);
     EXPECT_EQ(h.f().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("游戏将在15秒内开始")});
-    EXPECT_FALSE(h.s().ToolbarUsed[5]);
+    EXPECT_FALSE(h.client->toolbar().ToolbarUsed[5]);
 }
 
 TEST(UserInfo, AvatarsAndReadyMarks) {
@@ -137,7 +137,7 @@ TEST(ReadyNotice, MarksAndTheThirdOneArmsTheTable) {
     EXPECT_FALSE(h.s().TableArmed);
     h.client->DispatchFrame(Named(kReadyNotice, "right", 1));
     EXPECT_TRUE(h.s().TableArmed);
-    EXPECT_TRUE(h.s().ToolbarUsed[2]);
+    EXPECT_TRUE(h.client->toolbar().ToolbarUsed[2]);
     EXPECT_EQ(h.f().AnNiu[2]->PictureId(), h.client->pictureTables().ToolbarPictures[6]);
 }
 

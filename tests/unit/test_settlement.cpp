@@ -50,7 +50,7 @@ TEST(Settlement, NothingUntilTheFourthFrame) {
     EXPECT_TRUE(h.client->state().GameRunning);
     h.client->DispatchFrame(ResultFrame(8, false, 100, 100, 41));
     EXPECT_FALSE(h.client->state().GameRunning);
-    EXPECT_EQ(h.client->state().GameCount, 1);
+    EXPECT_EQ(h.client->settlement().GameCount, 1);
 }
 
 TEST(Settlement, BillsTotalsLabelsAndLevels) {
@@ -89,7 +89,7 @@ TEST(Settlement, BillsTotalsLabelsAndLevels) {
     // The countdown and the continue prompt.
     EXPECT_EQ(h.form().Sysmsg[0]->Items(), QStringList{line("请点击【继续】按钮继续游戏！")});
     EXPECT_EQ(h.form().Sysmsg[1]->Items(), QStringList{line("游戏将在15秒内开始")});
-    EXPECT_FALSE(h.client->state().ToolbarUsed[2]);
+    EXPECT_FALSE(h.client->toolbar().ToolbarUsed[2]);
     EXPECT_TRUE(h.client->transport().Slots.StartClock.Armed);
     EXPECT_EQ(h.client->state().TurnSeconds, 15);
     EXPECT_TRUE(h.form().Number->isVisibleTo(h.form().Pic1));

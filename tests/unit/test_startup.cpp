@@ -26,7 +26,7 @@ TEST(Startup, DirectConnectionWithTheFixedLobbyTitle) {
     EXPECT_TRUE(h.client->parameters().LoginKey.isEmpty());  // the key lives only in the frame
     EXPECT_EQ(h.client->loginFrame()[32], 'k');
     EXPECT_EQ(h.client->state().Seats[0].SeatBit, 0);
-    EXPECT_TRUE(h.client->state().ToolbarUsed[2]);  // start locked until released
+    EXPECT_TRUE(h.client->toolbar().ToolbarUsed[2]);  // start locked until released
     EXPECT_TRUE(h.lobby.posted.empty());
 }
 

@@ -78,7 +78,7 @@ TEST(Layout, ControlsSitAtTheirDesignPositionsInBothScales) {
             EXPECT_EQ(f.Operation[k]->PictureId(), h.t().ActionButtonPictures[3 * k + 1]);
         }
         EXPECT_EQ(f.AnNiu[2]->PictureId(), h.t().ToolbarPictures[4]);
-        EXPECT_TRUE(h.client->state().ToolbarUsed[2]);
+        EXPECT_TRUE(h.client->toolbar().ToolbarUsed[2]);
     }
 }
 
@@ -250,7 +250,7 @@ TEST(Sound, CountdownTicksBelowSix) {
     h.LogIn();
     TableState& s = h.client->state();
     s.TurnSeconds = 7;
-    s.TurnClockLast = h.loop.Now();
+    h.client->pumpState().TurnClockLast = h.loop.Now();
     h.client->transport().Slots.TurnClock.Arm();
     h.sound.played.clear();
     ASSERT_TRUE(h.Run(1.0));

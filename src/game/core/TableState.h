@@ -73,28 +73,6 @@ struct TableState {
     bool Reconnected = false;
     uint8_t ServerOption9 = 0;
     QString NewsUrl;
-    int16_t ReconnectAttempts = 0;
-    int32_t GameCount = 0;
-    // The compare choice and the animations.
-    bool ComparePending = false;
-    bool CompareBlink = false;
-    int32_t CompareBlinkTicks = 0;
-    bool CompareBlinkPhase = false;
-    int DealStep = 0;
-    // The settlement: the result frames of the game being settled and the running totals.
-    std::array<PacketFrame, 4> ResultFrames{};
-    int16_t ResultFrameCount = 0;
-    std::array<double, 4> CumulativeScore{};
-    std::array<int32_t, 4> RunningNet{};
-    // The start/continue button's lock and the other toolbar flags.
-    std::array<bool, 9> ToolbarUsed{};
-
-    // The pump's state that start-up and teardown clear.
-    int32_t SilenceCount = 0;
-    bool LoginPending = false;
-    int16_t ChatBlinkCount = 0;
-    double TurnClockLast = 0;
-    double StartClockLast = 0;
 
     // Display position 0..3 of a seat byte, relative to the local seat.
     int PositionOfSeat(uint8_t seatByte) const;
