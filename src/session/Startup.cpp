@@ -17,7 +17,14 @@
 
 namespace sorvik {
 
-TableClient::TableClient(ClientSeams seams) : seams_(seams), Winsock1(seams.socket), sound_(seams.sound) {
+TableClient::TableClient(ClientSeams seams)
+    : seams_(seams),
+      Winsock1(seams.socket),
+      lobby_(seams.lobby, seams.desktop),
+      guard_(lobby_),
+      router_(transport_, guard_),
+      sound_(seams.sound) {
+    RegisterCatalogue();
     TimerBong = seams_.loop.CreateTimer(50, [this] { PumpTick(); });
     TimerKeepAlive = seams_.loop.CreateTimer(5000, [this] { KeepAliveTick(); });
     TimerCount = seams_.loop.CreateTimer(3000, [this] { ReconnectTick(); });
@@ -66,14 +73,22 @@ OtherExitWindow& TableClient::frmOtherExit() {
     return *otherExitWindow_;
 }
 
-void TableClient::EndProgram(int code) {
-    seams_.desktop.EndProgram(code);
-    std::abort();  // the desktop's end never returns
-}
+void TableClient::EndProgram(int code) { lobby_.EndProgram(code); }
 
-void TableClient::FailStartup() {
-    RestoreLobby();
-    EndProgram(1);
+void TableClient::FailStartup() { lobby_.FailStartup(); }
+
+void TableClient::RegisterCatalogue() {
+    router_.Register(GameStart, [this](const PacketFrame& f) { OnGameStart(f); });
+    router_.Register(TurnUpdate, [this](const PacketFrame& f) { OnTurnUpdate(f); });
+    router_.Register(GameResult, [this](const PacketFrame& f) { OnGameResult(f); });
+    router_.Register(TableEnd, [this](const PacketFrame& f) { OnTableEnd(f); });
+    router_.Register(LoginReply, [this](const PacketFrame& f) { OnLoginReply(f); });
+    router_.Register(UserInfo, [this](const PacketFrame& f) { OnUserInfo(f); });
+    router_.Register(UserQuit, [this](const PacketFrame& f) { OnUserQuit(f); });
+    router_.Register(TableNotice, [this](const PacketFrame& f) { OnTableNotice(f); });
+    router_.Register(ReadyNotice, [this](const PacketFrame& f) { OnReadyNotice(f); });
+    router_.Register(ReconnectReply, [this](const PacketFrame& f) { OnReconnectReply(f); });
+    router_.Register(ChatMessage, [this](const PacketFrame& f) { ShowChat(f); });
 }
 
 void TableClient::Load(const QString& commandLine) {
@@ -122,13 +137,13 @@ void TableClient::Load(const QString& commandLine) {
     }
     QString titleRead;
     const auto parsed = ParseCommandLine(line, &titleRead);
-    lobbyTitle_ = titleRead;
+    lobby_.SetTitle(titleRead);
     if (!parsed) FailStartup();
     params_ = *parsed;
     // Field 12 names the lobby only with custom titles. The fixed title holds from here on, so
     // the first connection's waits (the proxy's time-out) look for the lobby the rest of the
     // run looks for.
-    if (!params_.CustomTitles) lobbyTitle_ = QString::fromUtf8(kDefaultLobbyTitle);
+    if (!params_.CustomTitles) lobby_.SetTitle(QString::fromUtf8(kDefaultLobbyTitle));
     form_->Location->SetCaption(params_.LocationText);
     QFont font = form_->Location->font();
     if (scale_.ScaleY < 1.0) font.setPointSize(10);
@@ -165,7 +180,7 @@ void TableClient::Load(const QString& commandLine) {
     if (params_.CustomTitles)
         form_->SetCaption(params_.TableCaption);
     else
-        lobbyTitle_ = QString::fromUtf8(kDefaultLobbyTitle);
+        lobby_.SetTitle(QString::fromUtf8(kDefaultLobbyTitle));
     form_->show();
 
     // 11. The local seat is unknown until the first player description.
@@ -260,24 +275,10 @@ void TableClient::Unload() {
 
 // ---- The lobby link ----
 
-bool TableClient::LobbyFound() { return seams_.lobby.FindWindow(lobbyTitle_); }
-
-void TableClient::RestoreLobby() {
-    if (lobbyTitle_.isEmpty()) return;  // not known yet: nothing to restore
-    if (!seams_.lobby.Post(lobbyTitle_, kWmSysCommand, kScRestore, 0))
-        EndProgram(0);
-}
-
-void TableClient::MinimizeLobby() {
-    if (lobbyTitle_.isEmpty()) return;
-    if (!seams_.lobby.Post(lobbyTitle_, kWmSysCommand, kScMinimize, 0))
-        EndProgram(0);
-}
-
-void TableClient::NotifyLobby(uint32_t code) {
-    if (lobbyTitle_.isEmpty()) return;
-    seams_.lobby.Post(lobbyTitle_, code, 0, 0);
-}
+bool TableClient::LobbyFound() { return lobby_.LobbyFound(); }
+void TableClient::RestoreLobby() { lobby_.RestoreLobby(); }
+void TableClient::MinimizeLobby() { lobby_.MinimizeLobby(); }
+void TableClient::NotifyLobby(uint32_t code) { lobby_.NotifyLobby(code); }
 
 void TableClient::LobbyOrderedExit() {
     if (Winsock1.State() == kSocketConnected) {

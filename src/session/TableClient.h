@@ -28,6 +28,9 @@
 #include "platform/StreamSocket.h"
 #include "session/core/CommandLine.h"
 #include "session/core/OutboundFrames.h"
+#include "session/link/FaultGuard.h"
+#include "session/link/Lobby.h"
+#include "game/dispatch/FrameRouter.h"
 #include "session/core/Transport.h"
 #include "sound/Sound.h"
 #include "video/PeerVideo.h"
@@ -60,17 +63,6 @@ struct ClientSeams {
     CaptureDevice* capture = nullptr;
 };
 
-// Messages between the lobby and the client.
-enum LobbyMessage : uint32_t {
-    kLobbyReconnect = 22,
-    kLobbyConnected = 771,
-    kLobbyExit = 1024,
-    kLobbyStatus = 1125,
-    kLobbyLoginPending = 1126,
-    kLobbyHandStarted = 1127,
-};
-
-constexpr const char* kDefaultLobbyTitle = "Morvel山庄";
 constexpr const char* kProgramTitle = "Sorvik";
 constexpr double kConnectWaitSeconds = 30.0;
 constexpr double kTeardownWaitSeconds = 5.0;
@@ -262,7 +254,7 @@ public:
     Sound& sound() { return sound_; }
     const PictureTables& pictureTables() const { return pictureTables_; }
     const LayoutScale& scale() const { return scale_; }
-    QString lobbyTitle() const { return lobbyTitle_; }
+    QString lobbyTitle() const { return lobby_.Title(); }
     bool PumpRunning() const;
     bool KeepAliveRunning() const;
 
@@ -287,6 +279,8 @@ private:
     void AddHeroLine(int position, const QString& line);  // position -1: the game numbers
     void ClearHero();
     void WireWindows();
+    // The messages the table acts on, each with its handler.
+    void RegisterCatalogue();
     void ApplySettingsOption(int k);
     // Tears the table down and hands the screen to the lobby (the program ends without one).
     void ReturnToLobby();
@@ -305,6 +299,9 @@ private:
     ClientSeams seams_;
     StreamSocket& Winsock1;  // the socket to the game server
     Transport transport_;
+    Lobby lobby_;
+    FaultGuard guard_;
+    FrameRouter router_;
     TableState state_;
     TableDisplay display_;
     PumpState pumpState_;
@@ -320,7 +317,6 @@ private:
     HeroHistory heroHistory_;   // the hero window's lists
     StartupParameters params_;
     PacketFrame LoginFrame{};  // built once; sent straight to the socket on every connect
-    QString lobbyTitle_;  // empty until the command line is read
     LayoutScale scale_;
     PictureTables pictureTables_;
     std::unique_ptr<MainForm> form_;
