@@ -11,7 +11,7 @@
 #include "platform/QtStreamSocket.h"
 #include "platform/UnixLobbyLink.h"
 #include "platform/widgets/QtDesktop.h"
-#include "session/TableClient.h"
+#include "app/TableClient.h"
 #include "sound/QtSoundDevice.h"
 #include "table/PictureLibrary.h"
 #include "table/MainForm.h"

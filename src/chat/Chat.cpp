@@ -6,7 +6,7 @@
 #include "chat/ChatWindows.h"
 #include "chat/core/Chat.h"
 #include "chat/core/ChatLines.h"
-#include "session/TableClient.h"
+#include "app/TableClient.h"
 #include "session/core/IniFile.h"
 #include "table/ExitWindows.h"
 #include "table/MainForm.h"

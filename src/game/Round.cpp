@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "results/ResultWindows.h"
-#include "session/TableClient.h"
+#include "app/TableClient.h"
 #include "table/ExitWindows.h"
 #include "table/MainForm.h"
 
@@ -29,7 +29,7 @@ void TableClient::OnGameStart(const PacketFrame& f) {
     state_.BaseStake = static_cast<int32_t>(uint32_t(f[12]) << 24 | uint32_t(f[13]) << 16 |
                                             uint32_t(f[14]) << 8 | f[15]);
     NotifyLobby(kLobbyHandStarted);
-    TimerKeepAlive->Stop();
+    keepAlive_.Stop();
     if (exitWindow_ && exitWindow_->isVisible()) exitWindow_->hide();
     transport_.Slots.StartClock.Armed = false;
     transport_.Slots.TurnClock.Armed = false;
@@ -37,9 +37,9 @@ void TableClient::OnGameStart(const PacketFrame& f) {
     state_.GameRunning = true;
     HandPlayed = true;
     deal_.DealStep = 1;
-    const Epoch::Mark table = TableEpoch.Now();
+    const Epoch::Mark table = connection_.TableEpoch.Now();
     StartDeal();
-    if (TableEpoch.Moved(table)) return;  // the table was left during the deal
+    if (connection_.TableEpoch.Moved(table)) return;  // the table was left during the deal
     for (int p = 0; p < 4; ++p) stakeLabels_->Set(p, QStringLiteral("10"))->adjustSize();
     state_.MyStakeUnits = 10;
 }

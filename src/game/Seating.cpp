@@ -3,7 +3,7 @@
 #include <QTime>
 
 #include "results/ResultWindows.h"
-#include "session/TableClient.h"
+#include "app/TableClient.h"
 #include "table/ExitWindows.h"
 #include "table/MainForm.h"
 

@@ -4,7 +4,7 @@
 #include <QScrollBar>
 
 #include "results/ResultWindows.h"
-#include "session/TableClient.h"
+#include "app/TableClient.h"
 #include "table/ExitWindows.h"
 #include "table/MainForm.h"
 

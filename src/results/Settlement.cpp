@@ -7,7 +7,7 @@
 
 #include "results/ResultWindows.h"
 #include "results/core/SettlementRules.h"
-#include "session/TableClient.h"
+#include "app/TableClient.h"
 #include "table/MainForm.h"
 
 namespace sorvik {

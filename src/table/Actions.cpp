@@ -1,7 +1,7 @@
 // The local player's actions: the turn's offer, the nine action buttons, the raise steps,
 // the turn running out, and the choice of a compare target.
 
-#include "session/TableClient.h"
+#include "app/TableClient.h"
 #include "table/MainForm.h"
 
 namespace sorvik {

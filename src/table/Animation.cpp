@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <cmath>
 
-#include "session/TableClient.h"
+#include "app/TableClient.h"
 #include "table/MainForm.h"
 
 namespace sorvik {

@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 
 #include "chat/ChatWindows.h"
-#include "session/TableClient.h"
+#include "app/TableClient.h"
 #include "table/ExitWindows.h"
 #include "table/InformationWindow.h"
 #include "table/MainForm.h"

@@ -12,7 +12,7 @@
 #include "platform/QtStreamSocket.h"
 #include "chat/ChatWindows.h"
 #include "results/ResultWindows.h"
-#include "session/TableClient.h"
+#include "app/TableClient.h"
 #include "table/ExitWindows.h"
 #include "table/MainForm.h"
 #include "video/QtCameraCapture.h"

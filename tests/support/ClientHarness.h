@@ -6,7 +6,7 @@
 
 #include "Fakes.h"
 #include "VirtualEventLoop.h"
-#include "session/TableClient.h"
+#include "app/TableClient.h"
 
 namespace sorvik::test {
 

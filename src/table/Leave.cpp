@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "chat/ChatWindows.h"
-#include "session/TableClient.h"
+#include "app/TableClient.h"
 #include "table/ExitWindows.h"
 #include "table/MainForm.h"
 #include "results/ResultWindows.h"
@@ -24,8 +24,8 @@ void TableClient::SendQuit() {
     const PacketFrame leave = LeaveFrame(state_.Seats[0].SeatBit);
     video_->DropAllPlayers();
     transport_.Slots.DisarmAll();
-    StopPump();
-    TimerKeepAlive->Stop();
+    pump_.StopPump();
+    keepAlive_.Stop();
     if (Winsock1.State() == kSocketConnected)
         Winsock1.SendData(leave.data(), leave.size());
     // Lets the frame leave before the socket is closed.
@@ -33,13 +33,13 @@ void TableClient::SendQuit() {
 }
 
 void TableClient::TeardownTable() {
-    TableEpoch.Advance();
+    connection_.TableEpoch.Advance();
     // 1.-2.
     state_.GameRunning = false;
     toolbar_.ToolbarUsed[2] = true;
     transport_.Slots.DisarmAll();
-    StopPump();
-    TimerKeepAlive->Stop();
+    pump_.StopPump();
+    keepAlive_.Stop();
     // A deal under way stops with the table: no card moves and no ante flies after a leave.
     TimerDcard->Stop();
     // 3.

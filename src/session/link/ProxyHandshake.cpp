@@ -2,11 +2,12 @@
 // authentication: three messages out, three replies judged, then the login frame through
 // the tunnel.
 
+#include "session/link/ProxyHandshake.h"
+
 #include <QStringList>
 
 #include "platform/Gbk.h"
-#include "session/TableClient.h"
-#include "table/MainForm.h"
+#include "session/link/Pump.h"
 
 namespace sorvik {
 namespace {
@@ -51,27 +52,40 @@ int ConnectReplyLength(const ByteRing<kHandshakeSize>& b) {
 
 }  // namespace
 
-void TableClient::ConnectViaProxy() {
+ProxyHandshake::ProxyHandshake(Connection& connection, EventLoop& loop, Transport& transport, PumpState& pump,
+                               const StartupParameters& params, Lobby& lobby, SessionHost& host,
+                               Desktop& desktop, Pump& timer)
+    : connection_(connection),
+      loop_(loop),
+      transport_(transport),
+      pump_(pump),
+      params_(params),
+      lobby_(lobby),
+      host_(host),
+      desktop_(desktop),
+      timer_(timer) {}
+
+void ProxyHandshake::ConnectViaProxy() {
     transport_.RingReceive = false;
-    Winsock1.SetRemote(params_.ProxyHost.toStdString(), params_.ProxyPort);
-    Winsock1.Connect();
-    ConnectEpoch.Advance();
-    const Epoch::Mark connect = ConnectEpoch.Now(), table = TableEpoch.Now();
+    connection_.Winsock1.SetRemote(params_.ProxyHost.toStdString(), params_.ProxyPort);
+    connection_.Winsock1.Connect();
+    connection_.ConnectEpoch.Advance();
+    const Epoch::Mark connect = connection_.ConnectEpoch.Now(), table = connection_.TableEpoch.Now();
     // The same bounded wait as the direct connection; a newer attempt takes over.
-    const bool up = seams_.loop.WaitUntil(
+    const bool up = loop_.WaitUntil(
         [&] {
-            return Winsock1.State() == kSocketConnected || ConnectEpoch.Moved(connect) ||
-                   TableEpoch.Moved(table);
+            return connection_.Winsock1.State() == kSocketConnected || connection_.ConnectEpoch.Moved(connect) ||
+                   connection_.TableEpoch.Moved(table);
         },
         kConnectWaitSeconds);
-    if (ConnectEpoch.Moved(connect) || TableEpoch.Moved(table)) return;
+    if (connection_.ConnectEpoch.Moved(connect) || connection_.TableEpoch.Moved(table)) return;
     if (!up) {
-        if (!LobbyFound()) EndProgram(0);
-        LeaveToLobby();
-        SystemMessage(0, QStringLiteral("连接服务器超时，请重新入座！"));
+        if (!lobby_.LobbyFound()) lobby_.EndProgram(0);
+        host_.LeaveToLobby();
+        host_.SystemMessage(0, QStringLiteral("连接服务器超时，请重新入座！"));
         return;
     }
-    pumpState_.LoginPending = true;
+    pump_.LoginPending = true;
     transport_.HandshakeStep = 0;
     transport_.ResetHandshakeBuffer();
     transport_.HandshakeStep = 1;
@@ -79,7 +93,7 @@ void TableClient::ConnectViaProxy() {
     transport_.Slots.ExitClock.Arm();
 }
 
-void TableClient::SendHandshake(uint8_t step) {
+void ProxyHandshake::SendHandshake(uint8_t step) {
     std::string message;
     switch (step) {
         case 1:
@@ -113,11 +127,11 @@ void TableClient::SendHandshake(uint8_t step) {
             return;
     }
     transport_.ResetHandshakeBuffer();
-    Winsock1.SendData(reinterpret_cast<const uint8_t*>(message.data()), message.size());
+    connection_.Winsock1.SendData(reinterpret_cast<const uint8_t*>(message.data()), message.size());
     transport_.HandshakeStep = static_cast<uint8_t>(step + 1);
 }
 
-void TableClient::HandshakeReceived() {
+void ProxyHandshake::HandshakeReceived() {
     ByteRing<kHandshakeSize>& b = transport_.HandshakeBuffer;
     const uint8_t step = transport_.HandshakeStep;
     if (step != 2 && step != 4 && step != 6) return;
@@ -144,19 +158,19 @@ void TableClient::HandshakeReceived() {
             for (int i = 0; i < extra; ++i) rest[i] = b.Data[(b.Read + length + i) % kHandshakeSize];
             b.Read = b.Write;
             transport_.RingReceive = true;
-            NotifyLobby(kLobbyConnected);
-            messageView_->Clear(0);
-            SystemMessage(0, QStringLiteral("连接代理服务器成功！"));
-            Winsock1.SendData(LoginFrame.data(), LoginFrame.size());
-            StartPump();
-            if (extra > 0) OnDataArrival(rest.data(), static_cast<size_t>(extra));
+            lobby_.NotifyLobby(kLobbyConnected);
+            host_.ClearSystemMessages(0);
+            host_.SystemMessage(0, QStringLiteral("连接代理服务器成功！"));
+            connection_.Winsock1.SendData(connection_.LoginFrame.data(), connection_.LoginFrame.size());
+            timer_.StartPump();
+            if (extra > 0) connection_.OnDataArrival(rest.data(), static_cast<size_t>(extra));
             return;
         }
         refusal = QStringLiteral("通过代理连接主站失败！");
     }
     transport_.HandshakeStep = 0;
-    seams_.desktop.ShowMessage(refusal, QString::fromUtf8(kProgramTitle), MessageButtons::Ok);
-    Winsock1.Close();
+    desktop_.ShowMessage(refusal, QString::fromUtf8(kProgramTitle), MessageButtons::Ok);
+    connection_.Winsock1.Close();
 }
 
 }  // namespace sorvik

@@ -1,8 +1,9 @@
 #pragma once
-// The table client: start-up from the lobby's command line, the lobby link, the 50 ms
-// pump with its clocks, the leave paths and the dispatch of server frames. It owns the
-// transport, the table state and the table window; the seams give it time, the socket,
-// the lobby link and the desktop.
+// The table client: start-up from the lobby's command line and the lobby's orders, the table
+// window and what happens on it, the leave paths. It owns the model, the session layer (the
+// lobby, the connection, the pump and the reconnect) and the table window, and answers the
+// session layer's two interfaces; the seams give it time, the socket, the lobby link and the
+// desktop.
 
 #include <QObject>
 #include <QString>
@@ -28,9 +29,16 @@
 #include "platform/StreamSocket.h"
 #include "session/core/CommandLine.h"
 #include "session/core/OutboundFrames.h"
+#include "session/link/Connection.h"
 #include "session/link/FaultGuard.h"
+#include "session/link/KeepAlive.h"
 #include "session/link/Lobby.h"
-#include "game/dispatch/FrameRouter.h"
+#include "session/link/ProxyHandshake.h"
+#include "session/link/Pump.h"
+#include "session/link/PumpClocks.h"
+#include "session/link/Reconnect.h"
+#include "session/link/SessionHost.h"
+#include "session/link/FrameRouter.h"
 #include "session/core/Transport.h"
 #include "sound/Sound.h"
 #include "video/PeerVideo.h"
@@ -63,15 +71,12 @@ struct ClientSeams {
     CaptureDevice* capture = nullptr;
 };
 
-constexpr const char* kProgramTitle = "Sorvik";
-constexpr double kConnectWaitSeconds = 30.0;
 constexpr double kTeardownWaitSeconds = 5.0;
-constexpr int kSilenceLimit = 5000;
 
 // An amount as chips, largest first: at most eleven; below 5 one 100 chip.
 std::vector<int> BreakIntoChips(int amount);
 
-class TableClient : public QObject {
+class TableClient : public QObject, public SessionHost, public PumpClocks {
     Q_OBJECT
 public:
     explicit TableClient(ClientSeams seams);
@@ -124,13 +129,22 @@ public:
     void ShowSuanfen();
 
     // Leaving the table.
-    void LeaveToLobby();
+    void LeaveToLobby() override;
     void SendQuit();
     void TeardownTable();
     void ResetHandState();
     void ResetForNextHand();
     void ResetTableView();
-    void ShowExitMessage(const QString& text);
+    void ShowExitMessage(const QString& text) override;
+    void SystemMessage(int list, const QString& line) override;
+    void ClearSystemMessages(int list) override;
+    void MinimizeTable() override;
+
+    // The table's short clocks, run by the pump.
+    void ChatBlinkStep() override;
+    void TurnClockStep() override;
+    void StartClockStep() override;
+    void BubbleStep() override;
     void ToggleExitConfirm();
     void ExitConfirmed();   // frmExit's pbCloseMe
     void ExitCancelled();   // frmExit's pbCancel
@@ -185,7 +199,7 @@ public:
     void TurnTimeout();
     void BeginCompareChoice();
     void OnCompareTargetClick(int k);
-    void CompareBlinkTick();
+    void CompareBlinkTick() override;
     void AutoCompare();
 
     // Cards and animations.
@@ -237,11 +251,12 @@ public:
     DealState& deal() { return deal_; }
     ToolbarState& toolbar() { return toolbar_; }
     int ReconnectAttempts() const { return reconnect_.ReconnectAttempts; }
+    Pump& pump() { return pump_; }
     const Bill& bill() const { return bill_; }
     const HeroHistory& heroHistory() const { return heroHistory_; }
     const MessageLines& messageLines() const { return messageLines_; }
     const StartupParameters& parameters() const { return params_; }
-    const PacketFrame& loginFrame() const { return LoginFrame; }
+    const PacketFrame& loginFrame() const { return connection_.LoginFrame; }
     MainForm& form() { return *form_; }
     ExitConfirmWindow& frmExit();
     OtherExitWindow& frmOtherExit();
@@ -267,12 +282,9 @@ protected:
 private:
     [[noreturn]] void FailStartup();
     [[noreturn]] void EndProgram(int code);
-    void StartPump();
-    void StopPump();
+    // The direct connection, with the pump that waits for it.
     void ConnectDirect();
     void LobbyOrderedExit();
-    void AwaitConnection();
-    void SystemMessage(int list, const QString& line);
     // The single writers of the bill and the history: the model, then the window's list.
     void AddBillLine(int list, const QString& line);
     void ClearBill(int list);
@@ -298,10 +310,8 @@ private:
 
     ClientSeams seams_;
     StreamSocket& Winsock1;  // the socket to the game server
+    // The model.
     Transport transport_;
-    Lobby lobby_;
-    FaultGuard guard_;
-    FrameRouter router_;
     TableState state_;
     TableDisplay display_;
     PumpState pumpState_;
@@ -309,14 +319,19 @@ private:
     CompareState compare_;
     DealState deal_;
     ToolbarState toolbar_;
-    struct {
-        int16_t ReconnectAttempts = 0;
-    } reconnect_;
     MessageLines messageLines_;
     Bill bill_;                 // the score window's lists
     HeroHistory heroHistory_;   // the hero window's lists
     StartupParameters params_;
-    PacketFrame LoginFrame{};  // built once; sent straight to the socket on every connect
+    // The session layer, in the order it depends on itself.
+    Lobby lobby_;
+    FaultGuard guard_;
+    FrameRouter router_;
+    Connection connection_;
+    ProxyHandshake proxy_;
+    KeepAlive keepAlive_;
+    Reconnect reconnect_;
+    Pump pump_;
     LayoutScale scale_;
     PictureTables pictureTables_;
     std::unique_ptr<MainForm> form_;
@@ -345,9 +360,6 @@ private:
     std::array<bool, 2> PhraseHover{};
     bool ChromeHoverClear = true;
     bool HandPlayed = false;  // a hand has been played since the program started
-    std::unique_ptr<Timer> TimerBong;       // the 50 ms pump
-    std::unique_ptr<Timer> TimerKeepAlive;  // a keep-alive frame every 5 s between hands
-    std::unique_ptr<Timer> TimerCount;      // the reconnect controller's 3-second timer
     std::unique_ptr<Timer> TimerDcard;      // the deal's steps
     std::unique_ptr<Timer> TimerChat;       // 800 ms between chat lines sent by Enter
     struct Chip {
@@ -365,10 +377,6 @@ private:
     void UnloadChips();
     void AddToStake(int position, int units);
     void CollapseCards(int position);
-    bool pumpWanted_ = false;  // the pump should run; a tick restarts it only then
-    bool inPumpTick_ = false;
-    Epoch ConnectEpoch;  // advanced by every connection start, so a wait sees a restart
-    Epoch TableEpoch;    // advanced by every teardown, so a wait sees the table go
 };
 
 }  // namespace sorvik

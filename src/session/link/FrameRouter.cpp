@@ -1,4 +1,4 @@
-#include "game/dispatch/FrameRouter.h"
+#include "session/link/FrameRouter.h"
 
 namespace sorvik {
 

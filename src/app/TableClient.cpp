@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "chat/ChatWindows.h"
-#include "session/TableClient.h"
+#include "app/TableClient.h"
 #include "table/ExitWindows.h"
 #include "table/InformationWindow.h"
 #include "table/MainForm.h"
@@ -23,11 +23,15 @@ TableClient::TableClient(ClientSeams seams)
       lobby_(seams.lobby, seams.desktop),
       guard_(lobby_),
       router_(transport_, guard_),
+      connection_(seams.socket, seams.loop, transport_, pumpState_, params_, lobby_, *this),
+      proxy_(connection_, seams.loop, transport_, pumpState_, params_, lobby_, *this, seams.desktop, pump_),
+      keepAlive_(seams.loop, transport_, state_),
+      reconnect_(seams.loop, connection_, proxy_, transport_, state_, params_, *this),
+      pump_(seams.loop, transport_, state_, pumpState_, connection_, keepAlive_, reconnect_, router_, lobby_, *this,
+            *this),
       sound_(seams.sound) {
     RegisterCatalogue();
-    TimerBong = seams_.loop.CreateTimer(50, [this] { PumpTick(); });
-    TimerKeepAlive = seams_.loop.CreateTimer(5000, [this] { KeepAliveTick(); });
-    TimerCount = seams_.loop.CreateTimer(3000, [this] { ReconnectTick(); });
+    connection_.onHandshakeBytes = [this] { proxy_.HandshakeReceived(); };
     // The deal steps as fast as a person can follow: the twelve cards take about 2.5 s.
     TimerDcard = seams_.loop.CreateTimer(12, [this] { RunGuarded([this] { DealTick(); }); }, true);
     TimerChat = seams_.loop.CreateTimer(800, [this] { ChatTimerTick(); });
@@ -40,8 +44,8 @@ TableClient::TableClient(ClientSeams seams)
         seams_.capture = ownCapture_.get();
     }
     video_ = std::make_unique<PeerVideo>(state_, *seams_.peers, *seams_.capture, seams_.loop, scale_);
-    Winsock1.onDataArrival = [this](const uint8_t* d, size_t n) { OnDataArrival(d, n); };
-    Winsock1.onPeerClosed = [this] { OnPeerClosed(); };
+    Winsock1.onDataArrival = [this](const uint8_t* d, size_t n) { connection_.OnDataArrival(d, n); };
+    Winsock1.onPeerClosed = [this] { connection_.OnPeerClosed(); };
 }
 
 TableClient::~TableClient() {
@@ -157,7 +161,7 @@ void TableClient::Load(const QString& commandLine) {
     // 7. The first message line; ring mode for the direct connection.
     messageView_->Clear(0);
     SystemMessage(0, QStringLiteral("正在连接服务器..."));
-    StopPump();
+    pump_.StopPump();
     transport_.RingReceive = true;
     form_->img_dizhu->hide();
 
@@ -166,7 +170,7 @@ void TableClient::Load(const QString& commandLine) {
     params_.LoginKey.fill(QChar(0));
     params_.LoginKey.clear();
     if (!login) FailStartup();
-    LoginFrame = *login;
+    connection_.LoginFrame = *login;
 
     // 9. The first connection attempt. Any other proxy type makes none.
     if (params_.ProxyType == 0) {
@@ -249,11 +253,8 @@ void TableClient::WireWindows() {
 }
 
 void TableClient::ConnectDirect() {
-    Winsock1.SetRemote(params_.ServerHost.toStdString(), params_.ServerPort);
-    if (Winsock1.State() != kSocketClosed) Winsock1.Close();
-    Winsock1.Connect();
-    ConnectEpoch.Advance();
-    StartPump();
+    connection_.ConnectDirect();
+    pump_.StartPump();
     transport_.Slots.ConnectSlot.Arm();
 }
 
@@ -334,9 +335,27 @@ void TableClient::TableWindowProc(uint32_t message, uint32_t wParam, uint32_t) {
     }
 }
 
-void TableClient::SystemMessage(int list, const QString& line) {
-    messageView_->Add(list, line);
-}
+void TableClient::SystemMessage(int list, const QString& line) { messageView_->Add(list, line); }
+
+void TableClient::ClearSystemMessages(int list) { messageView_->Clear(list); }
+
+void TableClient::MinimizeTable() { form_->showMinimized(); }
+
+// ---- The session layer, as the table and the tests reach it ----
+
+void TableClient::PumpTick() { pump_.PumpTick(); }
+bool TableClient::PumpRunning() const { return pump_.PumpRunning(); }
+void TableClient::KeepAliveTick() { keepAlive_.KeepAliveTick(); }
+bool TableClient::KeepAliveRunning() const { return keepAlive_.KeepAliveRunning(); }
+void TableClient::OnDataArrival(const uint8_t* data, size_t size) { connection_.OnDataArrival(data, size); }
+void TableClient::OnPeerClosed() { connection_.OnPeerClosed(); }
+void TableClient::ConnectViaProxy() { proxy_.ConnectViaProxy(); }
+void TableClient::SendHandshake(uint8_t step) { proxy_.SendHandshake(step); }
+void TableClient::HandshakeReceived() { proxy_.HandshakeReceived(); }
+void TableClient::StartReconnect() { reconnect_.StartReconnect(); }
+void TableClient::ReconnectTick() { reconnect_.ReconnectTick(); }
+void TableClient::ReconnectAttempt() { reconnect_.ReconnectAttempt(); }
+bool TableClient::ReconnectRunning() const { return reconnect_.ReconnectRunning(); }
 
 PacketFrame TableClient::GameFrame(uint8_t type) const { return sorvik::GameFrame(type, state_.Seats[0].SeatBit); }
 

@@ -1,0 +1,215 @@
+// The session layer on its own, with a fake table above it: no window is made. The pump's
+// order in a tick, the link watch, the leave frame, the router's tag and fault rules, and the
+// connect wait's time limit.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "ClientHarness.h"
+#include "session/link/Connection.h"
+#include "session/link/FaultGuard.h"
+#include "session/link/FrameRouter.h"
+#include "session/link/KeepAlive.h"
+#include "session/link/Lobby.h"
+#include "session/link/ProxyHandshake.h"
+#include "session/link/Pump.h"
+#include "session/link/Reconnect.h"
+
+using namespace sorvik;
+using namespace sorvik::test;
+
+namespace {
+
+// The table above the session layer: it records what it was asked to do, in order.
+struct FakeTable final : SessionHost, PumpClocks {
+    QStringList calls;
+    void LeaveToLobby() override { calls << "LeaveToLobby"; }
+    void ShowExitMessage(const QString& text) override { calls << "ShowExitMessage " + text; }
+    void SystemMessage(int list, const QString& line) override { calls << QString("SystemMessage %1 %2").arg(list).arg(line); }
+    void ClearSystemMessages(int list) override { calls << QString("Clear %1").arg(list); }
+    void MinimizeTable() override { calls << "MinimizeTable"; }
+    void ChatBlinkStep() override { calls << "ChatBlink"; }
+    void TurnClockStep() override { calls << "TurnClock"; }
+    void StartClockStep() override { calls << "StartClock"; }
+    void BubbleStep() override { calls << "Bubble"; }
+    void CompareBlinkTick() override { calls << "CompareBlink"; }
+    // What was asked besides the compare markers' blink, which runs on every tick.
+    QStringList Asked() const {
+        QStringList asked = calls;
+        asked.removeAll("CompareBlink");
+        return asked;
+    }
+};
+
+// The session layer built as the client builds it.
+struct Session {
+    VirtualEventLoop loop;
+    FakeSocket socket{loop};
+    FakeLobbyLink lobbyLink;
+    FakeDesktop desktop;
+    FakeTable table;
+    Transport transport;
+    TableState state;
+    PumpState pumpState;
+    StartupParameters params;
+    Lobby lobby{lobbyLink, desktop};
+    FaultGuard guard{lobby};
+    FrameRouter router{transport, guard};
+    Connection connection{socket, loop, transport, pumpState, params, lobby, table};
+    ProxyHandshake proxy{connection, loop, transport, pumpState, params, lobby, table, desktop, pump};
+    KeepAlive keepAlive{loop, transport, state};
+    Reconnect reconnect{loop, connection, proxy, transport, state, params, table};
+    Pump pump{loop, transport, state, pumpState, connection, keepAlive, reconnect, router, lobby, table, table};
+
+    Session() {
+        lobby.SetTitle(QString::fromUtf8(kDefaultLobbyTitle));
+        params.ServerHost = "127.0.0.7";
+        params.ServerPort = 9000;
+        socket.onDataArrival = [this](const uint8_t* d, size_t n) { connection.OnDataArrival(d, n); };
+    }
+    // Connected and logged in, the pump running.
+    void Up() {
+        socket.Accept();
+        state.LoginAccepted = true;
+        transport.RingReceive = true;
+        transport.Slots.ReceiveSlot.Arm();
+        pump.StartPump();
+    }
+    bool Run(double seconds) {
+        try {
+            loop.RunFor(seconds);
+            return true;
+        } catch (const ProgramEnded&) {
+            return false;
+        }
+    }
+};
+
+}  // namespace
+
+TEST(SessionPump, TheClocksRunInTheirOrderInOneTick) {
+    Session s;
+    s.Up();
+    PumpSlots& due = s.transport.Slots;
+    // Everything falls due on the next tick.
+    due.ChatBlinkSlot.Arm();
+    due.ChatBlinkSlot.Ticks = 7;
+    due.TurnClock.Arm();
+    due.StartClock.Arm();
+    s.pumpState.TurnClockLast = s.pumpState.StartClockLast = s.loop.Now() - 1;
+    due.BubbleClock.Arm();
+    due.BubbleClock.Ticks = 39;
+    s.state.LastActorPosition = 2;
+    ASSERT_TRUE(s.Run(0.05));
+    EXPECT_EQ(s.table.calls, (QStringList{"ChatBlink", "TurnClock", "StartClock", "Bubble", "CompareBlink"}));
+    // With nothing due, each tick only lets the compare markers blink; the countdowns move once
+    // a second, and not before the login is accepted.
+    due.ChatBlinkSlot.Disarm();
+    s.table.calls.clear();
+    ASSERT_TRUE(s.Run(0.5));
+    EXPECT_EQ(s.table.calls, QStringList(10, "CompareBlink"));
+    s.state.LoginAccepted = false;
+    s.table.calls.clear();
+    ASSERT_TRUE(s.Run(1.0));
+    EXPECT_FALSE(s.table.calls.contains("TurnClock"));
+}
+
+TEST(SessionPump, OneFrameOutAndOneFrameInPerTick) {
+    Session s;
+    s.Up();
+    std::vector<uint8_t> dispatched;
+    s.router.Register(TurnUpdate, [&](const PacketFrame& f) { dispatched.push_back(f[9]); });
+    for (uint8_t code : {1, 2, 4}) {
+        PacketFrame f = ServerFrame(TurnUpdate);
+        f[9] = code;
+        s.socket.Deliver(f);
+        s.transport.SendFrame(ActionFrame(1, code, 0));
+    }
+    // A frame goes out on every tick; received frames are taken from the second tick on.
+    for (size_t tick = 1; tick <= 4; ++tick) {
+        ASSERT_TRUE(s.Run(0.05));
+        EXPECT_EQ(s.socket.Frames().size(), std::min<size_t>(tick, 3)) << tick;
+        EXPECT_EQ(dispatched.size(), tick - 1) << tick;
+    }
+    EXPECT_EQ(dispatched, (std::vector<uint8_t>{1, 2, 4}));
+    // The leave frame going out hands the screen to the lobby.
+    s.transport.SendFrame(LeaveFrame(1));
+    ASSERT_TRUE(s.Run(0.05));
+    EXPECT_TRUE(s.table.calls.contains("MinimizeTable"));
+    EXPECT_EQ(s.lobbyLink.Codes().back(), kScRestore);
+}
+
+TEST(SessionPump, TheLinkWatchLeavesBetweenHandsAndReconnectsDuringOne) {
+    {
+        Session s;
+        s.Up();
+        s.transport.Slots.ExitClock.Arm();
+        s.socket.Close();
+        ASSERT_TRUE(s.Run(0.15));
+        EXPECT_EQ(s.table.Asked(), QStringList{"LeaveToLobby"});
+        EXPECT_FALSE(s.reconnect.ReconnectRunning());
+    }
+    Session s;
+    s.Up();
+    s.state.GameRunning = true;
+    s.transport.Slots.ExitClock.Arm();
+    s.socket.Close();
+    ASSERT_TRUE(s.Run(0.15));
+    EXPECT_FALSE(s.table.calls.contains("LeaveToLobby"));
+    EXPECT_FALSE(s.state.LoginAccepted);
+    EXPECT_TRUE(s.keepAlive.KeepAliveRunning());
+    EXPECT_TRUE(s.reconnect.ReconnectRunning());
+    // Without the lobby the program ends.
+    Session gone;
+    gone.Up();
+    gone.lobbyLink.lobbyPresent = false;
+    gone.transport.Slots.ExitClock.Arm();
+    gone.socket.Close();
+    EXPECT_FALSE(gone.Run(0.15));
+}
+
+TEST(FrameRouterRules, TheTagTheTypeAndTheFaultPath) {
+    Session s;
+    int handled = 0;
+    s.router.Register(UserInfo, [&](const PacketFrame&) { ++handled; });
+    s.router.Register(TableNotice, [&](const PacketFrame&) { throw DispatchFault("bad frame"); });
+    PacketFrame f = ServerFrame(UserInfo);
+    f[260] = 0x12;
+    f[261] = 0x34;
+    s.router.DispatchFrame(f);
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(s.transport.SessionTag, (std::array<uint8_t, 2>{0x12, 0x34}));
+    PacketFrame reply = ServerFrame(ReconnectReply);  // carries no tag: the old one stays
+    reply[260] = 0x99;
+    s.router.DispatchFrame(reply);
+    PacketFrame unknown = ServerFrame(77);
+    unknown[260] = 0x56;
+    s.router.DispatchFrame(unknown);  // not acted on, but its tag is kept
+    EXPECT_EQ(s.transport.SessionTag, (std::array<uint8_t, 2>{0x56, 0}));
+    EXPECT_THROW(s.router.DispatchFrame(ServerFrame(TableNotice)), ProgramEnded);
+    EXPECT_EQ(s.lobbyLink.Codes().back(), kScRestore);
+}
+
+TEST(SessionConnection, TheConnectWaitGivesUpAfter30Seconds) {
+    Session s;
+    s.socket.acceptAfterMs = -1;
+    s.connection.ConnectDirect();
+    s.pump.StartPump();
+    s.transport.Slots.ConnectSlot.Arm();
+    ASSERT_TRUE(s.Run(31));
+    EXPECT_EQ(s.table.Asked(), (QStringList{"LeaveToLobby", QString::fromUtf8("SystemMessage 0 连接服务器超时，请重新入座！")}));
+    // Connected in time: the login frame goes straight out and the link watch starts.
+    Session up;
+    up.socket.acceptAfterMs = 500;
+    up.connection.LoginFrame = ServerFrame(kLogin);
+    up.connection.ConnectDirect();
+    up.pump.StartPump();
+    up.transport.Slots.ConnectSlot.Arm();
+    ASSERT_TRUE(up.Run(1));
+    EXPECT_TRUE(up.pumpState.LoginPending);
+    ASSERT_EQ(up.socket.Frames().size(), 1u);
+    EXPECT_EQ(up.socket.Frames()[0][3], kLogin);
+    EXPECT_TRUE(up.transport.Slots.ExitClock.Armed);
+    EXPECT_EQ(up.lobbyLink.Codes(), (std::vector<uint32_t>{kLobbyReconnect, kLobbyConnected}));
+}
