@@ -106,6 +106,15 @@ void ClientHarness::LogIn() {
     loop.RunUntil([&] { return client->state().LoginAccepted; }, 1.0);
 }
 
+void ClientHarness::SeatFour() {
+    const uint8_t seats[4] = {1, 2, 4, 8};
+    for (int i = 0; i < 4; ++i) {
+        Player p{seats[i], QStringLiteral("a%1").arg(i), QStringLiteral("N%1").arg(i)};
+        p.coins = 100000;
+        client->DispatchFrame(UserInfoFrame(1, p));
+    }
+}
+
 bool ClientHarness::Run(double seconds) {
     return Call([&] { loop.RunFor(seconds); });
 }

@@ -59,6 +59,9 @@ public:
     void Connect();
     // Connects and answers the login with an accepted reply.
     void LogIn();
+    // Seats four players with 100000 coins each: the local one at seat 1 (position 0), then
+    // seats 2, 4 and 8 at positions 1, 2 and 3; accounts a0..a3, nicknames N0..N3.
+    void SeatFour();
     // Runs virtual time; false when the program ended meanwhile.
     bool Run(double seconds);
     // Calls `fn`; false when the program ended inside it.

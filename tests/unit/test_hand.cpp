@@ -17,12 +17,7 @@ struct InHand : ClientHarness {
     InHand() {
         EXPECT_TRUE(Start());
         LogIn();
-        const uint8_t seats[4] = {1, 2, 4, 8};
-        for (int i = 0; i < 4; ++i) {
-            Player p{seats[i], QStringLiteral("a%1").arg(i), QStringLiteral("N%1").arg(i)};
-            p.coins = 100000;
-            client->DispatchFrame(UserInfoFrame(1, p));
-        }
+        SeatFour();
         PacketFrame start = ServerFrame(kGameStart);
         start[15] = 10;  // base stake 10, big-endian
         EXPECT_TRUE(Call([&] { client->DispatchFrame(start); }));

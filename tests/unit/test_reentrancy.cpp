@@ -23,12 +23,7 @@ struct Seated : ClientHarness {
     Seated() {
         EXPECT_TRUE(Start());
         LogIn();
-        const uint8_t seats[4] = {1, 2, 4, 8};
-        for (int i = 0; i < 4; ++i) {
-            Player p{seats[i], QStringLiteral("a%1").arg(i), QStringLiteral("N%1").arg(i)};
-            p.coins = 100000;
-            client->DispatchFrame(UserInfoFrame(1, p));
-        }
+        SeatFour();
     }
     MainForm& f() { return client->form(); }
     TableState& s() { return client->state(); }
