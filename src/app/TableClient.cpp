@@ -32,8 +32,6 @@ TableClient::TableClient(ClientSeams seams)
       sound_(seams.sound) {
     RegisterCatalogue();
     connection_.onHandshakeBytes = [this] { proxy_.HandshakeReceived(); };
-    // The deal steps as fast as a person can follow: the twelve cards take about 2.5 s.
-    TimerDcard = seams_.loop.CreateTimer(12, [this] { RunGuarded([this] { DealTick(); }); }, true);
     TimerChat = seams_.loop.CreateTimer(800, [this] { ChatTimerTick(); });
     if (!seams_.peers) {
         ownPeers_ = std::make_unique<RelayPeerTransport>(seams_.loop);
@@ -122,6 +120,11 @@ void TableClient::Load(const QString& commandLine) {
     pumpState_.LoginPending = false;
     sound_.Start(seams_.desktop.ProgramFolder());
     form_->LayOutTable(pictureTables_);
+    cardDisplay_.emplace(*form_, state_, pictureTables_, scale_, lobby_);
+    chips_.emplace(*form_, seams_.pictures, pictureTables_, scale_, sound_, seams_.loop);
+    notice_.emplace(form_.get());
+    dealer_.emplace(seams_.loop, guard_, *form_, deal_, pictureTables_, scale_, sound_, *chips_);
+    faceOff_.emplace(*form_, seams_.loop, pictureTables_, scale_, sound_);
     toolbar_.ToolbarUsed.fill(false);
     toolbar_.ToolbarUsed[2] = true;  // the start button stays locked until released
     WireWindows();

@@ -43,7 +43,12 @@
 #include "sound/Sound.h"
 #include "video/PeerVideo.h"
 #include "table/Controls.h"
+#include "table/CardDisplay.h"
+#include "table/Chips.h"
+#include "table/Deal.h"
 #include "table/Facets.h"
+#include "table/FaceOff.h"
+#include "table/OpenCardsNotice.h"
 #include "table/core/PictureTables.h"
 
 namespace sorvik {
@@ -73,8 +78,6 @@ struct ClientSeams {
 
 constexpr double kTeardownWaitSeconds = 5.0;
 
-// An amount as chips, largest first: at most eleven; below 5 one 100 chip.
-std::vector<int> BreakIntoChips(int amount);
 
 class TableClient : public QObject, public SessionHost, public PumpClocks {
     Q_OBJECT
@@ -212,9 +215,9 @@ public:
     void CollectPot(int position);
     void ShowCompare(int a, int b, std::array<int16_t, 24>& cards);
     void ShowNotice(const QString& text);
-    int ChipCount() const { return static_cast<int>(chips_.size()); }
-    PictureBox* ImgCoin(int k) { return chips_.at(static_cast<size_t>(k - 1)).image.get(); }
-    QWidget& frm_kaipai();
+    int ChipCount() const { return chips_->ChipCount(); }
+    PictureBox* ImgCoin(int k) { return chips_->ImgCoin(k); }
+    QWidget& frm_kaipai() { return notice_->frm_kaipai(); }
 
     // Chat: the chat box, private messages, relayed lines, the chat and phrase windows.
     void OnChatKey(int key);  // a key in the chat box, before the box acts on it
@@ -275,9 +278,6 @@ public:
 
     // A ready or leave frame, a keep-alive: zeroed, byte 3 the type, byte 6 the local seat.
     PacketFrame GameFrame(uint8_t type) const;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     [[noreturn]] void FailStartup();
@@ -360,21 +360,13 @@ private:
     std::array<bool, 2> PhraseHover{};
     bool ChromeHoverClear = true;
     bool HandPlayed = false;  // a hand has been played since the program started
-    std::unique_ptr<Timer> TimerDcard;      // the deal's steps
     std::unique_ptr<Timer> TimerChat;       // 800 ms between chat lines sent by Enter
-    struct Chip {
-        std::unique_ptr<PictureBox> image;
-        int value = 0;
-        int targetLeft = 0, targetTop = 0;
-        bool landed = false;
-    };
-    std::vector<Chip> chips_;  // ImgCoin(1..n), made by the bets of a hand
-    std::unique_ptr<QWidget> kaipai_;
-    class QLabel* kaipaiLabel_ = nullptr;
-    uint32_t rngState_ = 0x9E3779B9u;
-    double Random();  // uniform in [0, 1)
-    int ChipRow(int value) const;
-    void UnloadChips();
+    // The cards and the animations, made with the table window.
+    std::optional<CardDisplay> cardDisplay_;
+    std::optional<Chips> chips_;
+    std::optional<OpenCardsNotice> notice_;
+    std::optional<Deal> dealer_;
+    std::optional<FaceOff> faceOff_;
     void AddToStake(int position, int units);
     void CollapseCards(int position);
 };

@@ -45,7 +45,7 @@ void TableClient::OnGameStart(const PacketFrame& f) {
 }
 
 void TableClient::OpenHands(const PacketFrame& f, bool stakeCase) {
-    if (stakeCase && !(kaipai_ && kaipai_->isVisible()))
+    if (stakeCase && !notice_->IsShown())
         ShowNotice(QStringLiteral("彩池筹码数已达到系统设定数，自动开牌！"));
     for (SeatState& seat : state_.Seats)
         for (int d = 0; d < 3; ++d) seat.Cards[d].ImageIndex = static_cast<int16_t>(d);
@@ -69,7 +69,7 @@ void TableClient::OnTurnUpdate(const PacketFrame& f) {
         case CoinWarning::Exhausted: ShowNotice(QStringLiteral("您现有的金币已无法再继续游戏！")); break;
         case CoinWarning::RunningLow: ShowNotice(QStringLiteral("您的金币快用完了！请谨慎下注！")); break;
         case CoinWarning::None:
-            if (kaipai_) kaipai_->hide();
+            notice_->Hide();
             break;
     }
     // 2.-3.

@@ -41,14 +41,14 @@ void TableClient::TeardownTable() {
     pump_.StopPump();
     keepAlive_.Stop();
     // A deal under way stops with the table: no card moves and no ante flies after a leave.
-    TimerDcard->Stop();
+    dealer_->StopDeal();
     // 3.
     messageView_->Clear(0);
     messageView_->Clear(1);
     // 4.-5. The wait for the socket to close is bounded.
     Winsock1.Close();
     pumpState_.LoginPending = false;
-    if (kaipai_) kaipai_->hide();
+    notice_->Hide();
     if (suanfen_) suanfen_->hide();
     seams_.loop.WaitUntil([this] { return Winsock1.State() != kSocketConnected; },
                           kTeardownWaitSeconds);
@@ -93,7 +93,7 @@ void TableClient::TeardownTable() {
     form_->AnNiu[2]->SetPicture(pictureTables_.ToolbarPictures[4]);
     form_->AnNiu[2]->setEnabled(true);
     // 12.
-    UnloadChips();
+    chips_->UnloadChips();
 }
 
 void TableClient::ResetHandState() {
@@ -117,7 +117,7 @@ void TableClient::ResetForNextHand() {
 void TableClient::ResetTableView() {
     if (talk_) talk_->hide();
     form_->img_dizhu->hide();
-    if (kaipai_) kaipai_->hide();
+    notice_->Hide();
     form_->Time_Img->hide();
     form_->Number->hide();
     // The layout anchors of each position, rounded after scaling.
@@ -141,7 +141,7 @@ void TableClient::ResetTableView() {
             c->MoveTo(480 * scale_.ScaleX, 312 * scale_.ScaleX);
         }
     for (int k = 0; k < 9; ++k) ShowActionDisabled(k);
-    UnloadChips();
+    chips_->UnloadChips();
     const double stakeAt[4][2] = {{505, 505}, {210, 355}, {500, 220}, {790, 358}};
     for (int p = 0; p < 4; ++p) {
         stakeLabels_->Set(p, {})->Place(stakeAt[p][0], stakeAt[p][1]);
@@ -174,7 +174,7 @@ void TableClient::ShowExitMessage(const QString& text) {
 }
 
 void TableClient::ToggleExitConfirm() {
-    if (kaipai_) kaipai_->hide();
+    notice_->Hide();
     ExitConfirmWindow& w = frmExit();
     if (w.isVisible()) {
         w.hide();

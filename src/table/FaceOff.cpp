@@ -1,0 +1,179 @@
+#include "table/FaceOff.h"
+
+#include <cmath>
+#include <functional>
+
+#include "game/core/Fault.h"
+#include "table/MainForm.h"
+
+namespace sorvik {
+namespace {
+
+int Round(double v) { return static_cast<int>(std::lround(v)); }
+
+}  // namespace
+
+namespace {
+
+struct FaceOffSteps {
+    MainForm& f;
+    EventLoop& loop;
+    const LayoutScale& scale;
+    int s;     // rounded step
+    double d;  // unrounded step
+
+    double X(double v) const { return std::lround(v * scale.ScaleX); }
+    double Y(double v) const { return std::lround(v * scale.ScaleY); }
+    std::array<PictureBox*, 3>& Hand(int p) { return f.cardImage[p]; }
+
+    // A fixed-target hand: items move by s vertically along the straight line to their
+    // own targets; returns 1 once an examined item is past `line`.
+    int Towards(int p, const double (&targetLeft)[3], double targetTop, bool up,
+                const std::function<bool(double)>& inPlace, const std::function<void()>& arrival,
+                bool examineAll = false) {
+        auto& hand = Hand(p);
+        double ratio = 0;
+        bool home = false;
+        for (int i : {2, 1, 0}) {
+            PictureBox* c = hand[i];
+            if (inPlace(c->Top())) {
+                if (!examineAll) {
+                    arrival();
+                    return 1;
+                }
+                arrival();
+                home = true;
+                continue;
+            }
+            const double tl = X(targetLeft[i]), tt = Y(targetTop);
+            if (c->Top() != tt) ratio = (tl - c->Left()) / std::abs(tt - c->Top());
+            c->MoveTo(c->Left() + s * ratio, c->Top() + (up ? -s : s));
+        }
+        return home ? 1 : 0;
+    }
+
+    int LocalToMiddle(bool leftSide) {
+        const double left[3] = {leftSide ? 324. : 576., leftSide ? 354. : 606., leftSide ? 384. : 636.};
+        return Towards(0, left, 312, true, [&](double top) { return top <= Y(312); }, [&] {
+            for (PictureBox* c : Hand(0)) {
+                c->raise();
+                c->MoveTo(c->Left(), Y(312));
+            }
+        });
+    }
+    int TopToMiddle(bool leftSide) {
+        const double left[3] = {leftSide ? 324. : 576., leftSide ? 354. : 606., leftSide ? 384. : 636.};
+        return Towards(2, left, 312, false, [&](double top) { return Y(312) - top <= 1; }, [&] {
+            for (PictureBox* c : Hand(2)) {
+                c->MoveTo(c->Left(), Y(312));
+                c->raise();
+            }
+        });
+    }
+    int LocalHome() {
+        const double left[3] = {450, 480, 510};
+        return Towards(0, left, 536, false, [&](double top) { return top >= Y(536); }, [&] {
+            for (PictureBox* c : Hand(0)) {
+                c->resize(static_cast<int>(X(90)), static_cast<int>(Y(120)));
+                c->raise();
+            }
+        });
+    }
+    int TopHome() {
+        const double left[3] = {450, 480, 510};
+        return Towards(2, left, 115, true, [&](double top) { return top <= Y(115); }, [&] {
+            Hand(2)[1]->raise();
+            Hand(2)[2]->raise();
+        }, true);
+    }
+    int Slide(int p, std::initializer_list<int> order, double dir, const std::function<bool(double)>& inPlace,
+              bool waitOnArrival) {
+        auto& hand = Hand(p);
+        for (int i : order) {
+            PictureBox* c = hand[i];
+            if (inPlace(c->Left())) {
+                if (waitOnArrival) {
+                    loop.WaitSeconds(0.01);
+                    for (PictureBox* x : hand) x->raise();
+                }
+                return 1;
+            }
+            c->show();
+            c->MoveTo(c->Left() + dir * d, c->Top());
+        }
+        return 0;
+    }
+    int LeftToMiddle() { return Slide(1, {2, 1, 0}, 1, [&](double l) { return l + d > 384 * scale.ScaleX; }, true); }
+    int RightToMiddle() { return Slide(3, {0, 1, 2}, -1, [&](double l) { return l - d < 576 * scale.ScaleX; }, true); }
+    int LeftHome() { return Slide(1, {0, 1, 2}, -1, [&](double l) { return l - 1 < 48 * scale.ScaleX; }, false); }
+    int RightHome() { return Slide(3, {2, 1, 0}, 1, [&](double l) { return l + 1 > 890 * scale.ScaleX; }, false); }
+
+    int ToMiddle(int p, bool leftSide) {
+        switch (p) {
+            case 0: return LocalToMiddle(leftSide);
+            case 1: return LeftToMiddle();
+            case 2: return TopToMiddle(leftSide);
+            default: return RightToMiddle();
+        }
+    }
+    int Home(int p) {
+        switch (p) {
+            case 0: return LocalHome();
+            case 1: return LeftHome();
+            case 2: return TopHome();
+            default: return RightHome();
+        }
+    }
+};
+
+}  // namespace
+
+void FaceOff::ShowCompare(int a, int b, std::array<int16_t, 24>& cards) {
+    if (a < 0 || a > 3 || b < 0 || b > 3) throw DispatchFault("compare positions out of range");
+    if (a == b) return;  // one hand against itself: nothing to show
+    for (int e : {1, 5, 9, 13, 17, 21})
+        if (cards[e] == 2) cards[e] = 15;
+    MainForm& f = form_;
+    f.VsImg->raise();
+    f.VsImg->show();
+    f.VsImg->MoveTo(472 * scale_.ScaleX, 336 * scale_.ScaleX);
+    f.VsImg->SetPicture(tables_.VsPicture);
+
+    const int lo = std::min(a, b), hi = std::max(a, b);
+    // Which hand takes the left side, and which steps first towards the middle and home.
+    struct Pair {
+        int left, right, firstIn, firstHome;
+    };
+    const Pair pair = lo == 0 && hi == 1   ? Pair{1, 0, 0, 1}
+                      : lo == 0 && hi == 2 ? Pair{0, 2, 2, 0}
+                      : lo == 0 && hi == 3 ? Pair{0, 3, 0, 0}
+                      : lo == 1 && hi == 2 ? Pair{1, 2, 1, 1}
+                      : lo == 1 && hi == 3 ? Pair{1, 3, 1, 1}
+                                           : Pair{2, 3, 2, 3};
+    const bool local = lo == 0;
+    FaceOffSteps face{f, loop_, scale_, Round(20 * scale_.ScaleX), 20 * scale_.ScaleX};
+    if (local)
+        for (PictureBox* c : f.cardImage[0]) c->resize(Round(80 * scale_.ScaleX), Round(108 * scale_.ScaleY));
+    auto cycle = [&](int first, const std::function<int(int)>& step) {
+        // Both hands step once per cycle until both are in place in the same cycle; the
+        // short wait lets each cycle be drawn.
+        while (true) {
+            const int second = first == pair.left ? pair.right : pair.left;
+            const int r1 = step(first);
+            const int r2 = step(second);
+            if (r1 == 1 && r2 == 1) return;
+            loop_.WaitSeconds(0.015);
+        }
+    };
+    cycle(pair.firstIn, [&](int p) { return face.ToMiddle(p, p == pair.left); });
+    sound_.PlayEffect(QStringLiteral("vs.wav"));
+    loop_.WaitSeconds(2);
+    if (local)
+        for (PictureBox* c : f.cardImage[0]) c->resize(Round(90 * scale_.ScaleX), Round(120 * scale_.ScaleY));
+    cycle(pair.firstHome, [&](int p) { return face.Home(p); });
+    loop_.WaitSeconds(1);
+    f.VsImg->hide();
+    loop_.WaitSeconds(1);
+}
+
+}  // namespace sorvik

@@ -1,0 +1,32 @@
+#pragma once
+// The compare face-off: the two hands meet in the middle under the VS picture, wait, and go
+// home again, each cycle drawn while events run.
+
+#include <array>
+#include <cstdint>
+
+#include "platform/EventLoop.h"
+#include "sound/Sound.h"
+#include "table/Controls.h"
+#include "table/core/PictureTables.h"
+
+namespace sorvik {
+
+class MainForm;
+
+class FaceOff {
+public:
+    FaceOff(MainForm& form, EventLoop& loop, const PictureTables& tables, const LayoutScale& scale, Sound& sound)
+        : form_(form), loop_(loop), tables_(tables), scale_(scale), sound_(sound) {}
+    // Positions a and b compare; a two in the card data (ranks at the odd entries) becomes 15.
+    void ShowCompare(int a, int b, std::array<int16_t, 24>& cards);
+
+private:
+    MainForm& form_;
+    EventLoop& loop_;
+    const PictureTables& tables_;
+    const LayoutScale& scale_;
+    Sound& sound_;
+};
+
+}  // namespace sorvik
