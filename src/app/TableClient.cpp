@@ -125,6 +125,10 @@ void TableClient::Load(const QString& commandLine) {
     notice_.emplace(form_.get());
     dealer_.emplace(seams_.loop, guard_, *form_, deal_, pictureTables_, scale_, sound_, *chips_);
     faceOff_.emplace(*form_, seams_.loop, pictureTables_, scale_, sound_);
+    settings_.emplace(*form_, seams_.pictures, pictureTables_, scale_, sound_, state_);
+    playerCard_.emplace(*form_, state_, scale_);
+    news_.emplace(*form_);
+    music_.emplace(seams_.lobby, seams_.desktop, sound_, state_);
     toolbar_.ToolbarUsed.fill(false);
     toolbar_.ToolbarUsed[2] = true;  // the start button stays locked until released
     WireWindows();
@@ -212,7 +216,7 @@ void TableClient::WireWindows() {
     connect(f, &MainForm::tableMouseMoved, this, [this](bool bar) { TableMouseMove(bar); });
     connect(f->imgDilan, &PictureBox::mouseMoved, this, [this] { TableMouseMove(true); });
     connect(f->imgDinglan, &PictureBox::mouseMoved, this, [this] {
-        if (information_) information_->hide();
+        playerCard_->Hide();
     });
     connect(f, &MainForm::tablePressed, this, [this] { TablePressed(); });
     connect(f, &MainForm::tableKey, this, [this](int key) { OnTableKey(key); });
@@ -268,8 +272,8 @@ void TableClient::Unload() {
     seams_.lobby.Unregister();
     if (exitWindow_) exitWindow_->hide();
     if (otherExitWindow_) otherExitWindow_->hide();
-    if (vosSet_) vosSet_->hide();
-    if (information_) information_->hide();
+    settings_->Hide();
+    playerCard_->Hide();
     for (QWidget* w : std::initializer_list<QWidget*>{score_.get(), hero_.get(), suanfen_.get()})
         if (w) w->hide();
     HideChatWindows();

@@ -48,7 +48,11 @@
 #include "table/Deal.h"
 #include "table/Facets.h"
 #include "table/FaceOff.h"
+#include "table/NewsPanel.h"
 #include "table/OpenCardsNotice.h"
+#include "table/PlayerCard.h"
+#include "table/SoundSettings.h"
+#include "sound/MusicPlayer.h"
 #include "table/core/PictureTables.h"
 
 namespace sorvik {
@@ -179,7 +183,7 @@ public:
     // failed to load before.
     void OnWebComplete();
     void OnWebError();
-    bool WebFailed = false;
+    NewsPanel& news() { return *news_; }
 
     // The external music player: its window gets 1135, or the program is started.
     void LaunchMusicPlayer();
@@ -293,7 +297,6 @@ private:
     void WireWindows();
     // The messages the table acts on, each with its handler.
     void RegisterCatalogue();
-    void ApplySettingsOption(int k);
     // Tears the table down and hands the screen to the lobby (the program ends without one).
     void ReturnToLobby();
     // Shows the countdown at a design position with 15 in green.
@@ -301,7 +304,6 @@ private:
     void ClearPosition(int p);
     void SetAvatar(int p, int index);
     QString Clock() const;
-    void ShowSettingsOptionPicture(int k);
     void SendChatText(const QString& typed);
     void PlayVoicePhrase(int position, uint8_t letter, uint8_t number);
     bool AltCSequence(int key);
@@ -341,8 +343,6 @@ private:
     std::optional<MessageLinesView> messageView_;
     std::unique_ptr<ExitConfirmWindow> exitWindow_;
     std::unique_ptr<OtherExitWindow> otherExitWindow_;
-    std::unique_ptr<SettingsWindow> vosSet_;
-    std::unique_ptr<InformationWindow> information_;
     std::unique_ptr<ScoreWindow> score_;
     std::unique_ptr<HeroWindow> hero_;
     std::unique_ptr<SuanfenWindow> suanfen_;
@@ -367,6 +367,11 @@ private:
     std::optional<OpenCardsNotice> notice_;
     std::optional<Deal> dealer_;
     std::optional<FaceOff> faceOff_;
+    // Windows and panels of their own.
+    std::optional<SoundSettings> settings_;
+    std::optional<PlayerCard> playerCard_;
+    std::optional<NewsPanel> news_;
+    std::optional<MusicPlayer> music_;
     void AddToStake(int position, int units);
     void CollapseCards(int position);
 };

@@ -22,34 +22,9 @@ int ToolbarEntry(int k, bool continuePicture) {
     return k <= 1 ? 2 * k : 2 * k + 2;
 }
 
-constexpr const char* kSiteHost = "www.morvel.com";
 constexpr const char* kRulesPage = "http://www.morvel.com/gameinfo/svk/index.php";
 
 }  // namespace
-
-SettingsWindow& TableClient::VosSet() {
-    if (!vosSet_) {
-        vosSet_ = std::make_unique<SettingsWindow>(seams_.pictures, form_.get());
-        for (int k = 0; k < 4; ++k)
-            connect(vosSet_->Command2[k], &PictureBox::clicked, this, [this, k] { OnSettingsOption(k); });
-        connect(vosSet_->Command1[0], &PictureBox::clicked, this, [this] { SettingsAccept(); });
-        connect(vosSet_->Command1[1], &PictureBox::clicked, this, [this] { SettingsCancel(); });
-        vosSet_->Changed.fill(false);
-        for (int k = 0; k < 3; ++k) ShowSettingsOptionPicture(k);
-        // The background option starts on the picture the player's profile names.
-        const bool first = state_.Profiles[0].Extra5 == QStringLiteral("00");
-        vosSet_->Command2[3]->SetPicture(pictureTables_.DialogButtonPictures[first ? 6 : 7]);
-        vosSet_->Command2[3]->SetFallbackText(first ? QStringLiteral("蓝底") : QStringLiteral("绿底"));
-        vosSet_->Command1[0]->SetPicture(pictureTables_.DialogButtonPictures[0]);
-        vosSet_->Command1[1]->SetPicture(pictureTables_.DialogButtonPictures[2]);
-    }
-    return *vosSet_;
-}
-
-InformationWindow& TableClient::Information() {
-    if (!information_) information_ = std::make_unique<InformationWindow>(form_.get());
-    return *information_;
-}
 
 // ---- Toolbar ----
 
@@ -95,7 +70,7 @@ void TableClient::OnToolbarClick(int k) {
             if (talk_) talk_->hide();
             if (hero_) hero_->hide();
             if (score_) score_->hide();
-            if (vosSet_) vosSet_->hide();
+            settings_->Hide();
             return;
         case 5:
             ToggleScore();
@@ -132,7 +107,7 @@ void TableClient::TableMouseMove(bool fromBottomBar) {
         form_->AnNiu[k]->SetPicture(pictureTables_.ToolbarPictures[ToolbarEntry(k, cont)]);
     }
     ResetActionHover();
-    if (information_ && information_->isVisible()) information_->hide();
+    playerCard_->Hide();
     if (!ChromeHoverClear) OnChromeButton(true, 4);
 }
 
@@ -150,8 +125,8 @@ void TableClient::OnTableKey(int key) {
         ToggleExitConfirm();
     } else if (key == Qt::Key_F1) {
         // The boss key: everything hides, the next restore ends it.
-        if (information_) information_->hide();
-        if (vosSet_) vosSet_->hide();
+        playerCard_->Hide();
+        settings_->Hide();
         if (exitWindow_) exitWindow_->hide();
         if (hero_) hero_->hide();
         if (score_) score_->hide();
@@ -198,43 +173,6 @@ void TableClient::OnPhraseStripHover() {
     PhraseHover.fill(false);
     form_->imgword1->SetPicture(506);
     form_->imgword2->SetPicture(507);
-}
-
-// ---- The news panel ----
-
-void TableClient::OnWebComplete() {
-    if (WebFailed) return;
-    WebPanel* web = form_->WebBrowser1;
-    web->move(form_->Bird->x() + 2, form_->Bird->y() + 2);
-    web->show();
-    web->raise();
-}
-
-void TableClient::OnWebError() {
-    form_->WebBrowser1->hide();
-    WebFailed = true;
-}
-
-// ---- The player card ----
-
-void TableClient::ShowPlayerInfo(int p, bool fromVideo) {
-    InformationWindow& card = Information();
-    if (card.isVisible() || p < 0 || p > 3 || state_.Profiles[p].NickName.isEmpty()) return;
-    if (state_.Seats[p].AccountName.isEmpty()) return;  // an empty seat shows nothing
-    const QPoint origin = form_->mapToGlobal(QPoint(0, 0)) + form_->Pic1->pos();
-    const double H = fromVideo ? form_->height() : form_->Pic1->height();
-    const double W = fromVideo ? form_->width() : form_->Pic1->width();
-    int left, top;
-    if (p >= 1) {
-        top = origin.y() + static_cast<int>((fromVideo ? 0.14 : 0.11) * H);
-        left = origin.x() + static_cast<int>(std::lround((p - 1) * W)) / 3;
-    } else {
-        left = origin.x();
-        top = origin.y() + static_cast<int>((scale_.ScaleX < 1.0 ? 0.3 : 0.42) * H);
-    }
-    card.Fill(state_.Profiles[p]);
-    card.move(left, top);
-    card.show();
 }
 
 // ---- The window's own frame and events ----
@@ -291,93 +229,21 @@ void TableClient::OnWindowRestored() {
     }
 }
 
-// ---- The music player ----
+}  // namespace sorvik
 
-void TableClient::LaunchMusicPlayer() {
-    const QString musicBox = QStringLiteral("musicbox");
-    if (seams_.lobby.FindWindow(musicBox)) {
-        seams_.lobby.Post(musicBox, 1135, 0, 0);
-        return;
-    }
-    sound_.StopSound();
-    const QString program = seams_.desktop.ProgramFolder() + QStringLiteral("/../../plugin/music.exe");
-    const QFileInfo info(program);
-    if (info.isFile() && info.fileName() == QStringLiteral("music.exe")) {
-        // One argument: the account, an empty field and the site, each ended by "$".
-        seams_.desktop.StartProgram(program, {state_.Profiles[0].Account + QStringLiteral("$$") +
-                                                  QString::fromUtf8(kSiteHost) + QStringLiteral("$")});
-        return;
-    }
-    const MessageResult answer = seams_.desktop.ShowMessage(
-        QStringLiteral("您的大厅安装不完整，请重新安装或到网站上下载独立的安装程序！"),
-        QStringLiteral("Morvel山庄提示"), MessageButtons::OkCancel);
-    if (answer == MessageResult::Ok)
-        seams_.desktop.OpenUrl(QStringLiteral("http://") + QString::fromUtf8(kSiteHost) + QStringLiteral("/magic.php"));
-}
+namespace sorvik {
 
-// ---- Sound settings ----
+// ---- The windows and panels of their own, as the table and the tests reach them ----
 
-void TableClient::ToggleSettings() {
-    SettingsWindow& w = VosSet();
-    if (w.isVisible()) {
-        w.hide();
-        return;
-    }
-    // The switches as they are now: a sound device that failed since has turned effects off.
-    for (int k = 0; k < 3; ++k) ShowSettingsOptionPicture(k);
-    const QPoint origin = form_->mapToGlobal(QPoint(0, 0));
-    w.move(origin.x() + static_cast<int>(form_->width() - 1.1 * w.width()),
-           origin.y() + static_cast<int>(form_->height() - 1.35 * w.height()));
-    w.show();
-    w.raise();
-}
-
-void TableClient::ShowSettingsOptionPicture(int k) {
-    const bool on = k == 0 ? sound_.MusicOn : k == 1 ? sound_.SpareOption : sound_.SoundOn;
-    PictureBox* b = VosSet().Command2[k];
-    b->SetPicture(pictureTables_.DialogButtonPictures[on ? 5 : 4]);
-    b->SetFallbackText(on ? QStringLiteral("开启") : QStringLiteral("关闭"));
-}
-
-void TableClient::ApplySettingsOption(int k) {
-    switch (k) {
-        case 0:
-            sound_.MusicOn = !sound_.MusicOn;
-            if (sound_.MusicOn)
-                sound_.StartMusic();
-            else
-                sound_.StopSound();
-            break;
-        case 1: sound_.SpareOption = !sound_.SpareOption; break;
-        case 2: sound_.SoundOn = !sound_.SoundOn; break;
-        case 3: {
-            if (scale_.ScaleX < 1.0) return;  // the compact table has one background
-            sound_.AltBackground = !sound_.AltBackground;
-            form_->SetBackground(sound_.AltBackground);
-            PictureBox* b = VosSet().Command2[3];
-            b->SetPicture(pictureTables_.DialogButtonPictures[sound_.AltBackground ? 7 : 6]);
-            b->SetFallbackText(sound_.AltBackground ? QStringLiteral("蓝底") : QStringLiteral("绿底"));
-            return;
-        }
-        default: return;
-    }
-    ShowSettingsOptionPicture(k);
-}
-
-void TableClient::OnSettingsOption(int k) {
-    ApplySettingsOption(k);
-    VosSet().Changed[k] = !VosSet().Changed[k];
-}
-
-void TableClient::SettingsAccept() {
-    VosSet().hide();  // the hide clears the changed marks
-}
-
-void TableClient::SettingsCancel() {
-    SettingsWindow& w = VosSet();
-    for (int k = 0; k < 4; ++k)
-        if (w.Changed[k]) ApplySettingsOption(k);
-    w.hide();
-}
+SettingsWindow& TableClient::VosSet() { return settings_->VosSet(); }
+void TableClient::ToggleSettings() { settings_->ToggleSettings(); }
+void TableClient::OnSettingsOption(int k) { settings_->OnSettingsOption(k); }
+void TableClient::SettingsAccept() { settings_->SettingsAccept(); }
+void TableClient::SettingsCancel() { settings_->SettingsCancel(); }
+InformationWindow& TableClient::Information() { return playerCard_->Information(); }
+void TableClient::ShowPlayerInfo(int p, bool fromVideo) { playerCard_->ShowPlayerInfo(p, fromVideo); }
+void TableClient::OnWebComplete() { news_->OnWebComplete(); }
+void TableClient::OnWebError() { news_->OnWebError(); }
+void TableClient::LaunchMusicPlayer() { music_->LaunchMusicPlayer(); }
 
 }  // namespace sorvik

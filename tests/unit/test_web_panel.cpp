@@ -76,7 +76,7 @@ TEST(WebPanel, ThePageFromTheLoginReplyShowsOverTheBird) {
     // The image stands as an empty placeholder: no local file was read for it.
     EXPECT_EQ(h.web().toPlainText().trimmed(), QString::fromUtf8("今日新闻") + QChar(QChar::ObjectReplacementCharacter));
     EXPECT_EQ(h.web().pos(), h.client->form().Bird->pos() + QPoint(2, 2));
-    EXPECT_FALSE(h.client->WebFailed);
+    EXPECT_FALSE(h.client->news().WebFailed);
     // A reply without an address leaves the panel as it was.
     h.LoginReply("");
     EXPECT_TRUE(h.web().isVisibleTo(h.client->form().Pic1));
@@ -91,7 +91,7 @@ TEST(WebPanel, AFailedPageHidesThePanelForGood) {
     h.LoginReply(pages.Url());
     ASSERT_TRUE(h.Settle(0));
     EXPECT_FALSE(h.web().isVisibleTo(h.client->form().Pic1));
-    EXPECT_TRUE(h.client->WebFailed);
+    EXPECT_TRUE(h.client->news().WebFailed);
     // A later page that loads is not shown any more.
     pages.Answer(200, "text/html", "<p>ok</p>");
     h.LoginReply(pages.Url());
@@ -105,7 +105,7 @@ TEST(WebPanel, OnlyWebAddressesAreFetched) {
         h.Count();
         h.LoginReply(address);
         EXPECT_EQ(h.answers, 1) << address;  // failed at once, nothing fetched
-        EXPECT_TRUE(h.client->WebFailed) << address;
+        EXPECT_TRUE(h.client->news().WebFailed) << address;
         EXPECT_FALSE(h.web().isVisibleTo(h.client->form().Pic1)) << address;
     }
 }
