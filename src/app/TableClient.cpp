@@ -129,6 +129,7 @@ void TableClient::Load(const QString& commandLine) {
     playerCard_.emplace(*form_, state_, scale_);
     news_.emplace(*form_);
     music_.emplace(seams_.lobby, seams_.desktop, sound_, state_);
+    records_.emplace(*form_, seams_.pictures, seams_.desktop, settlement_);
     toolbar_.ToolbarUsed.fill(false);
     toolbar_.ToolbarUsed[2] = true;  // the start button stays locked until released
     WireWindows();
@@ -272,12 +273,15 @@ void TableClient::Unload() {
     seams_.lobby.Unregister();
     if (exitWindow_) exitWindow_->hide();
     if (otherExitWindow_) otherExitWindow_->hide();
-    settings_->Hide();
-    playerCard_->Hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{score_.get(), hero_.get(), suanfen_.get()})
-        if (w) w->hide();
-    HideChatWindows();
-    if (form_) form_->hide();
+    if (form_) {  // the windows of the table, made with it
+        settings_->Hide();
+        playerCard_->Hide();
+        records_->HideScore();
+        records_->HideHero();
+        records_->HideSuanfen();
+        HideChatWindows();
+        form_->hide();
+    }
     EndProgram(0);
 }
 

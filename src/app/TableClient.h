@@ -15,6 +15,7 @@
 #include "chat/core/Chat.h"
 #include "chat/core/MessageLines.h"
 #include "game/core/TableDisplay.h"
+#include "results/RecordWindows.h"
 #include "results/core/Records.h"
 #include "results/core/SettlementRules.h"
 #include "game/core/HandRules.h"
@@ -259,8 +260,8 @@ public:
     ToolbarState& toolbar() { return toolbar_; }
     int ReconnectAttempts() const { return reconnect_.ReconnectAttempts; }
     Pump& pump() { return pump_; }
-    const Bill& bill() const { return bill_; }
-    const HeroHistory& heroHistory() const { return heroHistory_; }
+    const Bill& bill() const { return records_->bill(); }
+    const HeroHistory& heroHistory() const { return records_->heroHistory(); }
     const MessageLines& messageLines() const { return messageLines_; }
     const StartupParameters& parameters() const { return params_; }
     const PacketFrame& loginFrame() const { return connection_.LoginFrame; }
@@ -322,8 +323,6 @@ private:
     DealState deal_;
     ToolbarState toolbar_;
     MessageLines messageLines_;
-    Bill bill_;                 // the score window's lists
-    HeroHistory heroHistory_;   // the hero window's lists
     StartupParameters params_;
     // The session layer, in the order it depends on itself.
     Lobby lobby_;
@@ -343,9 +342,6 @@ private:
     std::optional<MessageLinesView> messageView_;
     std::unique_ptr<ExitConfirmWindow> exitWindow_;
     std::unique_ptr<OtherExitWindow> otherExitWindow_;
-    std::unique_ptr<ScoreWindow> score_;
-    std::unique_ptr<HeroWindow> hero_;
-    std::unique_ptr<SuanfenWindow> suanfen_;
     std::unique_ptr<TalkWindow> talk_;
     std::unique_ptr<PhraseWindow> huifu_;
     ChatState chat_;
@@ -372,6 +368,7 @@ private:
     std::optional<PlayerCard> playerCard_;
     std::optional<NewsPanel> news_;
     std::optional<MusicPlayer> music_;
+    std::optional<RecordWindows> records_;
     void AddToStake(int position, int units);
     void CollapseCards(int position);
 };

@@ -49,7 +49,7 @@ void TableClient::TeardownTable() {
     Winsock1.Close();
     pumpState_.LoginPending = false;
     notice_->Hide();
-    if (suanfen_) suanfen_->hide();
+    records_->HideSuanfen();
     seams_.loop.WaitUntil([this] { return Winsock1.State() != kSocketConnected; },
                           kTeardownWaitSeconds);
     // 6. The hover score table.

@@ -32,8 +32,8 @@ void TableClient::OnToolbarClick(int k) {
     switch (k) {
         case 2: {
             // Start / continue.
-            if (hero_) hero_->hide();
-            if (score_) score_->hide();
+            records_->HideHero();
+            records_->HideScore();
             if (state_.TableClosed) {
                 ReturnToLobby();
                 return;
@@ -68,8 +68,8 @@ void TableClient::OnToolbarClick(int k) {
         case 4:
             form_->showMinimized();
             if (talk_) talk_->hide();
-            if (hero_) hero_->hide();
-            if (score_) score_->hide();
+            records_->HideHero();
+            records_->HideScore();
             settings_->Hide();
             return;
         case 5:
@@ -97,7 +97,7 @@ void TableClient::OnToolbarHover(int k) {
 }
 
 void TableClient::TableMouseMove(bool fromBottomBar) {
-    if (suanfen_) suanfen_->hide();
+    records_->HideSuanfen();
     for (int k = 0; k < 9; ++k) {
         if (!ToolbarHover[k]) continue;
         ToolbarHover[k] = false;
@@ -114,8 +114,8 @@ void TableClient::TableMouseMove(bool fromBottomBar) {
 void TableClient::TablePressed() {
     form_->Pic1->setFocus();
     HideChatWindows();
-    if (score_) score_->hide();
-    if (hero_) hero_->hide();
+    records_->HideScore();
+    records_->HideHero();
 }
 
 void TableClient::OnTableKey(int key) {
@@ -128,8 +128,8 @@ void TableClient::OnTableKey(int key) {
         playerCard_->Hide();
         settings_->Hide();
         if (exitWindow_) exitWindow_->hide();
-        if (hero_) hero_->hide();
-        if (score_) score_->hide();
+        records_->HideHero();
+        records_->HideScore();
         HideChatWindows();
         state_.BossKeyActive = true;
         state_.CountdownReload = 0;
