@@ -32,7 +32,6 @@ TableClient::TableClient(ClientSeams seams)
       sound_(seams.sound) {
     RegisterCatalogue();
     connection_.onHandshakeBytes = [this] { proxy_.HandshakeReceived(); };
-    TimerChat = seams_.loop.CreateTimer(800, [this] { ChatTimerTick(); });
     if (!seams_.peers) {
         ownPeers_ = std::make_unique<RelayPeerTransport>(seams_.loop);
         seams_.peers = ownPeers_.get();
@@ -130,6 +129,12 @@ void TableClient::Load(const QString& commandLine) {
     news_.emplace(*form_);
     music_.emplace(seams_.lobby, seams_.desktop, sound_, state_);
     records_.emplace(*form_, seams_.pictures, seams_.desktop, settlement_);
+    chatPanels_.emplace(*form_, seams_.pictures, scale_, seams_.desktop, chat_);
+    chatBox_.emplace(*form_, seams_.loop, state_, chat_, transport_, *chatPanels_);
+    chatDisplay_.emplace(state_, pumpState_, transport_, *chatPanels_, sound_, seams_.desktop,
+                         [this](const QString& line) { AddMessageLine(line); });
+    chatPanels_->onPhrase = [this](const QString& phrase) { chatBox_->SendPhrase(phrase); };
+    chatBox_->onBossKey = [this] { OnTableKey(Qt::Key_F1); };
     toolbar_.ToolbarUsed.fill(false);
     toolbar_.ToolbarUsed[2] = true;  // the start button stays locked until released
     WireWindows();

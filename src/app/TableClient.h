@@ -12,6 +12,9 @@
 #include <vector>
 #include <optional>
 
+#include "chat/ChatBox.h"
+#include "chat/ChatDisplay.h"
+#include "chat/ChatPanels.h"
 #include "chat/core/Chat.h"
 #include "chat/core/MessageLines.h"
 #include "game/core/TableDisplay.h"
@@ -241,7 +244,8 @@ public:
     TalkWindow& Talk();
     PhraseWindow& huifu();
     ChatState& chat() { return chat_; }
-    bool ChatTimerRunning() const { return TimerChat->IsActive(); }
+    bool ChatTimerRunning() const { return chatBox_->ChatTimerRunning(); }
+    void HideChatWindows();
 
     // The reconnect controller.
     void StartReconnect();
@@ -305,11 +309,6 @@ private:
     void ClearPosition(int p);
     void SetAvatar(int p, int index);
     QString Clock() const;
-    void SendChatText(const QString& typed);
-    void PlayVoicePhrase(int position, uint8_t letter, uint8_t number);
-    bool AltCSequence(int key);
-    void HideChatWindows();
-    QPoint ChatPanelPosition() const;
 
     ClientSeams seams_;
     StreamSocket& Winsock1;  // the socket to the game server
@@ -342,8 +341,6 @@ private:
     std::optional<MessageLinesView> messageView_;
     std::unique_ptr<ExitConfirmWindow> exitWindow_;
     std::unique_ptr<OtherExitWindow> otherExitWindow_;
-    std::unique_ptr<TalkWindow> talk_;
-    std::unique_ptr<PhraseWindow> huifu_;
     ChatState chat_;
     std::unique_ptr<PeerTransport> ownPeers_;
     std::unique_ptr<CaptureDevice> ownCapture_;
@@ -356,7 +353,6 @@ private:
     std::array<bool, 2> PhraseHover{};
     bool ChromeHoverClear = true;
     bool HandPlayed = false;  // a hand has been played since the program started
-    std::unique_ptr<Timer> TimerChat;       // 800 ms between chat lines sent by Enter
     // The cards and the animations, made with the table window.
     std::optional<CardDisplay> cardDisplay_;
     std::optional<Chips> chips_;
@@ -369,6 +365,10 @@ private:
     std::optional<NewsPanel> news_;
     std::optional<MusicPlayer> music_;
     std::optional<RecordWindows> records_;
+    // The chat.
+    std::optional<ChatPanels> chatPanels_;
+    std::optional<ChatBox> chatBox_;
+    std::optional<ChatDisplay> chatDisplay_;
     void AddToStake(int position, int units);
     void CollapseCards(int position);
 };

@@ -81,7 +81,7 @@ void TableClient::TeardownTable() {
     // 8. The statistics file of this table.
     sorvik::StatisticsFile(StatisticsFile()).Remove();
     // 9.
-    if (talk_) talk_->Text1->clear();
+    chatPanels_->ClearTalk();
     transport_.ResetRings();
     state_.SeatedCount = 0;
     state_.GameRunning = false;
@@ -115,7 +115,7 @@ void TableClient::ResetForNextHand() {
 }
 
 void TableClient::ResetTableView() {
-    if (talk_) talk_->hide();
+    chatPanels_->HideTalk();
     form_->img_dizhu->hide();
     notice_->Hide();
     form_->Time_Img->hide();

@@ -67,7 +67,7 @@ void TableClient::OnToolbarClick(int k) {
             return;
         case 4:
             form_->showMinimized();
-            if (talk_) talk_->hide();
+            chatPanels_->HideTalk();
             records_->HideHero();
             records_->HideScore();
             settings_->Hide();
@@ -119,7 +119,7 @@ void TableClient::TablePressed() {
 }
 
 void TableClient::OnTableKey(int key) {
-    if (AltCSequence(key)) {
+    if (chatPanels_->AltCSequence(key)) {
         ShowTalk();
     } else if (key == Qt::Key_Escape) {
         ToggleExitConfirm();

@@ -1,0 +1,114 @@
+#include "chat/ChatBox.h"
+
+#include "chat/ChatWindows.h"
+#include "chat/core/ChatLines.h"
+#include "session/core/OutboundFrames.h"
+#include "table/MainForm.h"
+
+namespace sorvik {
+namespace {
+
+constexpr int kChatListLimit = 100;
+
+}  // namespace
+
+ChatBox::ChatBox(MainForm& form, EventLoop& loop, const TableState& state, ChatState& chat, Transport& transport,
+                 ChatPanels& panels)
+    : form_(form),
+      state_(state),
+      chat_(chat),
+      transport_(transport),
+      panels_(panels),
+      TimerChat(loop.CreateTimer(800, [this] { ChatTimerTick(); })) {}
+
+void ChatBox::OnChatKey(int key) {
+    if (panels_.Talk().Text1->count() > kChatListLimit) panels_.Talk().Text1->clear();
+    ChatLine* box = form_.Chat;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        SendChatByEnter();
+    } else if (key == Qt::Key_Backspace) {
+        if (!chat_.PrivatePrefix.isEmpty()) {
+            chat_.TextBeforeBackspace = box->text();
+            if (box->cursorPosition() <= chat_.PrivatePrefix.size()) chat_.PrefixBackspace = true;
+        }
+    } else if (key == Qt::Key_F1) {
+        if (onBossKey) onBossKey();
+    }
+}
+
+void ChatBox::OnChatChanged() {
+    if (!chat_.PrefixBackspace) return;
+    chat_.PrefixBackspace = false;
+    // One Backspace inside the prefix cancels the private message and keeps what followed.
+    const QString rest = chat_.TextBeforeBackspace.mid(chat_.PrivatePrefix.size());
+    chat_.PrivatePrefix.clear();
+    chat_.PrivateTarget = 0;
+    chat_.PrivateCarryText.clear();
+    form_.Chat->setText(rest);
+    form_.Chat->end(false);
+}
+
+void ChatBox::SendChatByEnter() {
+    ChatLine* box = form_.Chat;
+    if (!chat_.ChatAllowed) {
+        if (!box->text().isEmpty()) {
+            panels_.Talk().Text1->AddItem(QStringLiteral("（发送消息太快！）"));
+            box->clear();
+            panels_.Talk().Text1->scrollToBottom();
+        }
+        return;
+    }
+    chat_.ChatAllowed = false;
+    TimerChat->Start();
+    SendChatText(box->text());
+}
+
+void ChatBox::SendChatByButton() {
+    const QString text = form_.Chat->text();
+    form_.Chat->clear();
+    SendChatText(text);
+}
+
+void ChatBox::SendChatText(const QString& typed) {
+    const auto line = ComposeTypedLine(typed, state_.Profiles[0].NickName, chat_);
+    if (!line) return;
+    PacketFrame frame = GameFrame(ChatMessage, state_.Seats[0].SeatBit);
+    frame[11] = line->addressee;
+    chat_.PrivatePrefix.clear();
+    form_.Chat->clear();
+    transport_.PendingChatText = line->text;
+    transport_.SendFrame(frame);
+}
+
+void ChatBox::ChatTimerTick() {
+    TimerChat->Stop();
+    chat_.ChatAllowed = true;
+}
+
+void ChatBox::StartPrivateMessage(int p) {
+    if (p < 1 || p > 3 || !state_.LoginAccepted) return;
+    const QString& name = state_.Profiles[p].NickName;
+    if (name.isEmpty()) return;
+    chat_.PrivateTarget = state_.Seats[p].SeatBit;
+    QString carry = form_.Chat->text();
+    if (!chat_.PrivatePrefix.isEmpty() && carry.contains(chat_.PrivatePrefix))
+        carry = carry.mid(chat_.PrivatePrefix.size());
+    chat_.PrivateCarryText = carry;
+    chat_.PrivatePrefix = PrivatePrefixFor(name);
+    form_.Chat->setText(chat_.PrivatePrefix + chat_.PrivateCarryText);
+    form_.Chat->end(false);
+    form_.Chat->setFocus();
+}
+
+void ChatBox::SendPhrase(const QString& phrase) {
+    const OutgoingChat line = ComposePhrase(phrase, state_.Profiles[0].NickName, chat_, form_.Chat->text());
+    PacketFrame frame = GameFrame(ChatMessage, state_.Seats[0].SeatBit);
+    frame[11] = line.addressee;
+    transport_.PendingChatText = line.text;
+    form_.Chat->clear();
+    chat_.PrivatePrefix.clear();
+    transport_.SendFrame(frame);
+    panels_.huifu().hide();
+}
+
+}  // namespace sorvik
