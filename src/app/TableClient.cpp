@@ -51,29 +51,6 @@ TableClient::~TableClient() {
     seams_.lobby.onMessage = nullptr;
 }
 
-ExitConfirmWindow& TableClient::frmExit() {
-    if (!exitWindow_) {
-        exitWindow_ = std::make_unique<ExitConfirmWindow>(seams_.pictures, &scale_);
-        exitWindow_->pbCloseMe->SetPicture(pictureTables_.DialogButtonPictures[0]);
-        exitWindow_->pbCancel->SetPicture(pictureTables_.DialogButtonPictures[2]);
-        connect(exitWindow_->pbCloseMe, &PictureBox::clicked, this, [this] { ExitConfirmed(); });
-        connect(exitWindow_->pbCancel, &PictureBox::clicked, this, [this] { ExitCancelled(); });
-    }
-    return *exitWindow_;
-}
-
-OtherExitWindow& TableClient::frmOtherExit() {
-    if (!otherExitWindow_) {
-        otherExitWindow_ = std::make_unique<OtherExitWindow>(seams_.pictures, &scale_);
-        otherExitWindow_->imgOK->SetPicture(pictureTables_.DialogButtonPictures[0]);
-        otherExitWindow_->imgCancel->SetPicture(pictureTables_.DialogButtonPictures[2]);
-        connect(otherExitWindow_->imgOK, &PictureBox::clicked, this, [this] { OtherExitOk(); });
-        connect(otherExitWindow_->imgCancel, &PictureBox::clicked, this,
-                [this] { OtherExitCancel(); });
-    }
-    return *otherExitWindow_;
-}
-
 void TableClient::EndProgram(int code) { lobby_.EndProgram(code); }
 
 void TableClient::FailStartup() { lobby_.FailStartup(); }
@@ -135,6 +112,18 @@ void TableClient::Load(const QString& commandLine) {
                          [this](const QString& line) { AddMessageLine(line); });
     chatPanels_->onPhrase = [this](const QString& phrase) { chatBox_->SendPhrase(phrase); };
     chatBox_->onBossKey = [this] { OnTableKey(Qt::Key_F1); };
+    context_.emplace(TableContext{state_, transport_, seams_.loop, sound_, pictureTables_, scale_, *form_, lobby_});
+    actionButtons_.emplace(state_, pictureTables_, *form_);
+    exitWindows_.emplace(seams_.pictures, pictureTables_, scale_);
+    handReset_.emplace(*form_, state_, compare_, transport_, pictureTables_, scale_, *chatPanels_, *notice_,
+                       *actionButtons_, *chips_, *stakeLabels_, reconnect_);
+    leave_.emplace(*context_, pumpState_, settlement_, toolbar_, connection_, pump_, keepAlive_, *handReset_, *video_,
+                   *dealer_, *chips_, *notice_, *messageView_, *seatPanels_, *records_, *chatPanels_, *exitWindows_);
+    exitDialogs_.emplace(*context_, *exitWindows_, *notice_, connection_, *leave_);
+    exitWindows_->onExitConfirmed = [this] { ExitConfirmed(); };
+    exitWindows_->onExitCancelled = [this] { ExitCancelled(); };
+    exitWindows_->onOtherExitOk = [this] { OtherExitOk(); };
+    exitWindows_->onOtherExitCancel = [this] { OtherExitCancel(); };
     toolbar_.ToolbarUsed.fill(false);
     toolbar_.ToolbarUsed[2] = true;  // the start button stays locked until released
     WireWindows();
@@ -276,9 +265,9 @@ void TableClient::Unload() {
     video_->StopPeerVideo();
     seams_.lobby.onMessage = nullptr;
     seams_.lobby.Unregister();
-    if (exitWindow_) exitWindow_->hide();
-    if (otherExitWindow_) otherExitWindow_->hide();
     if (form_) {  // the windows of the table, made with it
+        exitWindows_->HideExit();
+        exitWindows_->HideOtherExit();
         settings_->Hide();
         playerCard_->Hide();
         records_->HideScore();
@@ -374,5 +363,23 @@ void TableClient::ReconnectAttempt() { reconnect_.ReconnectAttempt(); }
 bool TableClient::ReconnectRunning() const { return reconnect_.ReconnectRunning(); }
 
 PacketFrame TableClient::GameFrame(uint8_t type) const { return sorvik::GameFrame(type, state_.Seats[0].SeatBit); }
+
+// ---- Leaving the table and the resets ----
+
+void TableClient::LeaveToLobby() { leave_->LeaveToLobby(); }
+void TableClient::SendQuit() { leave_->SendQuit(); }
+void TableClient::TeardownTable() { leave_->TeardownTable(); }
+void TableClient::ReturnToLobby() { leave_->ReturnToLobby(); }
+void TableClient::ResetHandState() { handReset_->ResetHandState(); }
+void TableClient::ResetForNextHand() { handReset_->ResetForNextHand(); }
+void TableClient::ResetTableView() { handReset_->ResetTableView(); }
+ExitConfirmWindow& TableClient::frmExit() { return exitWindows_->frmExit(); }
+OtherExitWindow& TableClient::frmOtherExit() { return exitWindows_->frmOtherExit(); }
+void TableClient::ShowExitMessage(const QString& text) { exitDialogs_->ShowExitMessage(text); }
+void TableClient::ToggleExitConfirm() { exitDialogs_->ToggleExitConfirm(); }
+void TableClient::ExitConfirmed() { exitDialogs_->ExitConfirmed(); }
+void TableClient::ExitCancelled() { exitDialogs_->ExitCancelled(); }
+void TableClient::OtherExitOk() { exitDialogs_->OtherExitOk(); }
+void TableClient::OtherExitCancel() { exitDialogs_->OtherExitCancel(); }
 
 }  // namespace sorvik

@@ -50,6 +50,11 @@
 #include "table/CardDisplay.h"
 #include "table/Chips.h"
 #include "table/Deal.h"
+#include "table/ExitDialogs.h"
+#include "table/ExitWindows.h"
+#include "table/HandReset.h"
+#include "table/Leave.h"
+#include "table/TableContext.h"
 #include "table/Facets.h"
 #include "table/FaceOff.h"
 #include "table/NewsPanel.h"
@@ -84,7 +89,6 @@ struct ClientSeams {
     CaptureDevice* capture = nullptr;
 };
 
-constexpr double kTeardownWaitSeconds = 5.0;
 
 
 class TableClient : public QObject, public SessionHost, public PumpClocks {
@@ -339,8 +343,6 @@ private:
     std::optional<StakeLabels> stakeLabels_;
     std::optional<SeatPanels> seatPanels_;
     std::optional<MessageLinesView> messageView_;
-    std::unique_ptr<ExitConfirmWindow> exitWindow_;
-    std::unique_ptr<OtherExitWindow> otherExitWindow_;
     ChatState chat_;
     std::unique_ptr<PeerTransport> ownPeers_;
     std::unique_ptr<CaptureDevice> ownCapture_;
@@ -369,6 +371,13 @@ private:
     std::optional<ChatPanels> chatPanels_;
     std::optional<ChatBox> chatBox_;
     std::optional<ChatDisplay> chatDisplay_;
+    // Leaving the table.
+    std::optional<TableContext> context_;
+    std::optional<ActionButtons> actionButtons_;
+    std::optional<ExitWindows> exitWindows_;
+    std::optional<HandReset> handReset_;
+    std::optional<Leave> leave_;
+    std::optional<ExitDialogs> exitDialogs_;
     void AddToStake(int position, int units);
     void CollapseCards(int position);
 };

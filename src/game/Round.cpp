@@ -30,7 +30,7 @@ void TableClient::OnGameStart(const PacketFrame& f) {
                                             uint32_t(f[14]) << 8 | f[15]);
     NotifyLobby(kLobbyHandStarted);
     keepAlive_.Stop();
-    if (exitWindow_ && exitWindow_->isVisible()) exitWindow_->hide();
+    exitWindows_->HideExit();
     transport_.Slots.StartClock.Armed = false;
     transport_.Slots.TurnClock.Armed = false;
     for (int p = 1; p <= 3; ++p) seatPanels_->HideReady(p);

@@ -21,13 +21,7 @@ void TableClient::SetAvatar(int p, int index) {
     Hero().Tou[p]->SetPicture(id);
 }
 
-void TableClient::ClearPosition(int p) {
-    seatPanels_->HideReady(p);
-    form_->Tou[p]->ClearPicture();
-    seatPanels_->SetName(p, {});
-    seatPanels_->SetCoins(p, {});
-    form_->Level[p]->SetCaption({});
-}
+void TableClient::ClearPosition(int p) { seatPanels_->ClearPosition(p); }
 
 void TableClient::OnUserInfo(const PacketFrame& f) {
     // 1.-2.

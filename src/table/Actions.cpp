@@ -6,22 +6,9 @@
 
 namespace sorvik {
 
-void TableClient::ShowActionDisabled(int k) {
-    const int entry = ActionButtonEntry(k, ButtonLook::Disabled, state_.ActiveCount, false);
-    form_->Operation[k]->SetPicture(pictureTables_.ActionButtonPictures[entry]);
-    form_->Operation[k]->setEnabled(false);
-    state_.ActionEnabled[k] = false;
-}
+void TableClient::ShowActionDisabled(int k) { actionButtons_->ShowActionDisabled(k); }
 
-void TableClient::OfferAction(int k) {
-    // The plain follow picture, whatever was pending.
-    const int entry = ActionButtonEntry(k, ButtonLook::Offered, state_.ActiveCount, false);
-    PictureBox* b = form_->Operation[k];
-    b->SetPicture(pictureTables_.ActionButtonPictures[entry]);
-    b->show();
-    b->setEnabled(true);
-    state_.ActionEnabled[k] = true;
-}
+void TableClient::OfferAction(int k) { actionButtons_->OfferAction(k); }
 
 void TableClient::OfferTurnActions(uint8_t mask, int stake) {
     if (mask & 0x06) {  // look or follow: a fresh stake, nothing pending

@@ -54,4 +54,46 @@ OtherExitWindow::OtherExitWindow(const PictureSource* pictures, const LayoutScal
     imgCancel = DialogButton(this, pictures, QStringLiteral("取消"), 170, 70);
 }
 
+ExitWindows::~ExitWindows() = default;
+
+ExitConfirmWindow& ExitWindows::frmExit() {
+    if (!exitWindow_) {
+        exitWindow_ = std::make_unique<ExitConfirmWindow>(pictures_, &scale_);
+        exitWindow_->pbCloseMe->SetPicture(tables_.DialogButtonPictures[0]);
+        exitWindow_->pbCancel->SetPicture(tables_.DialogButtonPictures[2]);
+        QObject::connect(exitWindow_->pbCloseMe, &PictureBox::clicked, exitWindow_.get(), [this] {
+            if (onExitConfirmed) onExitConfirmed();
+        });
+        QObject::connect(exitWindow_->pbCancel, &PictureBox::clicked, exitWindow_.get(), [this] {
+            if (onExitCancelled) onExitCancelled();
+        });
+    }
+    return *exitWindow_;
+}
+
+OtherExitWindow& ExitWindows::frmOtherExit() {
+    if (!otherExitWindow_) {
+        otherExitWindow_ = std::make_unique<OtherExitWindow>(pictures_, &scale_);
+        otherExitWindow_->imgOK->SetPicture(tables_.DialogButtonPictures[0]);
+        otherExitWindow_->imgCancel->SetPicture(tables_.DialogButtonPictures[2]);
+        QObject::connect(otherExitWindow_->imgOK, &PictureBox::clicked, otherExitWindow_.get(), [this] {
+            if (onOtherExitOk) onOtherExitOk();
+        });
+        QObject::connect(otherExitWindow_->imgCancel, &PictureBox::clicked, otherExitWindow_.get(), [this] {
+            if (onOtherExitCancel) onOtherExitCancel();
+        });
+    }
+    return *otherExitWindow_;
+}
+
+void ExitWindows::HideExit() {
+    if (exitWindow_) exitWindow_->hide();
+}
+
+void ExitWindows::HideOtherExit() {
+    if (otherExitWindow_) otherExitWindow_->hide();
+}
+
+bool ExitWindows::ExitShown() const { return exitWindow_ && exitWindow_->isVisible(); }
+
 }  // namespace sorvik

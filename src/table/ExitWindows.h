@@ -4,7 +4,11 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
 #include "table/Controls.h"
+#include "table/core/PictureTables.h"
 
 namespace sorvik {
 
@@ -29,5 +33,27 @@ public:
 
 // Centres a window over another one.
 void CentreOver(QWidget* window, const QWidget* over);
+
+// The owner of the two leave windows: each is made on first use, its buttons calling what the
+// table set here.
+class ExitWindows {
+public:
+    ExitWindows(const PictureSource* pictures, const PictureTables& tables, const LayoutScale& scale)
+        : pictures_(pictures), tables_(tables), scale_(scale) {}
+    ~ExitWindows();
+    ExitConfirmWindow& frmExit();
+    OtherExitWindow& frmOtherExit();
+    void HideExit();
+    void HideOtherExit();
+    bool ExitShown() const;
+    std::function<void()> onExitConfirmed, onExitCancelled, onOtherExitOk, onOtherExitCancel;
+
+private:
+    const PictureSource* pictures_;
+    const PictureTables& tables_;
+    const LayoutScale& scale_;
+    std::unique_ptr<ExitConfirmWindow> exitWindow_;
+    std::unique_ptr<OtherExitWindow> otherExitWindow_;
+};
 
 }  // namespace sorvik

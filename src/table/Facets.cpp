@@ -1,5 +1,6 @@
 #include "table/Facets.h"
 
+#include "game/core/HandRules.h"
 #include "table/MainForm.h"
 
 namespace sorvik {
@@ -34,6 +35,31 @@ void SeatPanels::ShowReady(int p) {
 void SeatPanels::HideReady(int p) {
     display_.ReadyShown.at(static_cast<size_t>(p)) = false;
     form_.OK.at(static_cast<size_t>(p))->hide();
+}
+
+void SeatPanels::ClearPosition(int p) {
+    HideReady(p);
+    form_.Tou.at(static_cast<size_t>(p))->ClearPicture();
+    SetName(p, {});
+    SetCoins(p, {});
+    form_.Level.at(static_cast<size_t>(p))->SetCaption({});
+}
+
+void ActionButtons::ShowActionDisabled(int k) {
+    const int entry = ActionButtonEntry(k, ButtonLook::Disabled, state_.ActiveCount, false);
+    form_.Operation[k]->SetPicture(tables_.ActionButtonPictures[entry]);
+    form_.Operation[k]->setEnabled(false);
+    state_.ActionEnabled[k] = false;
+}
+
+void ActionButtons::OfferAction(int k) {
+    // The plain follow picture, whatever was pending.
+    const int entry = ActionButtonEntry(k, ButtonLook::Offered, state_.ActiveCount, false);
+    PictureBox* b = form_.Operation[k];
+    b->SetPicture(tables_.ActionButtonPictures[entry]);
+    b->show();
+    b->setEnabled(true);
+    state_.ActionEnabled[k] = true;
 }
 
 void MessageLinesView::Add(int list, const QString& line) {

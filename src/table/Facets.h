@@ -6,6 +6,8 @@
 
 #include "chat/core/MessageLines.h"
 #include "game/core/TableDisplay.h"
+#include "game/core/TableState.h"
+#include "table/core/PictureTables.h"
 
 namespace sorvik {
 
@@ -32,9 +34,25 @@ public:
     TextLabel* SetCoins(int p, const QString& caption); // Cash(p); position 0's is read back
     void ShowReady(int p);                               // OK(p) shown, in front
     void HideReady(int p);
+    // The position shows no one: no portrait, name, coins, level or ready mark.
+    void ClearPosition(int p);
 
 private:
     TableDisplay& display_;
+    MainForm& form_;
+};
+
+// The nine action buttons (Operation): offered or disabled, with their pictures.
+class ActionButtons {
+public:
+    ActionButtons(TableState& state, const PictureTables& tables, MainForm& form)
+        : state_(state), tables_(tables), form_(form) {}
+    void ShowActionDisabled(int k);
+    void OfferAction(int k);
+
+private:
+    TableState& state_;
+    const PictureTables& tables_;
     MainForm& form_;
 };
 

@@ -127,7 +127,7 @@ void TableClient::OnTableKey(int key) {
         // The boss key: everything hides, the next restore ends it.
         playerCard_->Hide();
         settings_->Hide();
-        if (exitWindow_) exitWindow_->hide();
+        exitWindows_->HideExit();
         records_->HideHero();
         records_->HideScore();
         HideChatWindows();
