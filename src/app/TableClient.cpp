@@ -124,6 +124,12 @@ void TableClient::Load(const QString& commandLine) {
     exitWindows_->onExitCancelled = [this] { ExitCancelled(); };
     exitWindows_->onOtherExitOk = [this] { OtherExitOk(); };
     exitWindows_->onOtherExitCancel = [this] { OtherExitCancel(); };
+    chrome_.emplace(*context_, *video_);
+    chrome_->onClose = [this] { ToggleExitConfirm(); };
+    bossKey_.emplace(*context_, *playerCard_, *settings_, *exitWindows_, *records_, *chatPanels_);
+    hover_.emplace(*context_, toolbar_, actionBar_, *records_, *playerCard_, *chrome_);
+    toolbarFeature_.emplace(*context_, toolbar_, seams_.desktop, *records_, *chatPanels_, *chatBox_, *settings_,
+                            *exitDialogs_, *leave_, *handReset_, *bossKey_);
     toolbar_.ToolbarUsed.fill(false);
     toolbar_.ToolbarUsed[2] = true;  // the start button stays locked until released
     WireWindows();
@@ -205,7 +211,7 @@ void TableClient::WireWindows() {
     connect(f, &MainForm::restored, this, [this] { OnWindowRestored(); });
     connect(f, &MainForm::activated, this, [this] { OnWindowActivated(); });
     connect(f, &MainForm::frameMouseMoved, this, [this] {
-        if (!ChromeHoverClear) OnChromeButton(true, 4);
+        chrome_->PointerAway();
     });
     connect(f, &MainForm::minimized, this, [this] { OnWindowMinimized(); });
     connect(f, &MainForm::tableMouseMoved, this, [this](bool bar) { TableMouseMove(bar); });

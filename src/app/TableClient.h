@@ -49,7 +49,11 @@
 #include "table/Controls.h"
 #include "table/CardDisplay.h"
 #include "table/Chips.h"
+#include "table/BossKey.h"
 #include "table/Deal.h"
+#include "table/HoverFeedback.h"
+#include "table/Toolbar.h"
+#include "table/WindowChrome.h"
 #include "table/ExitDialogs.h"
 #include "table/ExitWindows.h"
 #include "table/HandReset.h"
@@ -348,13 +352,7 @@ private:
     std::unique_ptr<CaptureDevice> ownCapture_;
     std::unique_ptr<PeerVideo> video_;
     Sound sound_;
-    std::array<bool, 9> ToolbarHover{};
-    std::array<bool, 10> ActionHover{};
-    bool SkipHoverReset = false;
-    bool RaisePending = false;
-    std::array<bool, 2> PhraseHover{};
-    bool ChromeHoverClear = true;
-    bool HandPlayed = false;  // a hand has been played since the program started
+    ActionBarState actionBar_;
     // The cards and the animations, made with the table window.
     std::optional<CardDisplay> cardDisplay_;
     std::optional<Chips> chips_;
@@ -378,6 +376,11 @@ private:
     std::optional<HandReset> handReset_;
     std::optional<Leave> leave_;
     std::optional<ExitDialogs> exitDialogs_;
+    // The window, the pointer and the keys.
+    std::optional<WindowChrome> chrome_;
+    std::optional<BossKey> bossKey_;
+    std::optional<HoverFeedback> hover_;
+    std::optional<Toolbar> toolbarFeature_;
     void AddToStake(int position, int units);
     void CollapseCards(int position);
 };

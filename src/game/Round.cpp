@@ -35,7 +35,7 @@ void TableClient::OnGameStart(const PacketFrame& f) {
     transport_.Slots.TurnClock.Armed = false;
     for (int p = 1; p <= 3; ++p) seatPanels_->HideReady(p);
     state_.GameRunning = true;
-    HandPlayed = true;
+    toolbar_.HandPlayed = true;
     deal_.DealStep = 1;
     const Epoch::Mark table = connection_.TableEpoch.Now();
     StartDeal();

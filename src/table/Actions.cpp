@@ -25,7 +25,7 @@ void TableClient::RaiseStep(int n) {
     mine->adjustSize();
     mine->raise();
     form_->Operation[2]->SetPicture(pictureTables_.ActionButtonPictures[30]);
-    RaisePending = true;
+    actionBar_.RaisePending = true;
     for (int k : RaisesClosed(state_.CurrentStake, state_.PendingRaise, state_.StakeFactor)) ShowActionDisabled(k);
 }
 
@@ -56,8 +56,8 @@ void TableClient::OnActionClick(int k) {
             state_.MyTurn = false;
             action(1, 0);
             --state_.ActiveCount;
-            RaisePending = false;
-            SkipHoverReset = true;
+            actionBar_.RaisePending = false;
+            actionBar_.SkipHoverReset = true;
             CollapseCards(0);
             sound_.PlayEffect(QStringLiteral("button.wav"));
             return;
@@ -66,8 +66,8 @@ void TableClient::OnActionClick(int k) {
             allDisabled();
             state_.MyTurn = false;
             action(2, 0);
-            SkipHoverReset = true;
-            RaisePending = false;
+            actionBar_.SkipHoverReset = true;
+            actionBar_.RaisePending = false;
             state_.PendingRaise = 0;
             return;
         case 2: {
@@ -80,8 +80,8 @@ void TableClient::OnActionClick(int k) {
             state_.CurrentStake = 0;
             state_.PendingRaise = 0;
             state_.MyTurn = false;
-            SkipHoverReset = true;
-            RaisePending = false;
+            actionBar_.SkipHoverReset = true;
+            actionBar_.RaisePending = false;
             return;
         }
         case 3: {
@@ -92,18 +92,18 @@ void TableClient::OnActionClick(int k) {
                 charge(2 * state_.CurrentStake);
             else if (state_.ActiveCount >= 3)
                 charge(state_.CurrentStake);
-            SkipHoverReset = true;
-            RaisePending = false;
+            actionBar_.SkipHoverReset = true;
+            actionBar_.RaisePending = false;
             return;
         }
         case 4: {
             sound_.PlayEffect(QStringLiteral("button.wav"));
-            RaisePending = false;
+            actionBar_.RaisePending = false;
             allDisabled();
             state_.MyTurn = false;
             const int amount = 50 * state_.StakeFactor;
             charge(amount);
-            SkipHoverReset = true;
+            actionBar_.SkipHoverReset = true;
             action(4, amount);
             return;
         }
@@ -112,7 +112,7 @@ void TableClient::OnActionClick(int k) {
         case 7:
             sound_.PlayEffect(QStringLiteral("coin_click.wav"));
             RaiseStep(k == 5 ? 50 : k == 6 ? 20 : 10);
-            if (k != 5) SkipHoverReset = true;
+            if (k != 5) actionBar_.SkipHoverReset = true;
             return;
         case 8: {
             sound_.PlayEffect(QStringLiteral("button.wav"));
@@ -120,9 +120,9 @@ void TableClient::OnActionClick(int k) {
             state_.MyTurn = false;
             const int amount = state_.CurrentStake;
             charge(amount);
-            SkipHoverReset = true;
+            actionBar_.SkipHoverReset = true;
             action(4, amount);
-            RaisePending = false;
+            actionBar_.RaisePending = false;
             return;
         }
     }

@@ -20,6 +20,13 @@ struct DealState {
 
 struct ToolbarState {
     std::array<bool, 9> ToolbarUsed{};  // entry 2: the start/continue button is locked
+    bool HandPlayed = false;            // a hand has been played since the program started
+};
+
+// What the action buttons leave for the hover feedback.
+struct ActionBarState {
+    bool RaisePending = false;    // a raise is pending: follow shows "raise"
+    bool SkipHoverReset = false;  // the next pointer move over the table keeps the buttons' pictures
 };
 
 }  // namespace sorvik

@@ -1,0 +1,30 @@
+#pragma once
+// The boss key (F1): every window of the table hides, the table and the lobby minimise; the
+// next restore of the table ends it.
+
+#include "chat/ChatPanels.h"
+#include "results/RecordWindows.h"
+#include "table/ExitWindows.h"
+#include "table/PlayerCard.h"
+#include "table/SoundSettings.h"
+#include "table/TableContext.h"
+
+namespace sorvik {
+
+class BossKey {
+public:
+    BossKey(TableContext& table, PlayerCard& card, SoundSettings& settings, ExitWindows& exitWindows,
+            RecordWindows& records, ChatPanels& chat)
+        : t_(table), card_(card), settings_(settings), exitWindows_(exitWindows), records_(records), chat_(chat) {}
+    void Activate();
+
+private:
+    TableContext& t_;
+    PlayerCard& card_;
+    SoundSettings& settings_;
+    ExitWindows& exitWindows_;
+    RecordWindows& records_;
+    ChatPanels& chat_;
+};
+
+}  // namespace sorvik

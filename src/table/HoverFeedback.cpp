@@ -1,0 +1,72 @@
+#include "table/HoverFeedback.h"
+
+#include "game/core/HandRules.h"
+#include "table/MainForm.h"
+
+namespace sorvik {
+namespace {
+
+// The toolbar button's pair of picture entries: normal, hover.
+int ToolbarEntry(int k, bool continuePicture) {
+    if (k == 2) return continuePicture ? 6 : 4;
+    return k <= 1 ? 2 * k : 2 * k + 2;
+}
+
+}  // namespace
+
+void HoverFeedback::OnToolbarHover(int k) {
+    if (ToolbarHover[k]) return;
+    ToolbarHover[k] = true;
+    const bool cont = k == 2 && t_.form.AnNiu[2]->PictureId() == t_.tables.ToolbarPictures[6];
+    t_.form.AnNiu[k]->SetPicture(t_.tables.ToolbarPictures[ToolbarEntry(k, cont) + 1]);
+}
+
+void HoverFeedback::TableMouseMove(bool fromBottomBar) {
+    records_.HideSuanfen();
+    for (int k = 0; k < 9; ++k) {
+        if (!ToolbarHover[k]) continue;
+        ToolbarHover[k] = false;
+        // The start button shows "start" until a hand was played; the bottom bar always
+        // puts back "continue".
+        const bool cont = fromBottomBar || toolbar_.HandPlayed;
+        t_.form.AnNiu[k]->SetPicture(t_.tables.ToolbarPictures[ToolbarEntry(k, cont)]);
+    }
+    ResetActionHover();
+    card_.Hide();
+    chrome_.PointerAway();
+}
+
+void HoverFeedback::OnActionHover(int k) {
+    if (k < 0 || k > 8 || ActionHover[k] || !t_.form.Operation[k]->isEnabled()) return;
+    ActionHover[k] = true;
+    t_.sound.PlayEffect(QStringLiteral("mousemove.wav"));
+    const int entry = ActionButtonEntry(k, ButtonLook::Hover, t_.state.ActiveCount, actions_.RaisePending);
+    t_.form.Operation[k]->SetPicture(t_.tables.ActionButtonPictures[entry]);
+}
+
+void HoverFeedback::ResetActionHover() {
+    if (actions_.SkipHoverReset) {
+        actions_.SkipHoverReset = false;
+        return;
+    }
+    for (int k = 0; k < 9; ++k) {
+        if (!t_.state.ActionEnabled[k] || !ActionHover[k]) continue;
+        ActionHover[k] = false;
+        const int entry = ActionButtonEntry(k, ButtonLook::Offered, t_.state.ActiveCount, actions_.RaisePending);
+        t_.form.Operation[k]->SetPicture(t_.tables.ActionButtonPictures[entry]);
+    }
+}
+
+void HoverFeedback::OnPhraseHover(int which) {
+    if (PhraseHover[which]) return;
+    PhraseHover[which] = true;
+    (which == 0 ? t_.form.imgword1 : t_.form.imgword2)->SetPicture(508 + which);
+}
+
+void HoverFeedback::OnPhraseStripHover() {
+    PhraseHover.fill(false);
+    t_.form.imgword1->SetPicture(506);
+    t_.form.imgword2->SetPicture(507);
+}
+
+}  // namespace sorvik
