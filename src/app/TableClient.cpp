@@ -128,6 +128,9 @@ void TableClient::Load(const QString& commandLine) {
     chrome_->onClose = [this] { ToggleExitConfirm(); };
     bossKey_.emplace(*context_, *playerCard_, *settings_, *exitWindows_, *records_, *chatPanels_);
     hover_.emplace(*context_, toolbar_, actionBar_, *records_, *playerCard_, *chrome_);
+    compareChoice_.emplace(*context_, compare_);
+    actionBarFeature_.emplace(*context_, actionBar_, compare_, *actionButtons_, *stakeLabels_, *chips_, *cardDisplay_,
+                              *compareChoice_);
     toolbarFeature_.emplace(*context_, toolbar_, seams_.desktop, *records_, *chatPanels_, *chatBox_, *settings_,
                             *exitDialogs_, *leave_, *handReset_, *bossKey_);
     toolbar_.ToolbarUsed.fill(false);

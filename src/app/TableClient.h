@@ -49,7 +49,9 @@
 #include "table/Controls.h"
 #include "table/CardDisplay.h"
 #include "table/Chips.h"
+#include "table/ActionBar.h"
 #include "table/BossKey.h"
+#include "table/CompareChoice.h"
 #include "table/Deal.h"
 #include "table/HoverFeedback.h"
 #include "table/Toolbar.h"
@@ -381,6 +383,9 @@ private:
     std::optional<BossKey> bossKey_;
     std::optional<HoverFeedback> hover_;
     std::optional<Toolbar> toolbarFeature_;
+    // The local player's turn.
+    std::optional<CompareChoice> compareChoice_;
+    std::optional<ActionBar> actionBarFeature_;
     void AddToStake(int position, int units);
     void CollapseCards(int position);
 };

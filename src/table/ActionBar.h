@@ -1,0 +1,42 @@
+#pragma once
+// The local player's turn: the buttons its mask offers, the raise steps up to the cap, the
+// nine buttons' clicks (the stake charged and flown, the action frame queued), and the turn
+// running out.
+
+#include "table/CardDisplay.h"
+#include "table/Chips.h"
+#include "table/CompareChoice.h"
+#include "table/Facets.h"
+#include "table/TableContext.h"
+
+namespace sorvik {
+
+class ActionBar {
+public:
+    ActionBar(TableContext& table, ActionBarState& bar, CompareState& compare, ActionButtons& buttons,
+              StakeLabels& stakes, Chips& chips, CardDisplay& cards, CompareChoice& choice)
+        : t_(table),
+          bar_(bar),
+          compare_(compare),
+          buttons_(buttons),
+          stakes_(stakes),
+          chips_(chips),
+          cards_(cards),
+          choice_(choice) {}
+    void OfferTurnActions(uint8_t allowedMask, int stake);
+    void RaiseStep(int n);
+    void OnActionClick(int k);
+    void TurnTimeout();
+
+private:
+    TableContext& t_;
+    ActionBarState& bar_;
+    CompareState& compare_;
+    ActionButtons& buttons_;
+    StakeLabels& stakes_;
+    Chips& chips_;
+    CardDisplay& cards_;
+    CompareChoice& choice_;
+};
+
+}  // namespace sorvik

@@ -1,0 +1,23 @@
+#pragma once
+// The compare target: at once against the one opponent who looked, or by blinking markers over
+// those who looked, one of which the player clicks (or the turn's end picks the first).
+
+#include "table/TableContext.h"
+#include "table/core/PlayState.h"
+
+namespace sorvik {
+
+class CompareChoice {
+public:
+    CompareChoice(TableContext& table, CompareState& compare) : t_(table), compare_(compare) {}
+    void BeginCompareChoice();
+    void OnCompareTargetClick(int k);
+    void CompareBlinkTick();
+    void AutoCompare();
+
+private:
+    TableContext& t_;
+    CompareState& compare_;
+};
+
+}  // namespace sorvik
