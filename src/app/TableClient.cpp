@@ -131,6 +131,10 @@ void TableClient::Load(const QString& commandLine) {
     compareChoice_.emplace(*context_, compare_);
     actionBarFeature_.emplace(*context_, actionBar_, compare_, *actionButtons_, *stakeLabels_, *chips_, *cardDisplay_,
                               *compareChoice_);
+    countdown_.emplace(*context_, toolbar_, *handReset_, *actionBarFeature_);
+    round_.emplace(*context_, Round::Parts{display_, compare_, pumpState_, toolbar_, deal_, connection_, keepAlive_,
+                                           *notice_, *stakeLabels_, *seatPanels_, *records_, *exitWindows_, *handReset_,
+                                           *cardDisplay_, *chips_, *faceOff_, *dealer_, *actionBarFeature_, *countdown_});
     toolbarFeature_.emplace(*context_, toolbar_, seams_.desktop, *records_, *chatPanels_, *chatBox_, *settings_,
                             *exitDialogs_, *leave_, *handReset_, *bossKey_);
     toolbar_.ToolbarUsed.fill(false);
@@ -390,5 +394,13 @@ void TableClient::ExitConfirmed() { exitDialogs_->ExitConfirmed(); }
 void TableClient::ExitCancelled() { exitDialogs_->ExitCancelled(); }
 void TableClient::OtherExitOk() { exitDialogs_->OtherExitOk(); }
 void TableClient::OtherExitCancel() { exitDialogs_->OtherExitCancel(); }
+
+// ---- The hand ----
+
+void TableClient::AddToStake(int p, int units) { round_->AddToStake(p, units); }
+void TableClient::OnGameStart(const PacketFrame& f) { round_->OnGameStart(f); }
+void TableClient::OpenHands(const PacketFrame& f, bool stakeCase) { round_->OpenHands(f, stakeCase); }
+void TableClient::OnTurnUpdate(const PacketFrame& f) { round_->OnTurnUpdate(f); }
+void TableClient::ShowCountdown(double left, double top) { countdown_->ShowCountdown(left, top); }
 
 }  // namespace sorvik

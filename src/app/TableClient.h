@@ -49,9 +49,11 @@
 #include "table/Controls.h"
 #include "table/CardDisplay.h"
 #include "table/Chips.h"
+#include "game/Round.h"
 #include "table/ActionBar.h"
 #include "table/BossKey.h"
 #include "table/CompareChoice.h"
+#include "table/Countdown.h"
 #include "table/Deal.h"
 #include "table/HoverFeedback.h"
 #include "table/Toolbar.h"
@@ -386,6 +388,8 @@ private:
     // The local player's turn.
     std::optional<CompareChoice> compareChoice_;
     std::optional<ActionBar> actionBarFeature_;
+    std::optional<Countdown> countdown_;
+    std::optional<Round> round_;
     void AddToStake(int position, int units);
     void CollapseCards(int position);
 };
