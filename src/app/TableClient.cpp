@@ -135,6 +135,12 @@ void TableClient::Load(const QString& commandLine) {
     round_.emplace(*context_, Round::Parts{display_, compare_, pumpState_, toolbar_, deal_, connection_, keepAlive_,
                                            *notice_, *stakeLabels_, *seatPanels_, *records_, *exitWindows_, *handReset_,
                                            *cardDisplay_, *chips_, *faceOff_, *dealer_, *actionBarFeature_, *countdown_});
+    seating_.emplace(*context_, display_, toolbar_, *seatPanels_, *messageView_, *records_, *handReset_, *video_);
+    tableEnd_.emplace(*context_, settlement_, connection_, *seatPanels_, *messageView_, *records_, *leave_, *exitDialogs_);
+    tableEnd_->unload = [this] { Unload(); };
+    settlementFeature_.emplace(*context_, settlement_, pumpState_, toolbar_, *records_, *stakeLabels_, *seatPanels_,
+                               *messageView_, *chips_, *countdown_);
+    loginReplies_.emplace(*context_, pumpState_, keepAlive_, *exitWindows_, *messageView_, *news_, seams_.desktop);
     toolbarFeature_.emplace(*context_, toolbar_, seams_.desktop, *records_, *chatPanels_, *chatBox_, *settings_,
                             *exitDialogs_, *leave_, *handReset_, *bossKey_);
     toolbar_.ToolbarUsed.fill(false);
@@ -402,5 +408,19 @@ void TableClient::OnGameStart(const PacketFrame& f) { round_->OnGameStart(f); }
 void TableClient::OpenHands(const PacketFrame& f, bool stakeCase) { round_->OpenHands(f, stakeCase); }
 void TableClient::OnTurnUpdate(const PacketFrame& f) { round_->OnTurnUpdate(f); }
 void TableClient::ShowCountdown(double left, double top) { countdown_->ShowCountdown(left, top); }
+
+// ---- Players and the table's end ----
+
+void TableClient::SetAvatar(int p, int index) { seating_->SetAvatar(p, index); }
+void TableClient::ClearPosition(int p) { seatPanels_->ClearPosition(p); }
+void TableClient::OnUserInfo(const PacketFrame& f) { seating_->OnUserInfo(f); }
+void TableClient::OnUserQuit(const PacketFrame& f) { seating_->OnUserQuit(f); }
+void TableClient::OnReadyNotice(const PacketFrame& f) { seating_->OnReadyNotice(f); }
+void TableClient::OnTableEnd(const PacketFrame& f) { tableEnd_->OnTableEnd(f); }
+void TableClient::OnTableNotice(const PacketFrame& f) { tableEnd_->OnTableNotice(f); }
+void TableClient::CloseTable(const QString& text) { tableEnd_->CloseTable(text); }
+
+void TableClient::OnGameResult(const PacketFrame& f) { settlementFeature_->OnGameResult(f); }
+void TableClient::ShowGameResult(const PacketFrame& f) { settlementFeature_->ShowGameResult(f); }
 
 }  // namespace sorvik

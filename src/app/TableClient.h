@@ -49,7 +49,11 @@
 #include "table/Controls.h"
 #include "table/CardDisplay.h"
 #include "table/Chips.h"
+#include "game/LoginReplies.h"
 #include "game/Round.h"
+#include "results/Settlement.h"
+#include "game/Seating.h"
+#include "game/TableEnding.h"
 #include "table/ActionBar.h"
 #include "table/BossKey.h"
 #include "table/CompareChoice.h"
@@ -320,7 +324,6 @@ private:
     void ShowCountdown(double left, double top);
     void ClearPosition(int p);
     void SetAvatar(int p, int index);
-    QString Clock() const;
 
     ClientSeams seams_;
     StreamSocket& Winsock1;  // the socket to the game server
@@ -390,6 +393,10 @@ private:
     std::optional<ActionBar> actionBarFeature_;
     std::optional<Countdown> countdown_;
     std::optional<Round> round_;
+    std::optional<Seating> seating_;
+    std::optional<TableEnding> tableEnd_;
+    std::optional<Settlement> settlementFeature_;
+    std::optional<LoginReplies> loginReplies_;
     void AddToStake(int position, int units);
     void CollapseCards(int position);
 };

@@ -1,42 +1,40 @@
-// The settlement: the four result frames of a game become the bills, totals, levels,
-// result labels, sounds and the countdown to the next game.
+#include "results/Settlement.h"
 
-#include <cstdint>
 #include <cmath>
-#include <exception>
+#include <cstdint>
 
+#include "game/core/Fault.h"
 #include "results/ResultWindows.h"
 #include "results/core/SettlementRules.h"
-#include "app/TableClient.h"
 #include "table/MainForm.h"
 
 namespace sorvik {
 
-void TableClient::OnGameResult(const PacketFrame& frame) {
-    state_.MyStakeUnits = 0;
-    ++state_.ResultFramesSinceReset;
-    ++state_.ResultFramesTotal;
-    form_->Time_Img->hide();
-    form_->Number->hide();
-    transport_.Slots.TurnClock.Armed = false;
-    for (int i = 0; i < 8; ++i) ClearBill(i);
+void Settlement::OnGameResult(const PacketFrame& frame) {
+    t_.state.MyStakeUnits = 0;
+    ++t_.state.ResultFramesSinceReset;
+    ++t_.state.ResultFramesTotal;
+    t_.form.Time_Img->hide();
+    t_.form.Number->hide();
+    t_.transport.Slots.TurnClock.Armed = false;
+    for (int i = 0; i < 8; ++i) records_.ClearBill(i);
     ShowGameResult(frame);
-    if (state_.ResultFramesSinceReset == 1) CollectPot(state_.PositionOfSeat(frame[35]));
+    if (t_.state.ResultFramesSinceReset == 1) chips_.CollectPot(t_.state.PositionOfSeat(frame[35]));
 }
 
-void TableClient::ShowGameResult(const PacketFrame& frame) {
-    TableState& s = state_;
+void Settlement::ShowGameResult(const PacketFrame& frame) {
+    TableState& s = t_.state;
     SettlementState& totals = settlement_;
     if (totals.ResultFrameCount < 0 || totals.ResultFrameCount > 3) totals.ResultFrameCount = 0;
     totals.ResultFrames[totals.ResultFrameCount++] = frame;
     if (totals.ResultFrameCount < 4) return;
 
-    Score();
-    HeroWindow& hero = Hero();
-    SuanfenWindow& sf = suanfen();
+    records_.Score();
+    HeroWindow& hero = records_.Hero();
+    SuanfenWindow& sf = records_.suanfen();
     // 1.-2.
     Step([&] {
-        for (PictureBox* img : form_->shanImage) img->hide();
+        for (PictureBox* img : t_.form.shanImage) img->hide();
         for (TextLabel* l : hero.sunScore) l->show();
     });
     Step([&] {
@@ -44,7 +42,7 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
                               uint32_t(frame[10]) << 8 | frame[11];
         if (room <= 0x7FFFFFFFu) s.BaseStake = static_cast<int32_t>(room);
         for (int p = 0; p < 4; ++p)
-            AddBillLine(p, QStringLiteral("房间条数：") + QString::number(room) + QStringLiteral("金币"));
+            records_.AddBillLine(p, QStringLiteral("房间条数：") + QString::number(room) + QStringLiteral("金币"));
     });
     // 3. Each seat's row.
     for (int r = 0; r < 4; ++r) {
@@ -55,32 +53,32 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
         const double final = static_cast<double>(ReadFrameNumber(row, 26, 8));
         const QString G = PlainAmount(gross), F = PlainAmount(final);
         Step([&] {
-            AddBillLine(p, {});
-            AddBillLine(p, {});
+            records_.AddBillLine(p, {});
+            records_.AddBillLine(p, {});
             if (row[16] == 1) {
-                AddBillLine(p, QStringLiteral("总分：") + G + QStringLiteral("金币"));
+                records_.AddBillLine(p, QStringLiteral("总分：") + G + QStringLiteral("金币"));
                 CountGame(profile, true);
             } else {
                 CountGame(profile, false);
-                AddBillLine(p, (gross != 0 ? QStringLiteral("总分：- ") : QStringLiteral("总分： ")) + G +
+                records_.AddBillLine(p, (gross != 0 ? QStringLiteral("总分：- ") : QStringLiteral("总分： ")) + G +
                               QStringLiteral("金币"));
             }
-            AddBillLine(p, QStringLiteral("-----------"));
+            records_.AddBillLine(p, QStringLiteral("-----------"));
         });
-        TextLabel* result = form_->StakeLabel[p];
+        TextLabel* result = t_.form.StakeLabel[p];
         if (row[25] == 1) {
             Step([&] {
-                AddBillLine(p, {});
-                AddBillLine(p, QStringLiteral("扣税3%"));
-                AddBillLine(p, {});
-                AddBillLine(p, QStringLiteral("总分：") + F + QStringLiteral("金币"));
-                AddBillLine(p + 4, QStringLiteral("最终分：") + F + QStringLiteral("金币"));
+                records_.AddBillLine(p, {});
+                records_.AddBillLine(p, QStringLiteral("扣税3%"));
+                records_.AddBillLine(p, {});
+                records_.AddBillLine(p, QStringLiteral("总分：") + F + QStringLiteral("金币"));
+                records_.AddBillLine(p + 4, QStringLiteral("最终分：") + F + QStringLiteral("金币"));
             });
             Step([&] { SettleWin(profile, p == 0, final); });
             Step([&] {
-                if (sound_.SoundOn) sound_.PlayEffect(p == 0 ? QStringLiteral("victory.wav") : QStringLiteral("fail.wav"));
+                if (t_.sound.SoundOn) t_.sound.PlayEffect(p == 0 ? QStringLiteral("victory.wav") : QStringLiteral("fail.wav"));
             });
-            Step([&] { AddHeroLine(p, F); });
+            Step([&] { records_.AddHeroLine(p, F); });
             Step([&] {
                 totals.CumulativeScore[p] += final;
                 hero.sunScore[p]->SetCaption(PlainAmount(totals.CumulativeScore[p]) + QStringLiteral("金币"));
@@ -89,27 +87,27 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
             Step([&] { AddNet(totals.RunningNet[p], final); });
             Step([&] { sf.sf[p + 4]->SetCaption(" " + F); });
             Step([&] {
-                stakeLabels_->Set(p, F);
+                stakeLabels_.Set(p, F);
                 result->adjustSize();
                 result->show();
                 result->raise();
                 const double dx[4] = {0, 50, 0, -50}, dy[4] = {-40, 0, 40, 0};
-                result->MoveTo(result->Left() + dx[p] * scale_.ScaleX, result->Top() + dy[p] * scale_.ScaleY);
+                result->MoveTo(result->Left() + dx[p] * t_.scale.ScaleX, result->Top() + dy[p] * t_.scale.ScaleY);
             });
         } else {
             const QString lost = (final != 0 ? QStringLiteral("总分： -") : QStringLiteral("总分： ")) + F +
                                  QStringLiteral("金币");
             Step([&] {
-                AddBillLine(p, {});
-                AddBillLine(p, {});
-                AddBillLine(p, {});
+                records_.AddBillLine(p, {});
+                records_.AddBillLine(p, {});
+                records_.AddBillLine(p, {});
             });
             Step([&] { SettleLoss(profile, p == 0, final); });
             Step([&] {
-                AddBillLine(p, lost);
-                AddBillLine(p + 4, lost);
+                records_.AddBillLine(p, lost);
+                records_.AddBillLine(p + 4, lost);
             });
-            Step([&] { AddHeroLine(p, final != 0 ? "-" + F : F); });
+            Step([&] { records_.AddHeroLine(p, final != 0 ? "-" + F : F); });
             Step([&] {
                 totals.CumulativeScore[p] -= final;
                 hero.sunScore[p]->SetCaption(PlainAmount(totals.CumulativeScore[p]) + QStringLiteral("金币"));
@@ -118,7 +116,7 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
             Step([&] { AddNet(totals.RunningNet[p], -final); });
             Step([&] { sf.sf[p + 4]->SetCaption("-" + F); });
             Step([&] {
-                stakeLabels_->Set(p, "-" + F);
+                stakeLabels_.Set(p, "-" + F);
                 result->adjustSize();
                 result->show();
                 result->raise();
@@ -131,13 +129,13 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
         Step([&] {
             const QString title = LevelTitle(row[91]);
             if (title.isEmpty()) return;
-            form_->Level[p]->SetCaption(title);
-            form_->Level[p]->adjustSize();
-            form_->Level[p]->raise();
+            t_.form.Level[p]->SetCaption(title);
+            t_.form.Level[p]->adjustSize();
+            t_.form.Level[p]->raise();
         });
         Step([&] {
             if (p != 0) return;
-            seatPanels_->SetCoins(0, PlainAmount(profile.Coins) +
+            seatPanels_.SetCoins(0, PlainAmount(profile.Coins) +
                                          (row[15] == 1 ? QStringLiteral("金币") : QStringLiteral("金条")))
                 ->adjustSize();
         });
@@ -145,30 +143,30 @@ void TableClient::ShowGameResult(const PacketFrame& frame) {
     // 4.-6.
     Step([&] {
         ++totals.GameCount;
-        AddHeroLine(-1, PadLeft(QString::number(totals.GameCount), 12));
+        records_.AddHeroLine(-1, PadLeft(QString::number(totals.GameCount), 12));
     });
     totals.ResultFrameCount = 0;
     Step([&] {
-        messageView_->Clear(0);
-        SystemMessage(0, QStringLiteral("请点击【继续】按钮继续游戏！"));
+        messages_.Clear(0);
+        messages_.Add(0, QStringLiteral("请点击【继续】按钮继续游戏！"));
         toolbar_.ToolbarUsed[2] = false;
-        form_->AnNiu[2]->setEnabled(true);
+        t_.form.AnNiu[2]->setEnabled(true);
         s.GameRunning = false;
         s.TableArmed = false;
-        messageView_->Clear(1);
-        SystemMessage(1, QStringLiteral("游戏将在15秒内开始"));
+        messages_.Clear(1);
+        messages_.Add(1, QStringLiteral("游戏将在15秒内开始"));
     });
     // 7. The countdown to the next game.
     Step([&] {
-        transport_.Slots.StartClock.Arm();
-        pumpState_.StartClockLast = seams_.loop.Now();
-        ShowCountdown(485, 288);
+        t_.transport.Slots.StartClock.Arm();
+        pumpState_.StartClockLast = t_.loop.Now();
+        countdown_.ShowCountdown(485, 288);
     });
     // 8.-9.
     Step([&] {
-        for (PictureBox* b : form_->Speak) b->hide();
+        for (PictureBox* b : t_.form.Speak) b->hide();
     });
-    Step([&] { SaveGameRecord(totals.GameCount); });
+    Step([&] { records_.SaveGameRecord(totals.GameCount); });
 }
 
 }  // namespace sorvik
