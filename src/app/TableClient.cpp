@@ -108,7 +108,7 @@ void TableClient::Load(const QString& commandLine) {
     records_.emplace(*form_, seams_.pictures, seams_.desktop, settlement_);
     chatPanels_.emplace(*form_, seams_.pictures, scale_, seams_.desktop, chat_);
     chatBox_.emplace(*form_, seams_.loop, state_, chat_, transport_, *chatPanels_);
-    chatDisplay_.emplace(state_, pumpState_, transport_, *chatPanels_, sound_, seams_.desktop,
+    chatDisplay_.emplace(*form_, pictureTables_, state_, pumpState_, transport_, *chatPanels_, sound_, seams_.desktop,
                          [this](const QString& line) { AddMessageLine(line); });
     chatPanels_->onPhrase = [this](const QString& phrase) { chatBox_->SendPhrase(phrase); };
     chatBox_->onBossKey = [this] { OnTableKey(Qt::Key_F1); };
@@ -141,6 +141,7 @@ void TableClient::Load(const QString& commandLine) {
     settlementFeature_.emplace(*context_, settlement_, pumpState_, toolbar_, *records_, *stakeLabels_, *seatPanels_,
                                *messageView_, *chips_, *countdown_);
     loginReplies_.emplace(*context_, pumpState_, keepAlive_, *exitWindows_, *messageView_, *news_, seams_.desktop);
+    lobbyOrders_.emplace(*context_, pumpState_, toolbar_, params_, connection_, proxy_, pump_, *leave_);
     toolbarFeature_.emplace(*context_, toolbar_, seams_.desktop, *records_, *chatPanels_, *chatBox_, *settings_,
                             *exitDialogs_, *leave_, *handReset_, *bossKey_);
     toolbar_.ToolbarUsed.fill(false);
@@ -273,11 +274,7 @@ void TableClient::WireWindows() {
     connect(f->ImgMin, &PictureBox::mouseReleased, this, [this] { OnChromeButton(false, 2); });
 }
 
-void TableClient::ConnectDirect() {
-    connection_.ConnectDirect();
-    pump_.StartPump();
-    transport_.Slots.ConnectSlot.Arm();
-}
+void TableClient::ConnectDirect() { lobbyOrders_->ConnectDirect(); }
 
 void TableClient::Unload() {
     if (sound_.SoundOn) sound_.StopSound();
@@ -305,58 +302,8 @@ void TableClient::RestoreLobby() { lobby_.RestoreLobby(); }
 void TableClient::MinimizeLobby() { lobby_.MinimizeLobby(); }
 void TableClient::NotifyLobby(uint32_t code) { lobby_.NotifyLobby(code); }
 
-void TableClient::LobbyOrderedExit() {
-    if (Winsock1.State() == kSocketConnected) {
-        transport_.Slots.ExitClock.Disarm();
-        SendQuit();
-    }
-    TeardownTable();
-}
-
-void TableClient::TableWindowProc(uint32_t message, uint32_t wParam, uint32_t) {
-    switch (message) {
-        case kLobbyStatus:
-            if (LobbyFound()) NotifyLobby(state_.GameRunning ? kLobbyStatus : kLobbyExit);
-            return;
-        case kLobbyConnected:
-            if (!LobbyFound()) return;
-            if (pumpState_.LoginPending) {
-                NotifyLobby(kLobbyLoginPending);
-            } else if (state_.GameRunning) {
-                NotifyLobby(kLobbyStatus);
-            } else {
-                LobbyOrderedExit();
-                NotifyLobby(kLobbyExit);
-            }
-            return;
-        case kLobbyExit:
-            LobbyOrderedExit();
-            return;
-        case kLobbyReconnect:
-            transport_.RingReceive = true;
-            if (params_.ProxyType == 0) {
-                ConnectDirect();
-            } else if (params_.ProxyType == 5) {
-                transport_.Slots.ConnectSlot.Disarm();
-                ConnectViaProxy();
-            }
-            toolbar_.ToolbarUsed[2] = false;
-            form_->AnNiu[2]->SetPicture(pictureTables_.ToolbarPictures[4]);
-            form_->Time_Img->hide();
-            form_->Number->hide();
-            return;
-        case kWmSysCommand:
-            if (wParam == kScRestore) {
-                form_->showNormal();
-                form_->raise();
-                form_->activateWindow();
-            } else if (wParam == kScMinimize) {
-                form_->showMinimized();
-            }
-            return;
-        default:
-            return;
-    }
+void TableClient::TableWindowProc(uint32_t message, uint32_t wParam, uint32_t lParam) {
+    lobbyOrders_->TableWindowProc(message, wParam, lParam);
 }
 
 void TableClient::SystemMessage(int list, const QString& line) { messageView_->Add(list, line); }

@@ -49,6 +49,7 @@
 #include "table/Controls.h"
 #include "table/CardDisplay.h"
 #include "table/Chips.h"
+#include "app/LobbyOrders.h"
 #include "game/LoginReplies.h"
 #include "game/Round.h"
 #include "results/Settlement.h"
@@ -309,7 +310,6 @@ private:
     [[noreturn]] void EndProgram(int code);
     // The direct connection, with the pump that waits for it.
     void ConnectDirect();
-    void LobbyOrderedExit();
     // The single writers of the bill and the history: the model, then the window's list.
     void AddBillLine(int list, const QString& line);
     void ClearBill(int list);
@@ -397,6 +397,7 @@ private:
     std::optional<TableEnding> tableEnd_;
     std::optional<Settlement> settlementFeature_;
     std::optional<LoginReplies> loginReplies_;
+    std::optional<LobbyOrders> lobbyOrders_;
     void AddToStake(int position, int units);
     void CollapseCards(int position);
 };

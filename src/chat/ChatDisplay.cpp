@@ -2,6 +2,7 @@
 
 #include "chat/ChatWindows.h"
 #include "chat/core/ChatLines.h"
+#include "table/MainForm.h"
 
 namespace sorvik {
 namespace {
@@ -46,6 +47,16 @@ void ChatDisplay::PlayVoicePhrase(int s, uint8_t letter, uint8_t number) {
     sound_.StopSound();
     sound_.PlaySoundFile(desktop_.ProgramFolder() + QStringLiteral("/voice/") + *name, false);
     sound_.SetSoundVolume(3000);
+}
+
+void ChatDisplay::ChatBlinkStep() {
+    if (pump_.ChatBlinkCount < 1) {
+        form_.AnNiu[1]->SetPicture(tables_.ToolbarPictures[2]);
+        transport_.Slots.ChatBlinkSlot.Disarm();
+    } else {
+        form_.AnNiu[1]->SetPicture(tables_.ToolbarPictures[pump_.ChatBlinkCount % 2 == 1 ? 2 : 3]);
+        --pump_.ChatBlinkCount;
+    }
 }
 
 }  // namespace sorvik

@@ -10,14 +10,18 @@
 #include "session/core/PumpState.h"
 #include "session/core/Transport.h"
 #include "sound/Sound.h"
+#include "table/core/PictureTables.h"
 
 namespace sorvik {
 
 class ChatDisplay {
 public:
-    ChatDisplay(const TableState& state, PumpState& pump, Transport& transport, ChatPanels& panels, Sound& sound,
-                Desktop& desktop, std::function<void(const QString&)> addMessageLine)
-        : state_(state),
+    ChatDisplay(MainForm& form, const PictureTables& tables, const TableState& state, PumpState& pump,
+                Transport& transport, ChatPanels& panels, Sound& sound, Desktop& desktop,
+                std::function<void(const QString&)> addMessageLine)
+        : form_(form),
+          tables_(tables),
+          state_(state),
           pump_(pump),
           transport_(transport),
           panels_(panels),
@@ -25,10 +29,14 @@ public:
           desktop_(desktop),
           addMessageLine_(std::move(addMessageLine)) {}
     void ShowChat(const PacketFrame& frame);
+    // The chat button's blink after a line from another player, one step per pump turn.
+    void ChatBlinkStep();
 
 private:
     void PlayVoicePhrase(int position, uint8_t letter, uint8_t number);
 
+    MainForm& form_;
+    const PictureTables& tables_;
     const TableState& state_;
     PumpState& pump_;
     Transport& transport_;
