@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
         send(TurnFrame(8, 4, 4, 0, 10, 10));
         send(TurnFrame(4, 2, 2, 0, 10));
         send(TurnFrame(2, 4, 1, 0x07, 10, 10));
-        h.client->OnActionClick(2);
+        h.client->actions().OnActionClick(2);
         PacketFrame compare = TurnFrame(4, 8, 8, 0, 10, 10);
         compare[16] = 4;
         compare[32] = 2;
@@ -77,8 +77,8 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (std::getenv("SORVIK_BENCH_CLEAR_HERO")) {
-            h.client->Hero().Num->clear();
-            for (auto* g : h.client->Hero().Grade) g->clear();
+            h.client->records().Hero().Num->clear();
+            for (auto* g : h.client->records().Hero().Grade) g->clear();
         }
         if (hand == 10) early = RssKb();
     }
@@ -86,6 +86,6 @@ int main(int argc, char** argv) {
     std::printf("%d hands in %.1f s of wall time: VmRSS %ld kB after 10 hands, %ld kB after %d (%+ld kB); "
                 "hero list %d lines, %d chips on the table\n",
                 hands, wall.elapsed() / 1000.0, early, late, hands, late - early,
-                h.client->Hero().Num->count(), h.client->ChipCount());
+                h.client->records().Hero().Num->count(), h.client->chips().ChipCount());
     return 0;
 }

@@ -1,4 +1,5 @@
-// Start-up from the lobby's command line, the lobby link and the window's unloading.
+// The composition root: the parts made and wired, the start-up from the lobby's command line,
+// and the window's unloading.
 
 #include <QFont>
 #include <cstdlib>
@@ -23,12 +24,12 @@ TableClient::TableClient(ClientSeams seams)
       lobby_(seams.lobby, seams.desktop),
       guard_(lobby_),
       router_(transport_, guard_),
-      connection_(seams.socket, seams.loop, transport_, pumpState_, params_, lobby_, *this),
-      proxy_(connection_, seams.loop, transport_, pumpState_, params_, lobby_, *this, seams.desktop, pump_),
+      connection_(seams.socket, seams.loop, transport_, pumpState_, params_, lobby_, host_),
+      proxy_(connection_, seams.loop, transport_, pumpState_, params_, lobby_, host_, seams.desktop, pump_),
       keepAlive_(seams.loop, transport_, state_),
-      reconnect_(seams.loop, connection_, proxy_, transport_, state_, params_, *this),
-      pump_(seams.loop, transport_, state_, pumpState_, connection_, keepAlive_, reconnect_, router_, lobby_, *this,
-            *this),
+      reconnect_(seams.loop, connection_, proxy_, transport_, state_, params_, host_),
+      pump_(seams.loop, transport_, state_, pumpState_, connection_, keepAlive_, reconnect_, router_, lobby_, host_,
+            host_),
       sound_(seams.sound) {
     RegisterCatalogue();
     connection_.onHandshakeBytes = [this] { proxy_.HandshakeReceived(); };
@@ -51,22 +52,18 @@ TableClient::~TableClient() {
     seams_.lobby.onMessage = nullptr;
 }
 
-void TableClient::EndProgram(int code) { lobby_.EndProgram(code); }
-
-void TableClient::FailStartup() { lobby_.FailStartup(); }
-
 void TableClient::RegisterCatalogue() {
-    router_.Register(GameStart, [this](const PacketFrame& f) { OnGameStart(f); });
-    router_.Register(TurnUpdate, [this](const PacketFrame& f) { OnTurnUpdate(f); });
-    router_.Register(GameResult, [this](const PacketFrame& f) { OnGameResult(f); });
-    router_.Register(TableEnd, [this](const PacketFrame& f) { OnTableEnd(f); });
-    router_.Register(LoginReply, [this](const PacketFrame& f) { OnLoginReply(f); });
-    router_.Register(UserInfo, [this](const PacketFrame& f) { OnUserInfo(f); });
-    router_.Register(UserQuit, [this](const PacketFrame& f) { OnUserQuit(f); });
-    router_.Register(TableNotice, [this](const PacketFrame& f) { OnTableNotice(f); });
-    router_.Register(ReadyNotice, [this](const PacketFrame& f) { OnReadyNotice(f); });
-    router_.Register(ReconnectReply, [this](const PacketFrame& f) { OnReconnectReply(f); });
-    router_.Register(ChatMessage, [this](const PacketFrame& f) { ShowChat(f); });
+    router_.Register(GameStart, [this](const PacketFrame& f) { round_->OnGameStart(f); });
+    router_.Register(TurnUpdate, [this](const PacketFrame& f) { round_->OnTurnUpdate(f); });
+    router_.Register(GameResult, [this](const PacketFrame& f) { settlementFeature_->OnGameResult(f); });
+    router_.Register(TableEnd, [this](const PacketFrame& f) { tableEnd_->OnTableEnd(f); });
+    router_.Register(LoginReply, [this](const PacketFrame& f) { loginReplies_->OnLoginReply(f); });
+    router_.Register(UserInfo, [this](const PacketFrame& f) { seating_->OnUserInfo(f); });
+    router_.Register(UserQuit, [this](const PacketFrame& f) { seating_->OnUserQuit(f); });
+    router_.Register(TableNotice, [this](const PacketFrame& f) { tableEnd_->OnTableNotice(f); });
+    router_.Register(ReadyNotice, [this](const PacketFrame& f) { seating_->OnReadyNotice(f); });
+    router_.Register(ReconnectReply, [this](const PacketFrame& f) { loginReplies_->OnReconnectReply(f); });
+    router_.Register(ChatMessage, [this](const PacketFrame& f) { chatDisplay_->ShowChat(f); });
 }
 
 void TableClient::Load(const QString& commandLine) {
@@ -74,7 +71,7 @@ void TableClient::Load(const QString& commandLine) {
     if (!seams_.lobby.AcquireInstanceLock()) {
         seams_.desktop.ShowMessage(QStringLiteral("Sorvik已经运行！"), QStringLiteral("警告"),
                                    MessageButtons::Ok);
-        EndProgram(1);
+        lobby_.EndProgram(1);
     }
     // 2. Initial values.
     state_.CountdownReload = 10;
@@ -96,6 +93,83 @@ void TableClient::Load(const QString& commandLine) {
     pumpState_.LoginPending = false;
     sound_.Start(seams_.desktop.ProgramFolder());
     form_->LayOutTable(pictureTables_);
+    MakeFeatures();
+    toolbar_.ToolbarUsed.fill(false);
+    toolbar_.ToolbarUsed[2] = true;  // the start button stays locked until released
+    WireWindows();
+    video_->Attach(
+        form_.get(), seams_.pictures, &seams_.desktop, [this](const QString& line) { messageView_->AddMessageLine(line); },
+        [this] { music_->LaunchMusicPlayer(); });
+    for (int p = 1; p <= 3; ++p)
+        connect(form_->vshow[p], &VideoDisplay::mouseMoved, this, [this, p] { playerCard_->ShowPlayerInfo(p, true); });
+    video_->StartLocalCapture();
+
+    // 5. The command line.
+    const QString line = commandLine.trimmed();
+    if (line.isEmpty()) {
+        seams_.desktop.ShowMessage(QStringLiteral("本游戏需从游戏大厅中启动！"),
+                                   QStringLiteral("警告"), MessageButtons::Ok);
+        lobby_.EndProgram(1);
+    }
+    QString titleRead;
+    const auto parsed = ParseCommandLine(line, &titleRead);
+    lobby_.SetTitle(titleRead);
+    if (!parsed) lobby_.FailStartup();
+    params_ = *parsed;
+    // Field 12 names the lobby only with custom titles. The fixed title holds from here on, so
+    // the first connection's waits (the proxy's time-out) look for the lobby the rest of the
+    // run looks for.
+    if (!params_.CustomTitles) lobby_.SetTitle(QString::fromUtf8(kDefaultLobbyTitle));
+    form_->Location->SetCaption(params_.LocationText);
+    QFont font = form_->Location->font();
+    if (scale_.ScaleY < 1.0) font.setPointSize(10);
+    if (params_.LocationText.size() > 10) font.setPointSize(font.pointSize() - 2);
+    form_->Location->setFont(font);
+    form_->Location->adjustSize();
+
+    // 6. The video relay at the game server's host.
+    video_->StartPeerVideo(params_.ServerHost, params_.UserName);
+
+    // 7. The first message line; ring mode for the direct connection.
+    messageView_->Clear(0);
+    messageView_->Add(0, QStringLiteral("正在连接服务器..."));
+    pump_.StopPump();
+    transport_.RingReceive = true;
+    form_->img_dizhu->hide();
+
+    // 8. The login frame; the key is not kept.
+    const auto login = BuildLoginFrame(params_.UserName, params_.LoginKey);
+    params_.LoginKey.fill(QChar(0));
+    params_.LoginKey.clear();
+    if (!login) lobby_.FailStartup();
+    connection_.LoginFrame = *login;
+
+    // 9. The first connection attempt. Any other proxy type makes none.
+    if (params_.ProxyType == 0) {
+        lobbyOrders_->ConnectDirect();
+    } else if (params_.ProxyType == 5) {
+        transport_.Slots.ConnectSlot.Disarm();
+        proxy_.ConnectViaProxy();
+    }
+
+    // 10. Show the window under its caption.
+    if (params_.CustomTitles)
+        form_->SetCaption(params_.TableCaption);
+    else
+        lobby_.SetTitle(QString::fromUtf8(kDefaultLobbyTitle));
+    form_->show();
+
+    // 11. The local seat is unknown until the first player description.
+    state_.Seats[0].SeatBit = 0;
+
+    // 12. From here on the lobby's messages reach the table.
+    seams_.lobby.onMessage = [this](uint32_t m, uint32_t w, uint32_t l) {
+        lobbyOrders_->TableWindowProc(m, w, l);
+    };
+    seams_.lobby.Register(form_->windowTitle());
+}
+
+void TableClient::MakeFeatures() {
     cardDisplay_.emplace(*form_, state_, pictureTables_, scale_, lobby_);
     chips_.emplace(*form_, seams_.pictures, pictureTables_, scale_, sound_, seams_.loop);
     notice_.emplace(form_.get());
@@ -109,9 +183,9 @@ void TableClient::Load(const QString& commandLine) {
     chatPanels_.emplace(*form_, seams_.pictures, scale_, seams_.desktop, chat_);
     chatBox_.emplace(*form_, seams_.loop, state_, chat_, transport_, *chatPanels_);
     chatDisplay_.emplace(*form_, pictureTables_, state_, pumpState_, transport_, *chatPanels_, sound_, seams_.desktop,
-                         [this](const QString& line) { AddMessageLine(line); });
+                         [this](const QString& line) { messageView_->AddMessageLine(line); });
     chatPanels_->onPhrase = [this](const QString& phrase) { chatBox_->SendPhrase(phrase); };
-    chatBox_->onBossKey = [this] { OnTableKey(Qt::Key_F1); };
+    chatBox_->onBossKey = [this] { toolbarFeature_->OnTableKey(Qt::Key_F1); };
     context_.emplace(TableContext{state_, transport_, seams_.loop, sound_, pictureTables_, scale_, *form_, lobby_});
     actionButtons_.emplace(state_, pictureTables_, *form_);
     exitWindows_.emplace(seams_.pictures, pictureTables_, scale_);
@@ -120,12 +194,12 @@ void TableClient::Load(const QString& commandLine) {
     leave_.emplace(*context_, pumpState_, settlement_, toolbar_, connection_, pump_, keepAlive_, *handReset_, *video_,
                    *dealer_, *chips_, *notice_, *messageView_, *seatPanels_, *records_, *chatPanels_, *exitWindows_);
     exitDialogs_.emplace(*context_, *exitWindows_, *notice_, connection_, *leave_);
-    exitWindows_->onExitConfirmed = [this] { ExitConfirmed(); };
-    exitWindows_->onExitCancelled = [this] { ExitCancelled(); };
-    exitWindows_->onOtherExitOk = [this] { OtherExitOk(); };
-    exitWindows_->onOtherExitCancel = [this] { OtherExitCancel(); };
+    exitWindows_->onExitConfirmed = [this] { exitDialogs_->ExitConfirmed(); };
+    exitWindows_->onExitCancelled = [this] { exitDialogs_->ExitCancelled(); };
+    exitWindows_->onOtherExitOk = [this] { exitDialogs_->OtherExitOk(); };
+    exitWindows_->onOtherExitCancel = [this] { exitDialogs_->OtherExitCancel(); };
     chrome_.emplace(*context_, *video_);
-    chrome_->onClose = [this] { ToggleExitConfirm(); };
+    chrome_->onClose = [this] { exitDialogs_->ToggleExitConfirm(); };
     bossKey_.emplace(*context_, *playerCard_, *settings_, *exitWindows_, *records_, *chatPanels_);
     hover_.emplace(*context_, toolbar_, actionBar_, *records_, *playerCard_, *chrome_);
     compareChoice_.emplace(*context_, compare_);
@@ -144,137 +218,62 @@ void TableClient::Load(const QString& commandLine) {
     lobbyOrders_.emplace(*context_, pumpState_, toolbar_, params_, connection_, proxy_, pump_, *leave_);
     toolbarFeature_.emplace(*context_, toolbar_, seams_.desktop, *records_, *chatPanels_, *chatBox_, *settings_,
                             *exitDialogs_, *leave_, *handReset_, *bossKey_);
-    toolbar_.ToolbarUsed.fill(false);
-    toolbar_.ToolbarUsed[2] = true;  // the start button stays locked until released
-    WireWindows();
-    video_->Attach(
-        form_.get(), seams_.pictures, &seams_.desktop, [this](const QString& line) { AddMessageLine(line); },
-        [this] { LaunchMusicPlayer(); });
-    for (int p = 1; p <= 3; ++p)
-        connect(form_->vshow[p], &VideoDisplay::mouseMoved, this, [this, p] { ShowPlayerInfo(p, true); });
-    video_->StartLocalCapture();
-
-    // 5. The command line.
-    const QString line = commandLine.trimmed();
-    if (line.isEmpty()) {
-        seams_.desktop.ShowMessage(QStringLiteral("本游戏需从游戏大厅中启动！"),
-                                   QStringLiteral("警告"), MessageButtons::Ok);
-        EndProgram(1);
-    }
-    QString titleRead;
-    const auto parsed = ParseCommandLine(line, &titleRead);
-    lobby_.SetTitle(titleRead);
-    if (!parsed) FailStartup();
-    params_ = *parsed;
-    // Field 12 names the lobby only with custom titles. The fixed title holds from here on, so
-    // the first connection's waits (the proxy's time-out) look for the lobby the rest of the
-    // run looks for.
-    if (!params_.CustomTitles) lobby_.SetTitle(QString::fromUtf8(kDefaultLobbyTitle));
-    form_->Location->SetCaption(params_.LocationText);
-    QFont font = form_->Location->font();
-    if (scale_.ScaleY < 1.0) font.setPointSize(10);
-    if (params_.LocationText.size() > 10) font.setPointSize(font.pointSize() - 2);
-    form_->Location->setFont(font);
-    form_->Location->adjustSize();
-
-    // 6. The video relay at the game server's host.
-    video_->StartPeerVideo(params_.ServerHost, params_.UserName);
-
-    // 7. The first message line; ring mode for the direct connection.
-    messageView_->Clear(0);
-    SystemMessage(0, QStringLiteral("正在连接服务器..."));
-    pump_.StopPump();
-    transport_.RingReceive = true;
-    form_->img_dizhu->hide();
-
-    // 8. The login frame; the key is not kept.
-    const auto login = BuildLoginFrame(params_.UserName, params_.LoginKey);
-    params_.LoginKey.fill(QChar(0));
-    params_.LoginKey.clear();
-    if (!login) FailStartup();
-    connection_.LoginFrame = *login;
-
-    // 9. The first connection attempt. Any other proxy type makes none.
-    if (params_.ProxyType == 0) {
-        ConnectDirect();
-    } else if (params_.ProxyType == 5) {
-        transport_.Slots.ConnectSlot.Disarm();
-        ConnectViaProxy();
-    }
-
-    // 10. Show the window under its caption.
-    if (params_.CustomTitles)
-        form_->SetCaption(params_.TableCaption);
-    else
-        lobby_.SetTitle(QString::fromUtf8(kDefaultLobbyTitle));
-    form_->show();
-
-    // 11. The local seat is unknown until the first player description.
-    state_.Seats[0].SeatBit = 0;
-
-    // 12. From here on the lobby's messages reach the table.
-    seams_.lobby.onMessage = [this](uint32_t m, uint32_t w, uint32_t l) {
-        TableWindowProc(m, w, l);
-    };
-    seams_.lobby.Register(form_->windowTitle());
 }
 
 void TableClient::WireWindows() {
     MainForm* f = form_.get();
     connect(f, &MainForm::closeRequested, this, [this] { Unload(); });
-    connect(f, &MainForm::restored, this, [this] { OnWindowRestored(); });
-    connect(f, &MainForm::activated, this, [this] { OnWindowActivated(); });
+    connect(f, &MainForm::restored, this, [this] { chrome_->OnWindowRestored(); });
+    connect(f, &MainForm::activated, this, [this] { chrome_->OnWindowActivated(); });
     connect(f, &MainForm::frameMouseMoved, this, [this] {
         chrome_->PointerAway();
     });
-    connect(f, &MainForm::minimized, this, [this] { OnWindowMinimized(); });
-    connect(f, &MainForm::tableMouseMoved, this, [this](bool bar) { TableMouseMove(bar); });
-    connect(f->imgDilan, &PictureBox::mouseMoved, this, [this] { TableMouseMove(true); });
+    connect(f, &MainForm::minimized, this, [this] { chrome_->OnWindowMinimized(); });
+    connect(f, &MainForm::tableMouseMoved, this, [this](bool bar) { hover_->TableMouseMove(bar); });
+    connect(f->imgDilan, &PictureBox::mouseMoved, this, [this] { hover_->TableMouseMove(true); });
     connect(f->imgDinglan, &PictureBox::mouseMoved, this, [this] {
         playerCard_->Hide();
     });
-    connect(f, &MainForm::tablePressed, this, [this] { TablePressed(); });
-    connect(f, &MainForm::tableKey, this, [this](int key) { OnTableKey(key); });
-    connect(f, &MainForm::dragStarted, this, [this] { HideChatWindows(); });
-    connect(f->WebBrowser1, &WebPanel::documentComplete, this, [this] { OnWebComplete(); });
-    connect(f->WebBrowser1, &WebPanel::navigateError, this, [this] { OnWebError(); });
+    connect(f, &MainForm::tablePressed, this, [this] { toolbarFeature_->TablePressed(); });
+    connect(f, &MainForm::tableKey, this, [this](int key) { toolbarFeature_->OnTableKey(key); });
+    connect(f, &MainForm::dragStarted, this, [this] { chatPanels_->HideChatWindows(); });
+    connect(f->WebBrowser1, &WebPanel::documentComplete, this, [this] { news_->OnWebComplete(); });
+    connect(f->WebBrowser1, &WebPanel::navigateError, this, [this] { news_->OnWebError(); });
     connect(f->WebBrowser1, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
         const QUrl target = form_->WebBrowser1->Address().resolved(url);
         if (target.scheme() == "http" || target.scheme() == "https") seams_.desktop.OpenUrl(target.toString());
     });
     for (int k = 0; k < 9; ++k) {
-        connect(f->Operation[k], &PictureBox::clicked, this, [this, k] { OnActionClick(k); });
-        connect(f->AnNiu[k], &PictureBox::clicked, this, [this, k] { OnToolbarClick(k); });
-        connect(f->AnNiu[k], &PictureBox::mouseMoved, this, [this, k] { OnToolbarHover(k); });
-        connect(f->Operation[k], &PictureBox::mouseMoved, this, [this, k] { OnActionHover(k); });
+        connect(f->Operation[k], &PictureBox::clicked, this, [this, k] { actionBarFeature_->OnActionClick(k); });
+        connect(f->AnNiu[k], &PictureBox::clicked, this, [this, k] { toolbarFeature_->OnToolbarClick(k); });
+        connect(f->AnNiu[k], &PictureBox::mouseMoved, this, [this, k] { hover_->OnToolbarHover(k); });
+        connect(f->Operation[k], &PictureBox::mouseMoved, this, [this, k] { hover_->OnActionHover(k); });
     }
     for (int p = 0; p < 4; ++p)
-        connect(f->Tou[p], &PictureBox::mouseMoved, this, [this, p] { ShowPlayerInfo(p, false); });
+        connect(f->Tou[p], &PictureBox::mouseMoved, this, [this, p] { playerCard_->ShowPlayerInfo(p, false); });
     for (int p = 1; p < 4; ++p)
-        connect(f->Tou[p], &PictureBox::clicked, this, [this, p] { StartPrivateMessage(p); });
-    connect(f->Chat, &ChatLine::keyPressed, this, [this](int key) { OnChatKey(key); });
-    connect(f->Chat, &QLineEdit::textChanged, this, [this] { OnChatChanged(); });
-    connect(f->Lbchat, &PictureBox::clicked, this, [this] { ToggleTalk(); });
-    connect(f->Lbchat, &PictureBox::mouseMoved, this, [this] { TableMouseMove(true); });
-    connect(f->imgword1, &PictureBox::clicked, this, [this] { OpenPhrasePage(1); });
-    connect(f->imgword2, &PictureBox::clicked, this, [this] { OpenPhrasePage(2); });
+        connect(f->Tou[p], &PictureBox::clicked, this, [this, p] { chatBox_->StartPrivateMessage(p); });
+    connect(f->Chat, &ChatLine::keyPressed, this, [this](int key) { chatBox_->OnChatKey(key); });
+    connect(f->Chat, &QLineEdit::textChanged, this, [this] { chatBox_->OnChatChanged(); });
+    connect(f->Lbchat, &PictureBox::clicked, this, [this] { chatPanels_->ToggleTalk(); });
+    connect(f->Lbchat, &PictureBox::mouseMoved, this, [this] { hover_->TableMouseMove(true); });
+    connect(f->imgword1, &PictureBox::clicked, this, [this] { chatPanels_->OpenPhrasePage(1); });
+    connect(f->imgword2, &PictureBox::clicked, this, [this] { chatPanels_->OpenPhrasePage(2); });
     for (int k = 0; k < 3; ++k)
-        connect(f->bipai[k], &PictureBox::clicked, this, [this, k] { OnCompareTargetClick(k); });
-    connect(f->imgword1, &PictureBox::mouseMoved, this, [this] { OnPhraseHover(0); });
-    connect(f->imgword2, &PictureBox::mouseMoved, this, [this] { OnPhraseHover(1); });
-    connect(f->imgLocation, &PictureBox::mouseMoved, this, [this] { OnPhraseStripHover(); });
-    connect(f->imgJishu, &PictureBox::mouseMoved, this, [this] { ShowSuanfen(); });
-    connect(f->ImgClose, &PictureBox::clicked, this, [this] { OnChromeButton(true, 3); });
-    connect(f->ImgMin, &PictureBox::clicked, this, [this] { OnChromeButton(false, 3); });
-    connect(f->ImgClose, &PictureBox::mouseMoved, this, [this] { OnChromeButton(true, 1); });
-    connect(f->ImgMin, &PictureBox::mouseMoved, this, [this] { OnChromeButton(false, 1); });
-    connect(f->ImgClose, &PictureBox::mousePressed, this, [this] { OnChromeButton(true, 0); });
-    connect(f->ImgMin, &PictureBox::mousePressed, this, [this] { OnChromeButton(false, 0); });
-    connect(f->ImgClose, &PictureBox::mouseReleased, this, [this] { OnChromeButton(true, 2); });
-    connect(f->ImgMin, &PictureBox::mouseReleased, this, [this] { OnChromeButton(false, 2); });
+        connect(f->bipai[k], &PictureBox::clicked, this, [this, k] { compareChoice_->OnCompareTargetClick(k); });
+    connect(f->imgword1, &PictureBox::mouseMoved, this, [this] { hover_->OnPhraseHover(0); });
+    connect(f->imgword2, &PictureBox::mouseMoved, this, [this] { hover_->OnPhraseHover(1); });
+    connect(f->imgLocation, &PictureBox::mouseMoved, this, [this] { hover_->OnPhraseStripHover(); });
+    connect(f->imgJishu, &PictureBox::mouseMoved, this, [this] { records_->ShowSuanfen(); });
+    connect(f->ImgClose, &PictureBox::clicked, this, [this] { chrome_->OnChromeButton(true, 3); });
+    connect(f->ImgMin, &PictureBox::clicked, this, [this] { chrome_->OnChromeButton(false, 3); });
+    connect(f->ImgClose, &PictureBox::mouseMoved, this, [this] { chrome_->OnChromeButton(true, 1); });
+    connect(f->ImgMin, &PictureBox::mouseMoved, this, [this] { chrome_->OnChromeButton(false, 1); });
+    connect(f->ImgClose, &PictureBox::mousePressed, this, [this] { chrome_->OnChromeButton(true, 0); });
+    connect(f->ImgMin, &PictureBox::mousePressed, this, [this] { chrome_->OnChromeButton(false, 0); });
+    connect(f->ImgClose, &PictureBox::mouseReleased, this, [this] { chrome_->OnChromeButton(true, 2); });
+    connect(f->ImgMin, &PictureBox::mouseReleased, this, [this] { chrome_->OnChromeButton(false, 2); });
 }
-
-void TableClient::ConnectDirect() { lobbyOrders_->ConnectDirect(); }
 
 void TableClient::Unload() {
     if (sound_.SoundOn) sound_.StopSound();
@@ -289,85 +288,23 @@ void TableClient::Unload() {
         records_->HideScore();
         records_->HideHero();
         records_->HideSuanfen();
-        HideChatWindows();
+        chatPanels_->HideChatWindows();
         form_->hide();
     }
-    EndProgram(0);
+    lobby_.EndProgram(0);
 }
 
-// ---- The lobby link ----
+// ---- The session layer's two ways up ----
 
-bool TableClient::LobbyFound() { return lobby_.LobbyFound(); }
-void TableClient::RestoreLobby() { lobby_.RestoreLobby(); }
-void TableClient::MinimizeLobby() { lobby_.MinimizeLobby(); }
-void TableClient::NotifyLobby(uint32_t code) { lobby_.NotifyLobby(code); }
-
-void TableClient::TableWindowProc(uint32_t message, uint32_t wParam, uint32_t lParam) {
-    lobbyOrders_->TableWindowProc(message, wParam, lParam);
-}
-
-void TableClient::SystemMessage(int list, const QString& line) { messageView_->Add(list, line); }
-
-void TableClient::ClearSystemMessages(int list) { messageView_->Clear(list); }
-
-void TableClient::MinimizeTable() { form_->showMinimized(); }
-
-// ---- The session layer, as the table and the tests reach it ----
-
-void TableClient::PumpTick() { pump_.PumpTick(); }
-bool TableClient::PumpRunning() const { return pump_.PumpRunning(); }
-void TableClient::KeepAliveTick() { keepAlive_.KeepAliveTick(); }
-bool TableClient::KeepAliveRunning() const { return keepAlive_.KeepAliveRunning(); }
-void TableClient::OnDataArrival(const uint8_t* data, size_t size) { connection_.OnDataArrival(data, size); }
-void TableClient::OnPeerClosed() { connection_.OnPeerClosed(); }
-void TableClient::ConnectViaProxy() { proxy_.ConnectViaProxy(); }
-void TableClient::SendHandshake(uint8_t step) { proxy_.SendHandshake(step); }
-void TableClient::HandshakeReceived() { proxy_.HandshakeReceived(); }
-void TableClient::StartReconnect() { reconnect_.StartReconnect(); }
-void TableClient::ReconnectTick() { reconnect_.ReconnectTick(); }
-void TableClient::ReconnectAttempt() { reconnect_.ReconnectAttempt(); }
-bool TableClient::ReconnectRunning() const { return reconnect_.ReconnectRunning(); }
-
-PacketFrame TableClient::GameFrame(uint8_t type) const { return sorvik::GameFrame(type, state_.Seats[0].SeatBit); }
-
-// ---- Leaving the table and the resets ----
-
-void TableClient::LeaveToLobby() { leave_->LeaveToLobby(); }
-void TableClient::SendQuit() { leave_->SendQuit(); }
-void TableClient::TeardownTable() { leave_->TeardownTable(); }
-void TableClient::ReturnToLobby() { leave_->ReturnToLobby(); }
-void TableClient::ResetHandState() { handReset_->ResetHandState(); }
-void TableClient::ResetForNextHand() { handReset_->ResetForNextHand(); }
-void TableClient::ResetTableView() { handReset_->ResetTableView(); }
-ExitConfirmWindow& TableClient::frmExit() { return exitWindows_->frmExit(); }
-OtherExitWindow& TableClient::frmOtherExit() { return exitWindows_->frmOtherExit(); }
-void TableClient::ShowExitMessage(const QString& text) { exitDialogs_->ShowExitMessage(text); }
-void TableClient::ToggleExitConfirm() { exitDialogs_->ToggleExitConfirm(); }
-void TableClient::ExitConfirmed() { exitDialogs_->ExitConfirmed(); }
-void TableClient::ExitCancelled() { exitDialogs_->ExitCancelled(); }
-void TableClient::OtherExitOk() { exitDialogs_->OtherExitOk(); }
-void TableClient::OtherExitCancel() { exitDialogs_->OtherExitCancel(); }
-
-// ---- The hand ----
-
-void TableClient::AddToStake(int p, int units) { round_->AddToStake(p, units); }
-void TableClient::OnGameStart(const PacketFrame& f) { round_->OnGameStart(f); }
-void TableClient::OpenHands(const PacketFrame& f, bool stakeCase) { round_->OpenHands(f, stakeCase); }
-void TableClient::OnTurnUpdate(const PacketFrame& f) { round_->OnTurnUpdate(f); }
-void TableClient::ShowCountdown(double left, double top) { countdown_->ShowCountdown(left, top); }
-
-// ---- Players and the table's end ----
-
-void TableClient::SetAvatar(int p, int index) { seating_->SetAvatar(p, index); }
-void TableClient::ClearPosition(int p) { seatPanels_->ClearPosition(p); }
-void TableClient::OnUserInfo(const PacketFrame& f) { seating_->OnUserInfo(f); }
-void TableClient::OnUserQuit(const PacketFrame& f) { seating_->OnUserQuit(f); }
-void TableClient::OnReadyNotice(const PacketFrame& f) { seating_->OnReadyNotice(f); }
-void TableClient::OnTableEnd(const PacketFrame& f) { tableEnd_->OnTableEnd(f); }
-void TableClient::OnTableNotice(const PacketFrame& f) { tableEnd_->OnTableNotice(f); }
-void TableClient::CloseTable(const QString& text) { tableEnd_->CloseTable(text); }
-
-void TableClient::OnGameResult(const PacketFrame& f) { settlementFeature_->OnGameResult(f); }
-void TableClient::ShowGameResult(const PacketFrame& f) { settlementFeature_->ShowGameResult(f); }
+void TableHost::LeaveToLobby() { client_.leave().LeaveToLobby(); }
+void TableHost::ShowExitMessage(const QString& text) { client_.exitDialogs().ShowExitMessage(text); }
+void TableHost::SystemMessage(int list, const QString& line) { client_.messageView().Add(list, line); }
+void TableHost::ClearSystemMessages(int list) { client_.messageView().Clear(list); }
+void TableHost::MinimizeTable() { client_.form().showMinimized(); }
+void TableHost::ChatBlinkStep() { client_.chatDisplay().ChatBlinkStep(); }
+void TableHost::TurnClockStep() { client_.countdown().TurnClockStep(); }
+void TableHost::StartClockStep() { client_.countdown().StartClockStep(); }
+void TableHost::BubbleStep() { client_.round().BubbleStep(); }
+void TableHost::CompareBlinkTick() { client_.compareChoice().CompareBlinkTick(); }
 
 }  // namespace sorvik

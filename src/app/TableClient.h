@@ -102,9 +102,29 @@ struct ClientSeams {
     CaptureDevice* capture = nullptr;
 };
 
+// The session layer's two ways up, answered by the table's features.
+class TableHost final : public SessionHost, public PumpClocks {
+public:
+    explicit TableHost(class TableClient& client) : client_(client) {}
+    void LeaveToLobby() override;
+    void ShowExitMessage(const QString& text) override;
+    void SystemMessage(int list, const QString& line) override;
+    void ClearSystemMessages(int list) override;
+    void MinimizeTable() override;
+    void ChatBlinkStep() override;
+    void TurnClockStep() override;
+    void StartClockStep() override;
+    void BubbleStep() override;
+    void CompareBlinkTick() override;
 
+private:
+    class TableClient& client_;
+};
 
-class TableClient : public QObject, public SessionHost, public PumpClocks {
+// The composition root: builds the model, the session layer and the features, runs the
+// start-up, registers the frame catalogue, wires the windows' signals to the features, and
+// hands the parts out (to each other and to the tests).
+class TableClient : public QObject {
     Q_OBJECT
 public:
     explicit TableClient(ClientSeams seams);
@@ -115,162 +135,10 @@ public:
     void Load(const QString& commandLine);
     // Unloading the main window: everything closes and the program ends.
     [[noreturn]] void Unload();
+    // A server frame, as the pump hands it on.
+    void DispatchFrame(const PacketFrame& frame) { router_.DispatchFrame(frame); }
 
-    // The lobby link's window procedure.
-    void TableWindowProc(uint32_t message, uint32_t wParam, uint32_t lParam);
-    void RestoreLobby();
-    void MinimizeLobby();
-    void NotifyLobby(uint32_t code);
-    bool LobbyFound();
-
-    // The pump and the keep-alive.
-    void PumpTick();
-    void KeepAliveTick();
-    void OnDataArrival(const uint8_t* data, size_t size);
-    void OnPeerClosed();
-
-    // Server frames.
-    void DispatchFrame(const PacketFrame& frame);
-    // Runs a frame's handling under the fault guard: any fault restores the lobby and ends
-    // the program.
-    void RunGuarded(const std::function<void()>& handling);
-    void OnLoginReply(const PacketFrame& frame);
-    void OnReconnectReply(const PacketFrame& frame);
-    void OnUserInfo(const PacketFrame& frame);
-    void OnUserQuit(const PacketFrame& frame);
-    void OnReadyNotice(const PacketFrame& frame);
-    void OnTableEnd(const PacketFrame& frame);
-    void OnTableNotice(const PacketFrame& frame);
-    void CloseTable(const QString& text);
-    void OnGameResult(const PacketFrame& frame);
-    void ShowGameResult(const PacketFrame& frame);
-
-    // The statistics file and the record windows.
-    QString StatisticsFile() const;
-    void SaveGameRecord(int n);
-    void LoadGameRecord(int n);
-    void ToggleScore();
-    void ToggleHero();
-    void HeroNumClicked();
-    void HeroGradeClicked(int k);
-    void HeroDoubleClicked(int row);
-    void ShowSuanfen();
-
-    // Leaving the table.
-    void LeaveToLobby() override;
-    void SendQuit();
-    void TeardownTable();
-    void ResetHandState();
-    void ResetForNextHand();
-    void ResetTableView();
-    void ShowExitMessage(const QString& text) override;
-    void SystemMessage(int list, const QString& line) override;
-    void ClearSystemMessages(int list) override;
-    void MinimizeTable() override;
-
-    // The table's short clocks, run by the pump.
-    void ChatBlinkStep() override;
-    void TurnClockStep() override;
-    void StartClockStep() override;
-    void BubbleStep() override;
-    void ToggleExitConfirm();
-    void ExitConfirmed();   // frmExit's pbCloseMe
-    void ExitCancelled();   // frmExit's pbCancel
-    void OtherExitOk();     // frmOtherExit's imgOK
-    void OtherExitCancel(); // frmOtherExit's imgCancel
-
-    // The SOCKS5 proxy path.
-    void ConnectViaProxy();
-    void SendHandshake(uint8_t step);
-    void HandshakeReceived();
-
-    // The table's pointer feedback, the toolbar and the keys.
-    void OnToolbarClick(int k);
-    void OnToolbarHover(int k);
-    void TableMouseMove(bool fromBottomBar);
-    void TablePressed();
-    void OnTableKey(int key);
-    void OnActionHover(int k);
-    void ResetActionHover();
-    void OnPhraseHover(int which);
-    void OnPhraseStripHover();
-    void ShowPlayerInfo(int position, bool fromVideo);
-    void OnChromeButton(bool close, int event);  // 0 press, 1 move, 2 release, 3 click
-    void OnWindowActivated();
-    void OnWindowMinimized();
-    void OnWindowRestored();
-
-    // The news panel: shown over the Bird picture once a page has loaded, unless a page
-    // failed to load before.
-    void OnWebComplete();
-    void OnWebError();
-    NewsPanel& news() { return *news_; }
-
-    // The external music player: its window gets 1135, or the program is started.
-    void LaunchMusicPlayer();
-
-    // The sound settings window.
-    void ToggleSettings();
-    void OnSettingsOption(int k);
-    void SettingsAccept();
-    void SettingsCancel();
-
-    // The hand: game start, turn updates, the local turn.
-    void OnGameStart(const PacketFrame& frame);
-    void OnTurnUpdate(const PacketFrame& frame);
-    void OpenHands(const PacketFrame& frame, bool stakeCase);
-    void OfferTurnActions(uint8_t allowedMask, int stake);
-    void OnActionClick(int k);
-    void RaiseStep(int n);
-    void ShowActionDisabled(int k);
-    void OfferAction(int k);
-    void TurnTimeout();
-    void BeginCompareChoice();
-    void OnCompareTargetClick(int k);
-    void CompareBlinkTick() override;
-    void AutoCompare();
-
-    // Cards and animations.
-    void ShowCard(int position, int imageIndex, int pictureNumber);
-    void SortHand(int position);
-    void StartDeal();
-    void DealTick();
-    void DealSound();
-    void AnimateBet(int position, int amount);
-    void CollectPot(int position);
-    void ShowCompare(int a, int b, std::array<int16_t, 24>& cards);
-    void ShowNotice(const QString& text);
-    int ChipCount() const { return chips_->ChipCount(); }
-    PictureBox* ImgCoin(int k) { return chips_->ImgCoin(k); }
-    QWidget& frm_kaipai() { return notice_->frm_kaipai(); }
-
-    // Chat: the chat box, private messages, relayed lines, the chat and phrase windows.
-    void OnChatKey(int key);  // a key in the chat box, before the box acts on it
-    void OnChatChanged();
-    void SendChatByEnter();
-    void SendChatByButton();
-    void ChatTimerTick();
-    void StartPrivateMessage(int position);
-    void ShowChat(const PacketFrame& frame);
-    void AddMessageLine(const QString& line);
-    void ToggleTalk();
-    void ShowTalk();
-    void OnTalkListKey(int key);
-    void OpenPhrasePage(int page);
-    void SendPhrase(const QString& phrase);
-    TalkWindow& Talk();
-    PhraseWindow& huifu();
-    ChatState& chat() { return chat_; }
-    bool ChatTimerRunning() const { return chatBox_->ChatTimerRunning(); }
-    void HideChatWindows();
-
-    // The reconnect controller.
-    void StartReconnect();
-    void ReconnectTick();
-    void ReconnectAttempt();
-    bool ReconnectRunning() const;
-
-    // State, for the window's other parts and for tests.
+    // The model.
     Transport& transport() { return transport_; }
     TableState& state() { return state_; }
     TableDisplay& display() { return display_; }
@@ -279,51 +147,58 @@ public:
     CompareState& compare() { return compare_; }
     DealState& deal() { return deal_; }
     ToolbarState& toolbar() { return toolbar_; }
-    int ReconnectAttempts() const { return reconnect_.ReconnectAttempts; }
-    Pump& pump() { return pump_; }
-    const Bill& bill() const { return records_->bill(); }
-    const HeroHistory& heroHistory() const { return records_->heroHistory(); }
+    ChatState& chat() { return chat_; }
     const MessageLines& messageLines() const { return messageLines_; }
     const StartupParameters& parameters() const { return params_; }
-    const PacketFrame& loginFrame() const { return connection_.LoginFrame; }
-    MainForm& form() { return *form_; }
-    ExitConfirmWindow& frmExit();
-    OtherExitWindow& frmOtherExit();
-    SettingsWindow& VosSet();
-    InformationWindow& Information();
-    ScoreWindow& Score();
-    HeroWindow& Hero();
-    SuanfenWindow& suanfen();
-    PeerVideo& video() { return *video_; }
-    Sound& sound() { return sound_; }
     const PictureTables& pictureTables() const { return pictureTables_; }
     const LayoutScale& scale() const { return scale_; }
-    QString lobbyTitle() const { return lobby_.Title(); }
-    bool PumpRunning() const;
-    bool KeepAliveRunning() const;
 
-    // A ready or leave frame, a keep-alive: zeroed, byte 3 the type, byte 6 the local seat.
-    PacketFrame GameFrame(uint8_t type) const;
+    // The session layer.
+    Lobby& lobby() { return lobby_; }
+    FaultGuard& guard() { return guard_; }
+    Connection& connection() { return connection_; }
+    ProxyHandshake& proxy() { return proxy_; }
+    KeepAlive& keepAlive() { return keepAlive_; }
+    Reconnect& reconnect() { return reconnect_; }
+    Pump& pump() { return pump_; }
+
+    // The view and the features, made with the table window.
+    MainForm& form() { return *form_; }
+    MessageLinesView& messageView() { return *messageView_; }
+    ActionButtons& actionButtons() { return *actionButtons_; }
+    CardDisplay& cardDisplay() { return *cardDisplay_; }
+    Chips& chips() { return *chips_; }
+    OpenCardsNotice& notice() { return *notice_; }
+    Deal& dealer() { return *dealer_; }
+    FaceOff& faceOff() { return *faceOff_; }
+    SoundSettings& soundSettings() { return *settings_; }
+    PlayerCard& playerCard() { return *playerCard_; }
+    NewsPanel& news() { return *news_; }
+    MusicPlayer& musicPlayer() { return *music_; }
+    RecordWindows& records() { return *records_; }
+    ChatPanels& chatPanels() { return *chatPanels_; }
+    ChatBox& chatBox() { return *chatBox_; }
+    ChatDisplay& chatDisplay() { return *chatDisplay_; }
+    ExitWindows& exitWindows() { return *exitWindows_; }
+    HandReset& handReset() { return *handReset_; }
+    Leave& leave() { return *leave_; }
+    ExitDialogs& exitDialogs() { return *exitDialogs_; }
+    WindowChrome& chrome() { return *chrome_; }
+    HoverFeedback& hover() { return *hover_; }
+    Toolbar& toolbarKeys() { return *toolbarFeature_; }
+    CompareChoice& compareChoice() { return *compareChoice_; }
+    ActionBar& actions() { return *actionBarFeature_; }
+    Countdown& countdown() { return *countdown_; }
+    Round& round() { return *round_; }
+    PeerVideo& video() { return *video_; }
+    Sound& sound() { return sound_; }
 
 private:
-    [[noreturn]] void FailStartup();
-    [[noreturn]] void EndProgram(int code);
-    // The direct connection, with the pump that waits for it.
-    void ConnectDirect();
-    // The single writers of the bill and the history: the model, then the window's list.
-    void AddBillLine(int list, const QString& line);
-    void ClearBill(int list);
-    void AddHeroLine(int position, const QString& line);  // position -1: the game numbers
-    void ClearHero();
     void WireWindows();
     // The messages the table acts on, each with its handler.
     void RegisterCatalogue();
-    // Tears the table down and hands the screen to the lobby (the program ends without one).
-    void ReturnToLobby();
-    // Shows the countdown at a design position with 15 in green.
-    void ShowCountdown(double left, double top);
-    void ClearPosition(int p);
-    void SetAvatar(int p, int index);
+    // Builds the features over the table window, in the order they depend on each other.
+    void MakeFeatures();
 
     ClientSeams seams_;
     StreamSocket& Winsock1;  // the socket to the game server
@@ -338,6 +213,7 @@ private:
     ToolbarState toolbar_;
     MessageLines messageLines_;
     StartupParameters params_;
+    TableHost host_{*this};
     // The session layer, in the order it depends on itself.
     Lobby lobby_;
     FaultGuard guard_;
@@ -398,8 +274,6 @@ private:
     std::optional<Settlement> settlementFeature_;
     std::optional<LoginReplies> loginReplies_;
     std::optional<LobbyOrders> lobbyOrders_;
-    void AddToStake(int position, int units);
-    void CollapseCards(int position);
 };
 
 }  // namespace sorvik

@@ -184,4 +184,6 @@ void Round::OnTurnUpdate(const PacketFrame& f) {
     startClock(490, 452);
 }
 
+void Round::BubbleStep() { t_.form.Speak[t_.state.LastActorPosition]->hide(); }
+
 }  // namespace sorvik

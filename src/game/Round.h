@@ -50,6 +50,8 @@ public:
     void OpenHands(const PacketFrame& frame, bool stakeCase);
     // Adds units to a position's stake label; a sum beyond 16 bits is a fault.
     void AddToStake(int position, int units);
+    // The last actor's speech bubble has been shown long enough.
+    void BubbleStep();
 
 private:
     TableContext& t_;

@@ -114,11 +114,11 @@ TEST(ServerTable, AnotherPlayerLeavingEndsTheTableWithTheirName) {
     Client a(server.port, "anna");
     Client b(server.port, "bert");
     ASSERT_TRUE(WaitFor([&] { return Seated(a) == 4 && Seated(b) == 4; }, 15));
-    b.client->ToggleExitConfirm();
-    b.client->ExitConfirmed();
+    b.client->exitDialogs().ToggleExitConfirm();
+    b.client->exitDialogs().ExitConfirmed();
     EXPECT_TRUE(b.f().isMinimized());
-    ASSERT_TRUE(WaitFor([&] { return a.client->frmOtherExit().isVisible(); }, 15));
-    EXPECT_EQ(a.client->frmOtherExit().Label1->Caption(), QString::fromUtf8("玩家bert退出了游戏！游戏结束！"));
+    ASSERT_TRUE(WaitFor([&] { return a.client->exitWindows().frmOtherExit().isVisible(); }, 15));
+    EXPECT_EQ(a.client->exitWindows().frmOtherExit().Label1->Caption(), QString::fromUtf8("玩家bert退出了游戏！游戏结束！"));
     EXPECT_TRUE(a.s().TableClosed);
 }
 
@@ -128,7 +128,7 @@ TEST(ServerTable, PublicAndPrivateChatGoThroughTheServer) {
     Client a(server.port, "anna");
     Client b(server.port, "bert");
     ASSERT_TRUE(WaitFor([&] { return Seated(a) == 4 && Seated(b) == 4; }, 15));
-    auto last = [](Client& x) { return x.client->Talk().Text1->Items().value(x.client->Talk().Text1->count() - 1); };
+    auto last = [](Client& x) { return x.client->chatPanels().Talk().Text1->Items().value(x.client->chatPanels().Talk().Text1->count() - 1); };
     const QString annaNick = a.s().Profiles[0].NickName, bertNick = b.s().Profiles[0].NickName;
     a.f().Chat->setText("hello");
     emit a.f().AnNiu[0]->clicked();
@@ -157,8 +157,8 @@ TEST(ServerTable, AnOperatorNoticeEndsTheTableWithItsText) {
     const QString table = QRegularExpression("table=(\\d+)").match(server.Lines("seat").value(0)).captured(1);
     ASSERT_FALSE(table.isEmpty());
     server.Command("notice " + table.toUtf8() + " " + QString::fromUtf8("服务器维护").toUtf8());
-    ASSERT_TRUE(WaitFor([&] { return c.client->frmOtherExit().isVisible(); }, 10));
-    EXPECT_EQ(c.client->frmOtherExit().Label1->Caption(), QString::fromUtf8("服务器维护"));
+    ASSERT_TRUE(WaitFor([&] { return c.client->exitWindows().frmOtherExit().isVisible(); }, 10));
+    EXPECT_EQ(c.client->exitWindows().frmOtherExit().Label1->Caption(), QString::fromUtf8("服务器维护"));
 }
 
 TEST(ServerTable, ThreeHandsThroughTheButtonsSettleWithTheSameCoins) {
@@ -329,7 +329,7 @@ TEST(ServerTable, TwoPlayersSeeEachOthersCameraThroughTheRelay) {
     }, 20));
     EXPECT_TRUE(a.client->video().RelayLoggedIn);
     // Vic leaves the table: Vera's panel for him closes.
-    b.client->ExitConfirmed();
+    b.client->exitDialogs().ExitConfirmed();
     ASSERT_TRUE(WaitFor([&] { return !a.f().vshow[vicAtVera]->isVisibleTo(a.f().Pic1); }, 15));
     relay.kill();
     relay.waitForFinished(3000);

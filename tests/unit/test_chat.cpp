@@ -60,7 +60,7 @@ struct ChatTable : ClientHarness {
         return fr;
     }
     void Receive(const PacketFrame& fr) { EXPECT_TRUE(Call([&] { client->DispatchFrame(fr); })); }
-    QStringList History() { return client->Talk().Text1->Items(); }
+    QStringList History() { return client->chatPanels().Talk().Text1->Items(); }
     QTemporaryDir dir;
     size_t sentBefore = 0;
 };
@@ -98,7 +98,7 @@ TEST(ChatSending, EnterIsLimitedToOneLineIn800MsAndTheButtonIsNot) {
 TEST(ChatSending, AnEmptyEnterSendsNothingButStillHoldsTheNextOne) {
     ChatTable h;
     h.Enter();
-    EXPECT_TRUE(h.client->ChatTimerRunning());
+    EXPECT_TRUE(h.client->chatBox().ChatTimerRunning());
     h.Type("x");
     h.Enter();
     EXPECT_TRUE(h.Sent().empty());
@@ -251,7 +251,7 @@ TEST(ChatFilter, WordsGoInListOrder) {
 TEST(ChatWindows, ThePhrasePagesOpenSwitchCloseAndSend) {
     ChatTable h("[Phrase1]\nnum=3\n1=你好\n2=快点\n3=再见\n");
     emit h.f().imgword1->clicked();
-    PhraseWindow& w = h.client->huifu();
+    PhraseWindow& w = h.client->chatPanels().huifu();
     EXPECT_EQ(w.List1->count(), 3);
     EXPECT_EQ(w.List2->count(), 0);
     EXPECT_TRUE(w.isVisible());
@@ -286,7 +286,7 @@ TEST(ChatWindows, ThePhrasePagesOpenSwitchCloseAndSend) {
 TEST(ChatWindows, TheChatWindowOpensFromTheToolbarAndAltCAndClosesByAltC) {
     ChatTable h;
     emit h.f().AnNiu[1]->clicked();
-    TalkWindow& t = h.client->Talk();
+    TalkWindow& t = h.client->chatPanels().Talk();
     EXPECT_TRUE(t.isVisible());
     emit h.f().AnNiu[1]->clicked();
     EXPECT_FALSE(t.isVisible());
@@ -301,11 +301,11 @@ TEST(ChatWindows, TheChatWindowOpensFromTheToolbarAndAltCAndClosesByAltC) {
     h.Key(t.Text1, Qt::Key_C);
     EXPECT_FALSE(t.isVisible());
     // A click on the table hides both chat windows.
-    h.client->ShowTalk();
+    h.client->chatPanels().ShowTalk();
     emit h.f().imgword1->clicked();  // opening a page hides the chat window
     EXPECT_FALSE(t.isVisible());
-    h.client->TablePressed();
-    EXPECT_FALSE(h.client->huifu().isVisible());
+    h.client->toolbarKeys().TablePressed();
+    EXPECT_FALSE(h.client->chatPanels().huifu().isVisible());
 }
 
 TEST(ChatWindows, KeysInTheChatBoxStayThere) {
@@ -313,13 +313,13 @@ TEST(ChatWindows, KeysInTheChatBoxStayThere) {
     // Esc typed in the chat box does not reach the table; Esc on the table toggles the exit
     // window once per press.
     h.Key(h.f().Chat, Qt::Key_Escape);
-    EXPECT_FALSE(h.client->frmExit().isVisible());
+    EXPECT_FALSE(h.client->exitWindows().frmExit().isVisible());
     h.Key(h.f().Pic1, Qt::Key_Escape);
-    EXPECT_TRUE(h.client->frmExit().isVisible());
-    h.client->ExitCancelled();
+    EXPECT_TRUE(h.client->exitWindows().frmExit().isVisible());
+    h.client->exitDialogs().ExitCancelled();
     // F1 in the chat box is the boss key.
-    h.client->ShowTalk();
+    h.client->chatPanels().ShowTalk();
     h.Key(h.f().Chat, Qt::Key_F1);
     EXPECT_TRUE(h.client->state().BossKeyActive);
-    EXPECT_FALSE(h.client->Talk().isVisible());
+    EXPECT_FALSE(h.client->chatPanels().Talk().isVisible());
 }

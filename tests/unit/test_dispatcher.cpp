@@ -34,7 +34,7 @@ TEST(Dispatcher, AFaultRestoresTheLobbyAndEndsTheProgram) {
         h.lobby.posted.clear();
         h.socket.raw.clear();
         EXPECT_FALSE(h.Call([&] {
-            h.client->RunGuarded([&] {
+            h.client->guard().RunGuarded([&] {
                 if (kind == 0) throw DispatchFault("bad field");
                 (void)std::array<int, 4>{}.at(static_cast<size_t>(7));
             });
@@ -52,7 +52,7 @@ TEST(LoginReply, Accepted) {
     ASSERT_TRUE(h.Start());
     h.Connect();
     h.lobby.posted.clear();
-    h.client->ShowExitMessage("old notice");
+    h.client->exitDialogs().ShowExitMessage("old notice");
     h.client->state().TableClosed = true;
     PacketFrame reply = ServerFrame(kLogin);
     reply[15] = 1;
@@ -65,8 +65,8 @@ TEST(LoginReply, Accepted) {
     EXPECT_TRUE(s.LoginAccepted);
     EXPECT_FALSE(h.client->pumpState().LoginPending);
     EXPECT_FALSE(s.TableClosed);
-    EXPECT_TRUE(h.client->KeepAliveRunning());
-    EXPECT_FALSE(h.client->frmOtherExit().isVisible());
+    EXPECT_TRUE(h.client->keepAlive().KeepAliveRunning());
+    EXPECT_FALSE(h.client->exitWindows().frmOtherExit().isVisible());
     EXPECT_EQ(s.ServerOption9, 0x5A);
     EXPECT_EQ(s.CountdownReload, 12);
     EXPECT_EQ(s.NewsUrl, "http://127.0.0.1/news");

@@ -48,12 +48,12 @@ TEST(GameStart, DealsTwelveCardsThenTheAntes) {
     EXPECT_DOUBLE_EQ(c[1][0]->Left(), 40);
     EXPECT_TRUE(c[1][2]->isVisibleTo(h.f().Pic1));
     EXPECT_EQ(h.client->deal().DealStep, 13);
-    EXPECT_EQ(h.client->ChipCount(), 4);  // one 10 chip per position
+    EXPECT_EQ(h.client->chips().ChipCount(), 4);  // one 10 chip per position
     EXPECT_EQ(h.f().StakeLabel[2]->Caption(), "10");
     EXPECT_EQ(h.s().MyStakeUnits, 10);
     EXPECT_EQ(h.s().BaseStake, 10);
     EXPECT_TRUE(h.s().GameRunning);
-    EXPECT_FALSE(h.client->KeepAliveRunning());
+    EXPECT_FALSE(h.client->keepAlive().KeepAliveRunning());
     EXPECT_EQ(h.lobby.Codes().back(), kLobbyHandStarted);
 }
 
@@ -104,20 +104,20 @@ TEST(TurnOffer, RaiseStepsUpToTheCapThenFollow) {
     InHand h;
     h.s().StakeFactor = 2;
     ASSERT_TRUE(h.Dispatch(TurnFrame(2, 0, 1, 0x04, 10)));
-    h.client->OnActionClick(5);  // +50: T = 60
+    h.client->actions().OnActionClick(5);  // +50: T = 60
     EXPECT_EQ(h.f().StakeLabel[0]->Caption(), "60");
     EXPECT_FALSE(h.Offered(5));
     EXPECT_TRUE(h.Offered(6));
     EXPECT_EQ(h.f().Operation[2]->PictureId(), h.client->pictureTables().ActionButtonPictures[30]);
-    h.client->OnActionClick(6);  // +20: T = 80, +20 stays
+    h.client->actions().OnActionClick(6);  // +20: T = 80, +20 stays
     EXPECT_EQ(h.f().StakeLabel[0]->Caption(), "80");
     EXPECT_TRUE(h.Offered(6));
-    h.client->OnActionClick(6);  // T = 100
+    h.client->actions().OnActionClick(6);  // T = 100
     EXPECT_EQ(h.f().StakeLabel[0]->Caption(), "100");
     EXPECT_FALSE(h.Offered(6));
     EXPECT_FALSE(h.Offered(7));
     EXPECT_TRUE(h.Offered(2));
-    h.client->OnActionClick(2);
+    h.client->actions().OnActionClick(2);
     h.Flush();
     ASSERT_EQ(h.Actions().size(), 1u);
     EXPECT_EQ(h.Actions()[0][9], 4);
@@ -147,14 +147,14 @@ TEST(TurnOffer, ADoubleClickOnARaiseRaisesOnce) {
 TEST(TurnOffer, MinimumAndMaximumIgnoreTheRaise) {
     InHand h;
     ASSERT_TRUE(h.Dispatch(TurnFrame(2, 0, 1, 0x04, 20)));
-    h.client->OnActionClick(7);
-    h.client->OnActionClick(8);  // minimum: the stake, not the raise
+    h.client->actions().OnActionClick(7);
+    h.client->actions().OnActionClick(8);  // minimum: the stake, not the raise
     h.Flush();
     ASSERT_EQ(h.Actions().size(), 1u);
     EXPECT_EQ(h.Actions()[0][15], 20);
     InHand m;
     ASSERT_TRUE(m.Dispatch(TurnFrame(2, 0, 1, 0x04, 20)));
-    m.client->OnActionClick(4);
+    m.client->actions().OnActionClick(4);
     m.Flush();
     EXPECT_EQ(m.Actions()[0][15], 50);
 }
@@ -162,7 +162,7 @@ TEST(TurnOffer, MinimumAndMaximumIgnoreTheRaise) {
 TEST(TurnOffer, LookAndGiveUp) {
     InHand h;
     ASSERT_TRUE(h.Dispatch(TurnFrame(2, 0, 1, 0x03, 10)));
-    h.client->OnActionClick(1);
+    h.client->actions().OnActionClick(1);
     h.Flush();
     ASSERT_EQ(h.Actions().size(), 1u);
     EXPECT_EQ(h.Actions()[0][9], 2);
@@ -181,7 +181,7 @@ TEST(TurnOffer, LookAndGiveUp) {
     EXPECT_EQ(h.f().cardImage[0][2]->PictureId(), 15 + 48);
     EXPECT_TRUE(h.s().HasLooked[0]);
     EXPECT_TRUE(h.s().MyTurn);
-    h.client->OnActionClick(0);
+    h.client->actions().OnActionClick(0);
     h.Flush();
     EXPECT_EQ(h.Actions().back()[9], 1);
     EXPECT_EQ(h.s().ActiveCount, 3);
@@ -206,10 +206,10 @@ TEST(TurnUpdate, OtherPlayersActions) {
     EXPECT_TRUE(h.s().HasLooked[1]);
     EXPECT_DOUBLE_EQ(h.f().cardImage[1][2]->Left(), h.f().cardImage[1][0]->Left() + 60);
     // Remote3 stakes 20: its label, its chips.
-    const int chips = h.client->ChipCount();
+    const int chips = h.client->chips().ChipCount();
     ASSERT_TRUE(h.Dispatch(TurnFrame(8, 4, 2, 0, 20, 20)));
     EXPECT_EQ(h.f().StakeLabel[3]->Caption(), "30");
-    EXPECT_EQ(h.client->ChipCount(), chips + 1);
+    EXPECT_EQ(h.client->chips().ChipCount(), chips + 1);
     // A give-up echoed for the local player lowers nothing.
     ASSERT_TRUE(h.Dispatch(TurnFrame(1, 1, 2, 0, 20)));
     EXPECT_EQ(h.s().ActiveCount, 3);
@@ -231,7 +231,7 @@ TEST(TurnUpdate, CoinWarnings) {
         h.client->display().StakeCaption[0] = "250";
         h.client->display().CoinCaption = PlainAmount(c.coins) + QString::fromUtf8("金币");
         ASSERT_TRUE(h.Dispatch(TurnFrame(2, 0, 4, 0, 10)));
-        QWidget& notice = h.client->frm_kaipai();
+        QWidget& notice = h.client->notice().frm_kaipai();
         EXPECT_EQ(notice.isVisible(), c.text != nullptr) << c.coins;
         if (c.text) {
             auto* label = notice.findChild<QLabel*>();
@@ -255,11 +255,11 @@ TEST(TurnUpdate, FullPotOpensTheHandsItNames) {
     EXPECT_EQ(CardRank(h.s().Seats[0].Cards[0].Code), 13);
     EXPECT_EQ(h.f().cardImage[1][0]->PictureId(), 14 + 48);
     EXPECT_EQ(h.f().cardImage[2][0]->PictureId(), h.client->pictureTables().CardPictures[18]);  // not opened
-    EXPECT_TRUE(h.client->frm_kaipai().isVisible());
+    EXPECT_TRUE(h.client->notice().frm_kaipai().isVisible());
     // Asking to leave takes the notice away before the exit window shows.
-    h.client->OnToolbarClick(8);
-    EXPECT_FALSE(h.client->frm_kaipai().isVisible());
-    EXPECT_TRUE(h.client->frmExit().isVisible());
+    h.client->toolbarKeys().OnToolbarClick(8);
+    EXPECT_FALSE(h.client->notice().frm_kaipai().isVisible());
+    EXPECT_TRUE(h.client->exitWindows().frmExit().isVisible());
 }
 
 TEST(TurnUpdate, CompareResults) {
@@ -310,7 +310,7 @@ TEST(FaceOff, LocalAgainstLeft) {
         for (auto* c : h.f().cardImage[1]) seen.emplace_back(c->Left(), c->Top());
         checked = h.f().cardImage[0][0]->size() == QSize(80, 108);
     });
-    ASSERT_TRUE(h.Call([&] { h.client->ShowCompare(1, 0, cards); }));
+    ASSERT_TRUE(h.Call([&] { h.client->faceOff().ShowCompare(1, 0, cards); }));
     EXPECT_EQ(cards[5], 15);
     EXPECT_EQ(cards[4], 2);
     ASSERT_EQ(seen.size(), 6u);
@@ -331,7 +331,7 @@ TEST(CompareChoice, AtOnceOrByMarker) {
         h.s().ActiveCount = 3;
         h.s().LookedInHand[2] = h.s().HasLooked[2] = true;
         ASSERT_TRUE(h.Dispatch(TurnFrame(2, 0, 1, 0x0C, 10)));
-        h.client->OnActionClick(3);
+        h.client->actions().OnActionClick(3);
         h.Flush();
         ASSERT_EQ(h.Actions().size(), 1u);
         EXPECT_EQ(h.Actions()[0][9], 8);
@@ -342,7 +342,7 @@ TEST(CompareChoice, AtOnceOrByMarker) {
         InHand h;
         for (int p : {1, 3}) h.s().LookedInHand[p] = h.s().HasLooked[p] = true;
         ASSERT_TRUE(h.Dispatch(TurnFrame(2, 0, 1, 0x0C, 10)));
-        h.client->OnActionClick(3);
+        h.client->actions().OnActionClick(3);
         EXPECT_TRUE(h.f().bipai[0]->isVisibleTo(h.f().Pic1));
         EXPECT_FALSE(h.f().bipai[1]->isVisibleTo(h.f().Pic1));
         EXPECT_TRUE(h.s().MyTurn);
@@ -351,7 +351,7 @@ TEST(CompareChoice, AtOnceOrByMarker) {
         EXPECT_EQ(h.f().bipai[2]->PictureId(), pics[1]);
         h.loop.RunFor(0.5);
         EXPECT_EQ(h.f().bipai[2]->PictureId(), pics[0]);
-        h.client->OnCompareTargetClick(2);
+        h.client->compareChoice().OnCompareTargetClick(2);
         h.Flush();
         ASSERT_EQ(h.Actions().size(), 1u);
         EXPECT_EQ(h.Actions()[0][15], 8);
@@ -360,7 +360,7 @@ TEST(CompareChoice, AtOnceOrByMarker) {
     {  // nobody looked: pending, nothing sent; the timeout finds no target
         InHand h;
         ASSERT_TRUE(h.Dispatch(TurnFrame(2, 0, 1, 0x0C, 10)));
-        h.client->OnActionClick(3);
+        h.client->actions().OnActionClick(3);
         EXPECT_TRUE(h.client->compare().ComparePending);
         ASSERT_TRUE(h.Run(17));
         EXPECT_TRUE(h.Actions().empty());
@@ -370,7 +370,7 @@ TEST(CompareChoice, AtOnceOrByMarker) {
         h.s().ActiveCount = 2;
         ASSERT_TRUE(h.Dispatch(TurnFrame(2, 0, 1, 0x0C, 10)));
         EXPECT_EQ(h.f().Operation[3]->PictureId(), h.client->pictureTables().ActionButtonPictures[27]);
-        h.client->OnActionClick(3);
+        h.client->actions().OnActionClick(3);
         h.Flush();
         ASSERT_EQ(h.Actions().size(), 1u);
         EXPECT_EQ(h.Actions()[0][15], 1);
@@ -382,7 +382,7 @@ TEST(CompareChoice, TimeoutComparesInsteadOfGivingUp) {
     InHand h;
     for (int p : {1, 2}) h.s().LookedInHand[p] = h.s().HasLooked[p] = true;
     ASSERT_TRUE(h.Dispatch(TurnFrame(2, 0, 1, 0x0D, 10)));
-    h.client->OnActionClick(3);
+    h.client->actions().OnActionClick(3);
     ASSERT_TRUE(h.Run(17));
     ASSERT_EQ(h.Actions().size(), 1u);
     EXPECT_EQ(h.Actions()[0][9], 8);
@@ -392,14 +392,14 @@ TEST(CompareChoice, TimeoutComparesInsteadOfGivingUp) {
 TEST(Hand, ResultsCollectThePotAndTheCountdownReadiesTheNextHand) {
     InHand h;
     ASSERT_TRUE(h.Dispatch(TurnFrame(2, 0, 1, 0x04, 10)));
-    h.client->OnActionClick(2);
+    h.client->actions().OnActionClick(2);
     PacketFrame last = TurnFrame(1, 4, 0, 0, 0, 10);
     ASSERT_TRUE(h.Dispatch(last));
     PacketFrame first = ResultFrame(1, true, 40, 38, 2);
     first[35] = 1;  // the winner: the local seat
     ASSERT_TRUE(h.Dispatch(first));
     // The pile flies to the winner at the bottom.
-    for (int k = 1; k <= h.client->ChipCount(); ++k) EXPECT_GE(h.client->ImgCoin(k)->Top(), 478) << k;
+    for (int k = 1; k <= h.client->chips().ChipCount(); ++k) EXPECT_GE(h.client->chips().ImgCoin(k)->Top(), 478) << k;
     for (uint8_t seat : {2, 4, 8}) ASSERT_TRUE(h.Dispatch(ResultFrame(seat, false, 10, 10, 2)));
     EXPECT_FALSE(h.s().GameRunning);
     EXPECT_EQ(h.sound.Names().back(), "victory.wav");
@@ -408,28 +408,28 @@ TEST(Hand, ResultsCollectThePotAndTheCountdownReadiesTheNextHand) {
     const auto ready = h.socket.FramesOfType(kReadyOrLeave);
     ASSERT_EQ(ready.size(), 1u);
     EXPECT_EQ(ready[0][15], 1);
-    EXPECT_EQ(h.client->ChipCount(), 0);  // the table was reset for the next hand
+    EXPECT_EQ(h.client->chips().ChipCount(), 0);  // the table was reset for the next hand
 }
 
 TEST(Hand, EveryPileOfALargePotIsSeenFlying) {
     InHand h;  // four antes
-    for (int k = 0; k < 3; ++k) h.client->AnimateBet(1 + k, 1000);  // ten chips each
-    h.client->AnimateBet(1, 5);
-    ASSERT_EQ(h.client->ChipCount(), 35);
+    for (int k = 0; k < 3; ++k) h.client->chips().AnimateBet(1 + k, 1000);  // ten chips each
+    h.client->chips().AnimateBet(1, 5);
+    ASSERT_EQ(h.client->chips().ChipCount(), 35);
     // Where each chip is each time the table is repainted (the program repaints before every
     // sleep, however short).
     std::vector<std::set<std::pair<int, int>>> seen(36);
     h.loop.beforeSleep = [&] {
-        for (int k = 1; k <= h.client->ChipCount(); ++k)
-            if (!h.client->ImgCoin(k)->isHidden())
-                seen[k].insert({h.client->ImgCoin(k)->x(), h.client->ImgCoin(k)->y()});
+        for (int k = 1; k <= h.client->chips().ChipCount(); ++k)
+            if (!h.client->chips().ImgCoin(k)->isHidden())
+                seen[k].insert({h.client->chips().ImgCoin(k)->x(), h.client->chips().ImgCoin(k)->y()});
     };
-    h.client->CollectPot(0);
+    h.client->chips().CollectPot(0);
     h.loop.beforeSleep = nullptr;
     for (int k = 1; k <= 30; ++k) {
         // Drawn in the pot, on the way and at the winner: at least three places.
         EXPECT_GE(seen[k].size(), 3u) << "chip " << k;
-        EXPECT_GE(h.client->ImgCoin(k)->Top(), 478) << "chip " << k;
+        EXPECT_GE(h.client->chips().ImgCoin(k)->Top(), 478) << "chip " << k;
     }
     for (int k = 31; k <= 35; ++k) EXPECT_TRUE(seen[k].empty()) << "chip " << k << " is not seen";
 }
@@ -464,8 +464,8 @@ TEST(Hand, LeavingDuringTheDealStopsIt) {
     // A second into the deal the player presses Esc and confirms.
     h.loop.SingleShot(1000, [&] {
         QTest::keyClick(f.Pic1, Qt::Key_Escape);
-        ASSERT_TRUE(h.client->frmExit().isVisible());
-        QTest::mouseClick(h.client->frmExit().pbCloseMe, Qt::LeftButton);
+        ASSERT_TRUE(h.client->exitWindows().frmExit().isVisible());
+        QTest::mouseClick(h.client->exitWindows().frmExit().pbCloseMe, Qt::LeftButton);
     });
     ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(ServerFrame(kGameStart)); }));
     EXPECT_FALSE(h.client->state().GameRunning);
@@ -478,15 +478,15 @@ TEST(Hand, LeavingDuringTheDealStopsIt) {
     size_t i = 0;
     for (const auto& hand : f.cardImage)
         for (PictureBox* c : hand) EXPECT_EQ(QPointF(c->Left(), c->Top()), at[i++]) << "card " << i;
-    EXPECT_EQ(h.client->ChipCount(), 0);  // no ante flies onto the empty table
+    EXPECT_EQ(h.client->chips().ChipCount(), 0);  // no ante flies onto the empty table
     for (TextLabel* l : f.StakeLabel) EXPECT_TRUE(l->Caption().isEmpty());
 }
 
 TEST(Hand, ContinueSendsTheReadyFrameOnce) {
     InHand h;
     for (uint8_t seat : {1, 2, 4, 8}) ASSERT_TRUE(h.Dispatch(ResultFrame(seat, seat == 1, 10, 10, 2)));
-    h.client->OnToolbarClick(2);
-    h.client->OnToolbarClick(2);
+    h.client->toolbarKeys().OnToolbarClick(2);
+    h.client->toolbarKeys().OnToolbarClick(2);
     ASSERT_TRUE(h.Run(20));
     const auto ready = h.socket.FramesOfType(kReadyOrLeave);
     ASSERT_EQ(ready.size(), 1u);

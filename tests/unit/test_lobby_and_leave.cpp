@@ -73,8 +73,8 @@ TEST(LobbyMessages, ExitOrderLeavesAndStaysRunning) {
     EXPECT_EQ(h.Leaves()[0][6], 1);
     EXPECT_EQ(h.socket.State(), kSocketClosed);
     EXPECT_TRUE(h.client->form().isMinimized());
-    EXPECT_FALSE(h.client->PumpRunning());
-    EXPECT_FALSE(h.client->KeepAliveRunning());
+    EXPECT_FALSE(h.client->pump().PumpRunning());
+    EXPECT_FALSE(h.client->keepAlive().KeepAliveRunning());
     EXPECT_TRUE(h.lobby.posted.empty());  // the lobby asked: no answer, no restore
     EXPECT_EQ(h.client->state().Seats[0].SeatBit, 0);
     ASSERT_TRUE(h.Run(30));
@@ -92,7 +92,7 @@ TEST(LobbyMessages, ReconnectOrderConnectsAndLogsInAgain) {
     EXPECT_FALSE(h.client->toolbar().ToolbarUsed[2]);
     h.Connect();
     ASSERT_EQ(h.socket.Frames().size(), 1u);
-    EXPECT_EQ(h.socket.Frames()[0], h.client->loginFrame());
+    EXPECT_EQ(h.socket.Frames()[0], h.client->connection().LoginFrame);
 }
 
 TEST(LobbyMessages, SystemCommandsRestoreAndMinimiseTheTable) {
@@ -106,15 +106,15 @@ TEST(LobbyMessages, SystemCommandsRestoreAndMinimiseTheTable) {
 TEST(Leave, ConfirmedExitDuringAHand) {
     LoggedIn h;
     h.client->state().GameRunning = true;
-    h.client->ToggleExitConfirm();
-    EXPECT_TRUE(h.client->frmExit().isVisible());
-    EXPECT_TRUE(h.client->frmExit().Label2->isVisible());
-    h.client->ExitConfirmed();
+    h.client->exitDialogs().ToggleExitConfirm();
+    EXPECT_TRUE(h.client->exitWindows().frmExit().isVisible());
+    EXPECT_TRUE(h.client->exitWindows().frmExit().Label2->isVisible());
+    h.client->exitDialogs().ExitConfirmed();
     ASSERT_EQ(h.Leaves().size(), 1u);
     ASSERT_EQ(h.socket.closeTimes.size(), 1u);
     EXPECT_NEAR(h.socket.closeTimes[0] - h.socket.sendTimes.back(), 0.4, 1e-9);
     EXPECT_TRUE(h.client->form().isMinimized());
-    EXPECT_FALSE(h.client->frmExit().isVisible());
+    EXPECT_FALSE(h.client->exitWindows().frmExit().isVisible());
     ASSERT_EQ(h.lobby.posted.size(), 1u);
     EXPECT_EQ(std::get<1>(h.lobby.posted[0]), kScRestore);
     EXPECT_FALSE(h.desktop.ended);
@@ -123,7 +123,7 @@ TEST(Leave, ConfirmedExitDuringAHand) {
 TEST(Leave, ConfirmedExitAfterAReconnectWaitsLonger) {
     LoggedIn h;
     h.client->state().Reconnected = true;
-    h.client->ExitConfirmed();
+    h.client->exitDialogs().ExitConfirmed();
     ASSERT_EQ(h.socket.closeTimes.size(), 1u);
     EXPECT_NEAR(h.socket.closeTimes[0] - h.socket.sendTimes.back(), 0.8, 1e-9);
 }
@@ -131,43 +131,43 @@ TEST(Leave, ConfirmedExitAfterAReconnectWaitsLonger) {
 TEST(Leave, ConfirmedExitWithTheLinkDownSendsNothing) {
     LoggedIn h;
     h.socket.PeerClose();
-    h.client->ExitConfirmed();
+    h.client->exitDialogs().ExitConfirmed();
     EXPECT_TRUE(h.socket.raw.empty());
     ASSERT_EQ(h.lobby.posted.size(), 1u);
     EXPECT_EQ(std::get<1>(h.lobby.posted[0]), kScRestore);
 
     LoggedIn gone;  // no lobby to go back to: the program ends
     gone.lobby.lobbyPresent = false;
-    EXPECT_FALSE(gone.Call([&] { gone.client->ExitConfirmed(); }));
+    EXPECT_FALSE(gone.Call([&] { gone.client->exitDialogs().ExitConfirmed(); }));
 }
 
 TEST(Leave, ExitWindowToggles) {
     LoggedIn h;
-    h.client->ToggleExitConfirm();
-    EXPECT_TRUE(h.client->frmExit().isVisible());
-    EXPECT_FALSE(h.client->frmExit().Label2->isVisible());  // no hand running
-    h.client->ToggleExitConfirm();
-    EXPECT_FALSE(h.client->frmExit().isVisible());
-    h.client->ToggleExitConfirm();
-    h.client->ExitCancelled();
-    EXPECT_FALSE(h.client->frmExit().isVisible());
+    h.client->exitDialogs().ToggleExitConfirm();
+    EXPECT_TRUE(h.client->exitWindows().frmExit().isVisible());
+    EXPECT_FALSE(h.client->exitWindows().frmExit().Label2->isVisible());  // no hand running
+    h.client->exitDialogs().ToggleExitConfirm();
+    EXPECT_FALSE(h.client->exitWindows().frmExit().isVisible());
+    h.client->exitDialogs().ToggleExitConfirm();
+    h.client->exitDialogs().ExitCancelled();
+    EXPECT_FALSE(h.client->exitWindows().frmExit().isVisible());
     EXPECT_TRUE(h.socket.raw.empty());
 }
 
 TEST(Leave, MessageWindowButtons) {
     LoggedIn h;
-    h.client->ShowExitMessage(QString::fromUtf8("玩家小明退出了游戏！游戏结束！"));
-    OtherExitWindow& w = h.client->frmOtherExit();
+    h.client->exitDialogs().ShowExitMessage(QString::fromUtf8("玩家小明退出了游戏！游戏结束！"));
+    OtherExitWindow& w = h.client->exitWindows().frmOtherExit();
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(w.Label1->Caption(), QString::fromUtf8("玩家小明退出了游戏！游戏结束！"));
-    h.client->OtherExitCancel();
+    h.client->exitDialogs().OtherExitCancel();
     EXPECT_TRUE(h.client->state().TableClosed);
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(h.client->form().isMinimized());
 
-    h.client->ShowExitMessage("x");
-    h.client->OtherExitOk();
+    h.client->exitDialogs().ShowExitMessage("x");
+    h.client->exitDialogs().OtherExitOk();
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(h.client->form().isMinimized());
     EXPECT_EQ(h.socket.State(), kSocketClosed);
@@ -188,7 +188,7 @@ TEST(Leave, TeardownClearsTheTableAndDeletesTheStatisticsFile) {
     s.Profiles[2].NickName = "Bob";
     s.SeatedCount = 2;
     h.client->settlement().GameCount = 3;
-    h.client->LeaveToLobby();
+    h.client->leave().LeaveToLobby();
     EXPECT_FALSE(QFile::exists(dir.path() + "/info.mv"));
     EXPECT_TRUE(s.Seats[2].AccountName.isEmpty());
     EXPECT_TRUE(s.Profiles[2].NickName.isEmpty());
@@ -209,10 +209,10 @@ TEST(Leave, NextHandResetKeepsInboundFrames) {
     const PacketFrame start = ServerFrame(kGameStart);
     h.socket.Deliver(start);
     h.socket.Deliver(start.data(), 100);  // the first bytes of the next one
-    PacketFrame alive = h.client->GameFrame(kKeepAlive);
+    PacketFrame alive = GameFrame(kKeepAlive, h.client->state().Seats[0].SeatBit);
     t.SendFrame(alive);
-    h.client->ResetTableView();
-    h.client->ResetForNextHand();
+    h.client->handReset().ResetTableView();
+    h.client->handReset().ResetForNextHand();
     EXPECT_EQ(t.ReceiveRing.Pending(), kFrameSize + 100);
     EXPECT_EQ(t.SendRing.Pending(), 0);  // unsent frames go
     EXPECT_EQ(h.client->state().ActiveCount, 4);

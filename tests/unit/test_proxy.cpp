@@ -73,8 +73,8 @@ TEST(Proxy, AuthenticatedTunnelCarriesTheLoginAndTheFirstFrames) {
               QStringList{QString::fromUtf8("连接代理服务器成功！")});
     const std::string login = h.Sent(21);
     ASSERT_EQ(login.size(), 272u);
-    EXPECT_EQ(login, std::string(reinterpret_cast<const char*>(h.client->loginFrame().data()), 272));
-    EXPECT_TRUE(h.client->PumpRunning());
+    EXPECT_EQ(login, std::string(reinterpret_cast<const char*>(h.client->connection().LoginFrame.data()), 272));
+    EXPECT_TRUE(h.client->pump().PumpRunning());
     ASSERT_TRUE(h.Run(0.2));
     EXPECT_TRUE(h.client->state().LoginAccepted);
 }
@@ -147,7 +147,7 @@ TEST(Proxy, TheTimeOutLooksForTheLobbyUnderTheTitleTheRunUses) {
     LineFields f = ProxyClient::Fields();
     f.lobbyTitle = "Some other window";
     ASSERT_TRUE(h.Start(f.Join()));  // not ended: the lobby was found
-    EXPECT_EQ(h.client->lobbyTitle(), QString::fromUtf8("Morvel山庄"));
+    EXPECT_EQ(h.client->lobby().Title(), QString::fromUtf8("Morvel山庄"));
     EXPECT_EQ(h.lobby.Codes().back(), kScRestore);
     EXPECT_TRUE(h.client->form().isMinimized());
 }

@@ -25,7 +25,7 @@ TEST(Pump, ConnectsThenSendsTheLoginFrameDirectly) {
     EXPECT_TRUE(h.socket.raw.empty());
     h.Connect();
     ASSERT_EQ(h.socket.Frames().size(), 1u);
-    EXPECT_EQ(h.socket.Frames()[0], h.client->loginFrame());
+    EXPECT_EQ(h.socket.Frames()[0], h.client->connection().LoginFrame);
     EXPECT_EQ(h.lobby.Codes(), (std::vector<uint32_t>{kLobbyReconnect, kLobbyConnected}));
     EXPECT_TRUE(h.client->transport().Slots.ExitClock.Armed);
     EXPECT_FALSE(h.client->transport().Slots.ConnectSlot.Armed);
@@ -38,7 +38,7 @@ TEST(Pump, QueuedFramesLeaveOnePerTick) {
     h.socket.raw.clear();
     h.socket.sendTimes.clear();
     for (uint8_t i = 0; i < 3; ++i) {
-        PacketFrame f = h.client->GameFrame(kActionFrame);
+        PacketFrame f = GameFrame(kActionFrame, h.client->state().Seats[0].SeatBit);
         f[9] = i;
         h.client->transport().SendFrame(f);
     }
@@ -91,7 +91,7 @@ TEST(Pump, LeaveFrameRestoresTheLobbyInItsTick) {
     ASSERT_TRUE(h.Start());
     h.LogIn();
     h.lobby.posted.clear();
-    PacketFrame leave = h.client->GameFrame(kReadyOrLeave);
+    PacketFrame leave = GameFrame(kReadyOrLeave, h.client->state().Seats[0].SeatBit);
     h.client->transport().SendFrame(leave);
     ASSERT_TRUE(h.Run(0.05));
     ASSERT_EQ(h.socket.FramesOfType(kReadyOrLeave).size(), 1u);
@@ -103,7 +103,7 @@ TEST(Pump, LeaveFrameRestoresTheLobbyInItsTick) {
     ASSERT_TRUE(gone.Start());
     gone.LogIn();
     gone.lobby.lobbyPresent = false;
-    PacketFrame leave2 = gone.client->GameFrame(kReadyOrLeave);
+    PacketFrame leave2 = GameFrame(kReadyOrLeave, gone.client->state().Seats[0].SeatBit);
     gone.client->transport().SendFrame(leave2);
     EXPECT_FALSE(gone.Run(0.05));
     EXPECT_EQ(gone.socket.FramesOfType(kReadyOrLeave).size(), 1u);
@@ -189,8 +189,8 @@ TEST(Pump, LostLinkBetweenHandsGoesBackToTheLobby) {
     EXPECT_TRUE(h.client->form().isMinimized());
     ASSERT_FALSE(h.lobby.posted.empty());
     EXPECT_EQ(std::get<1>(h.lobby.posted[0]), kScRestore);
-    EXPECT_FALSE(h.client->PumpRunning());
-    EXPECT_FALSE(h.client->ReconnectRunning());
+    EXPECT_FALSE(h.client->pump().PumpRunning());
+    EXPECT_FALSE(h.client->reconnect().ReconnectRunning());
 }
 
 TEST(Pump, LostLinkDuringAHandStartsReconnecting) {
@@ -202,9 +202,9 @@ TEST(Pump, LostLinkDuringAHandStartsReconnecting) {
     ASSERT_TRUE(h.Run(0.2));
     EXPECT_FALSE(h.client->form().isMinimized());
     EXPECT_FALSE(h.client->state().LoginAccepted);
-    EXPECT_TRUE(h.client->KeepAliveRunning());
-    EXPECT_TRUE(h.client->ReconnectRunning());
-    EXPECT_TRUE(h.client->PumpRunning());
+    EXPECT_TRUE(h.client->keepAlive().KeepAliveRunning());
+    EXPECT_TRUE(h.client->reconnect().ReconnectRunning());
+    EXPECT_TRUE(h.client->pump().PumpRunning());
 }
 
 TEST(Pump, ConnectWaitGivesUpAfter30Seconds) {
@@ -216,7 +216,7 @@ TEST(Pump, ConnectWaitGivesUpAfter30Seconds) {
         h.loop.RunUntil([&] { return h.client->form().isMinimized(); }, 60);
     }));
     EXPECT_NEAR(h.loop.Now(), 30.2, 0.051);
-    EXPECT_FALSE(h.client->PumpRunning());
+    EXPECT_FALSE(h.client->pump().PumpRunning());
     EXPECT_EQ(h.client->form().Sysmsg[0]->Items(),
               QStringList{QString::fromUtf8("连接服务器超时，请重新入座！")});
     EXPECT_TRUE(h.socket.raw.empty());

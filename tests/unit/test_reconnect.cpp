@@ -45,11 +45,11 @@ TEST(Reconnect, GetsBackInWithTheMarkedLoginFrame) {
     EXPECT_EQ(login[261], 0x12);
     EXPECT_EQ(login[262], 0x34);
     EXPECT_EQ(login[16], 'a');
-    EXPECT_EQ(h.client->ReconnectAttempts(), 2);
+    EXPECT_EQ(h.client->reconnect().ReconnectAttempts, 2);
     EXPECT_EQ(h.client->form().Sysmsg[0]->Items(),
               QStringList{QString::fromUtf8("正在重新连接服务器...")});
     ASSERT_TRUE(h.Run(3.1));
-    EXPECT_FALSE(h.client->ReconnectRunning());  // unloaded at the next tick
+    EXPECT_FALSE(h.client->reconnect().ReconnectRunning());  // unloaded at the next tick
     PacketFrame reply = ServerFrame(kReconnectReply);
     reply[15] = 1;
     h.socket.Deliver(reply);
@@ -57,7 +57,7 @@ TEST(Reconnect, GetsBackInWithTheMarkedLoginFrame) {
     EXPECT_TRUE(h.client->state().LoginAccepted);
     EXPECT_TRUE(h.client->state().Reconnected);
     // Later connections of the run keep the marks.
-    EXPECT_EQ(h.client->loginFrame()[4], 28);
+    EXPECT_EQ(h.client->connection().LoginFrame[4], 28);
 }
 
 TEST(Reconnect, GivesUpAfter21Attempts) {
@@ -67,9 +67,9 @@ TEST(Reconnect, GivesUpAfter21Attempts) {
     }));
     EXPECT_NEAR(h.loop.Now() - h.lostAt, 66.0, 0.31);
     EXPECT_EQ(h.socket.connects, 1 + 21);
-    EXPECT_FALSE(h.client->ReconnectRunning());
-    EXPECT_TRUE(h.client->frmOtherExit().isVisible());
-    EXPECT_EQ(h.client->frmOtherExit().Label1->Caption(),
+    EXPECT_FALSE(h.client->reconnect().ReconnectRunning());
+    EXPECT_TRUE(h.client->exitWindows().frmOtherExit().isVisible());
+    EXPECT_EQ(h.client->exitWindows().frmOtherExit().Label1->Caption(),
               QString::fromUtf8("网络已断开,请退出大厅重新登陆游戏"));
     ASSERT_FALSE(h.lobby.posted.empty());
     EXPECT_EQ(std::get<1>(h.lobby.posted.back()), kScRestore);
@@ -82,14 +82,14 @@ TEST(Reconnect, StopsWhenTheHandEndsMeanwhile) {
     DroppedDuringAHand h;
     int attemptsWhenItEnded = -1;
     h.loop.SingleShot(4000, [&] {  // the server's end of the table, say
-        attemptsWhenItEnded = h.client->ReconnectAttempts();
+        attemptsWhenItEnded = h.client->reconnect().ReconnectAttempts;
         h.client->state().GameRunning = false;
     });
     bool runningAfter = true;
     int attemptsAfter = -1, connectsAfter = -1;
     h.loop.SingleShot(6500, [&] {  // the tick at 6 s found the hand over
-        runningAfter = h.client->ReconnectRunning();
-        attemptsAfter = h.client->ReconnectAttempts();
+        runningAfter = h.client->reconnect().ReconnectRunning();
+        attemptsAfter = h.client->reconnect().ReconnectAttempts;
         connectsAfter = h.socket.connects;
     });
     ASSERT_TRUE(h.Run(7));

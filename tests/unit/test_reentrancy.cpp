@@ -33,8 +33,8 @@ struct Seated : ClientHarness {
     }
     void ConfirmExit() {
         QTest::keyClick(f().Pic1, Qt::Key_Escape);
-        ASSERT_TRUE(client->frmExit().isVisible());
-        QTest::mouseClick(client->frmExit().pbCloseMe, Qt::LeftButton);
+        ASSERT_TRUE(client->exitWindows().frmExit().isVisible());
+        QTest::mouseClick(client->exitWindows().frmExit().pbCloseMe, Qt::LeftButton);
     }
 };
 
@@ -112,7 +112,7 @@ TEST(NestedWaits, AClickDuringTheDealIsHandledAtOnceAndTheDealStillWritesItsStak
     Seated h;
     QString mineAtTheClick;
     h.loop.SingleShot(1000, [&] {
-        h.client->OnActionClick(7);  // +10, as a click on the button would
+        h.client->actions().OnActionClick(7);  // +10, as a click on the button would
         mineAtTheClick = h.f().StakeLabel[0]->Caption();
     });
     ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(GameStartFrame()); }));
@@ -131,7 +131,7 @@ TEST(NestedWaits, ExitConfirmedDuringTheFaceOffLeavesAndTheFaceOffEndsQuietly) {
     compare[32] = 4;
     h.loop.SingleShot(1000, [&] { h.ConfirmExit(); });
     ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(compare); }));
-    EXPECT_FALSE(h.client->PumpRunning());
+    EXPECT_FALSE(h.client->pump().PumpRunning());
     EXPECT_FALSE(h.s().GameRunning);
     EXPECT_TRUE(h.f().isMinimized());
     EXPECT_EQ(h.lobby.Codes().back(), kScRestore);
@@ -140,7 +140,7 @@ TEST(NestedWaits, ExitConfirmedDuringTheFaceOffLeavesAndTheFaceOffEndsQuietly) {
     ASSERT_EQ(leave.size(), 1u);
     EXPECT_EQ(leave[0][15], 0);
     ASSERT_TRUE(h.Run(5));
-    EXPECT_FALSE(h.client->PumpRunning());
+    EXPECT_FALSE(h.client->pump().PumpRunning());
     EXPECT_EQ(h.socket.FramesOfType(kReadyOrLeave).size(), 1u);
 }
 
@@ -159,7 +159,7 @@ TEST(PumpOrder, TheTurnRunsOutBeforeTheMarkersBlinkAndTheBubbleGoesInTheSameTick
     ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(GameStartFrame()); }));
     for (int p : {1, 2}) h.s().LookedInHand[p] = h.s().HasLooked[p] = true;
     ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(TurnFrame(2, 0, 1, 0x0D, 10)); }));
-    h.client->OnActionClick(3);  // the compare: markers over the two who looked
+    h.client->actions().OnActionClick(3);  // the compare: markers over the two who looked
     ASSERT_TRUE(h.client->compare().CompareBlink);
     const PictureTables& t = h.client->pictureTables();
     ASSERT_EQ(h.f().bipai[0]->PictureId(), t.CompareButtonPictures[0]);
@@ -195,14 +195,14 @@ TEST(NestedWaits, AClickDueWhileChipsFlyRunsOnlyAfterTheyLanded) {
     std::vector<double> placesAtTheClick;
     h.loop.SingleShot(5, [&] {
         clicked = true;
-        for (int k = 1; k <= h.client->ChipCount(); ++k) placesAtTheClick.push_back(h.client->ImgCoin(k)->Left());
+        for (int k = 1; k <= h.client->chips().ChipCount(); ++k) placesAtTheClick.push_back(h.client->chips().ImgCoin(k)->Left());
     });
     const double before = h.loop.Now();
-    h.client->AnimateBet(1, 185);  // five chips, each turn a 10 ms sleep
+    h.client->chips().AnimateBet(1, 185);  // five chips, each turn a 10 ms sleep
     EXPECT_FALSE(clicked);         // the sleeps let nothing run
     EXPECT_GT(h.loop.Now() - before, 0.005);
     std::vector<double> landed;
-    for (int k = 1; k <= h.client->ChipCount(); ++k) landed.push_back(h.client->ImgCoin(k)->Left());
+    for (int k = 1; k <= h.client->chips().ChipCount(); ++k) landed.push_back(h.client->chips().ImgCoin(k)->Left());
     h.loop.RunDue();
     EXPECT_TRUE(clicked);
     EXPECT_EQ(placesAtTheClick, landed);  // the click saw every chip where it landed

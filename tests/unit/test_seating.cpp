@@ -54,7 +54,7 @@ TEST(UserInfo, FirstFrameFixesTheLocalSeatAndFillsPositions) {
     EXPECT_EQ(h.f().Nid[0]->Caption(), QString::fromUtf8("[新手] 我"));
     EXPECT_EQ(h.f().Cash[0]->Caption(), QString::fromUtf8("45000金币"));
     EXPECT_EQ(h.f().Level[0]->Caption(), QString::fromUtf8("童生"));
-    EXPECT_EQ(h.client->Score().ID[0]->Caption(), QString::fromUtf8("我"));
+    EXPECT_EQ(h.client->records().Score().ID[0]->Caption(), QString::fromUtf8("我"));
     h.Join({1, "top", "Top", "w1"});
     EXPECT_EQ(h.s().Seats[2].AccountName, "top");  // seat 1 is opposite seat 4
     EXPECT_EQ(h.s().Seats[2].SeatBit, 1);
@@ -158,10 +158,10 @@ TEST(TableEnd, PlayersLeft) {
     end[6] = 0x0D;
     ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(end); }));
     EXPECT_TRUE(h.client->state().TableClosed);
-    EXPECT_EQ(h.client->frmOtherExit().Label1->Caption(), QString::fromUtf8("玩家小红退出了游戏！游戏结束！"));
-    EXPECT_TRUE(h.client->frmOtherExit().isVisible());
+    EXPECT_EQ(h.client->exitWindows().frmOtherExit().Label1->Caption(), QString::fromUtf8("玩家小红退出了游戏！游戏结束！"));
+    EXPECT_TRUE(h.client->exitWindows().frmOtherExit().isVisible());
     EXPECT_EQ(h.socket.State(), kSocketClosed);
-    EXPECT_FALSE(h.client->PumpRunning());
+    EXPECT_FALSE(h.client->pump().PumpRunning());
     end[6] = 0x0F;  // every seat remains: nothing
     ClientHarness all;
     ASSERT_TRUE(all.Start());
@@ -187,9 +187,9 @@ TEST(TableEnd, CoinShortageTexts) {
         end[6] = c.remain;
         const double before = h.loop.Now();
         ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(end); }));
-        EXPECT_EQ(h.client->frmOtherExit().Label1->Caption(), QString::fromUtf8(c.text));
+        EXPECT_EQ(h.client->exitWindows().frmOtherExit().Label1->Caption(), QString::fromUtf8(c.text));
         EXPECT_NEAR(h.loop.Now() - before, 4.4, 0.01);  // two 2 s pauses, then the 0.4 s quit wait
-        EXPECT_TRUE(h.client->Score().isVisible());
+        EXPECT_TRUE(h.client->records().Score().isVisible());
     }
 }
 
@@ -200,13 +200,13 @@ TEST(TableNotice, ShowsTheServersText) {
     const std::string text = gbk::Encode(QString::fromUtf8("服务器维护，本桌关闭"));
     std::copy(text.begin(), text.end(), notice.begin() + 16);
     h.client->DispatchFrame(notice);
-    EXPECT_EQ(h.client->frmOtherExit().Label1->Caption(), QString::fromUtf8("服务器维护，本桌关闭"));
+    EXPECT_EQ(h.client->exitWindows().frmOtherExit().Label1->Caption(), QString::fromUtf8("服务器维护，本桌关闭"));
     EXPECT_TRUE(h.s().Seats[1].AccountName.isEmpty());
     EXPECT_EQ(h.s().Seats[0].AccountName, "me");
     EXPECT_EQ(h.s().SeatedCount, 0);
     // The next press of continue leaves the table.
-    h.client->OtherExitCancel();
-    h.client->OnToolbarClick(2);
+    h.client->exitDialogs().OtherExitCancel();
+    h.client->toolbarKeys().OnToolbarClick(2);
     EXPECT_TRUE(h.f().isMinimized());
     EXPECT_EQ(h.lobby.Codes().back(), kScRestore);
 }

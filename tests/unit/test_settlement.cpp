@@ -33,9 +33,9 @@ struct AtTable : ClientHarness {
         Settle({ResultFrame(1, true, 200, localFinal, 5), ResultFrame(2, false, 100, 100, 3),
                 ResultFrame(4, false, 0, 0, 0), ResultFrame(8, false, 100, 100, 41)});
     }
-    ScoreWindow& score() { return client->Score(); }
+    ScoreWindow& score() { return client->records().Score(); }
     MainForm& form() { return client->form(); }
-    HeroWindow& hero() { return client->Hero(); }
+    HeroWindow& hero() { return client->records().Hero(); }
     QTemporaryDir dir;
 };
 
@@ -69,7 +69,7 @@ TEST(Settlement, BillsTotalsLabelsAndLevels) {
     EXPECT_EQ(h.score().State[6]->Items(), QStringList{line("总分： 0金币")});
     EXPECT_EQ(h.hero().Grade[2]->Items(), QStringList{"0"});
     EXPECT_EQ(h.form().StakeLabel[2]->Caption(), "-0");
-    EXPECT_EQ(h.client->suanfen().sf[6]->Caption(), "-0");
+    EXPECT_EQ(h.client->records().suanfen().sf[6]->Caption(), "-0");
     EXPECT_EQ(h.client->state().Profiles[2].Losses, 1);
     // The winner's label moves up 40 and shows the result.
     EXPECT_EQ(h.form().StakeLabel[0]->Caption(), "194");
@@ -83,8 +83,8 @@ TEST(Settlement, BillsTotalsLabelsAndLevels) {
     EXPECT_EQ(h.form().Level[0]->Caption(), line("第五级"));
     EXPECT_EQ(h.form().Level[2]->Caption(), "l");  // level 0 leaves the label
     EXPECT_EQ(h.form().Level[3]->Caption(), "l");  // level 41 too
-    EXPECT_EQ(h.client->suanfen().sf[8]->Caption(), " 194");
-    EXPECT_EQ(h.client->suanfen().sf[9]->Caption(), "-100");
+    EXPECT_EQ(h.client->records().suanfen().sf[8]->Caption(), " 194");
+    EXPECT_EQ(h.client->records().suanfen().sf[9]->Caption(), "-100");
     EXPECT_EQ(h.sound.Names(), QStringList{"victory.wav"});
     // The countdown and the continue prompt.
     EXPECT_EQ(h.form().Sysmsg[0]->Items(), QStringList{line("请点击【继续】按钮继续游戏！")});
@@ -139,44 +139,44 @@ TEST(StatisticsFile, SavedPerGameAndLoadedBack) {
     h.Settle({ResultFrame(1, false, 50, 50, 5), ResultFrame(2, true, 50, 48, 3),
               ResultFrame(4, false, 0, 0, 0), ResultFrame(8, false, 0, 0, 0)});
     // Game 1 comes back exactly, blank lines as one space.
-    h.client->LoadGameRecord(1);
+    h.client->records().LoadGameRecord(1);
     EXPECT_EQ(h.score().State[0]->Items()[3], QString::fromUtf8("总分：200金币"));
     EXPECT_EQ(h.score().State[0]->Items()[1], " ");
     EXPECT_EQ(h.score().State[0]->count(), 9);
     // n = 0 touches nothing; a missing count key stops at its list.
     const QStringList before = h.score().State[0]->Items();
-    h.client->LoadGameRecord(0);
+    h.client->records().LoadGameRecord(0);
     EXPECT_EQ(h.score().State[0]->Items(), before);
     classIniFile(h.dir.path() + "/info.mv").DelIniKey("juNum:2", "count( 5 )");
-    h.client->LoadGameRecord(2);
+    h.client->records().LoadGameRecord(2);
     EXPECT_EQ(h.score().State[0]->Items()[3], QString::fromUtf8("总分：- 50金币"));  // game 2
     EXPECT_EQ(h.score().State[4]->Items(), QStringList{QString::fromUtf8("总分： -50金币")});
     EXPECT_EQ(h.score().State[5]->Items(), QStringList{QString::fromUtf8("总分： -100金币")});  // still game 1
     // A count no record can have (an edited file) shows an empty list.
     for (const char* bad : {"1e20", "-3", "nan", "99999999999"}) {
         classIniFile(h.dir.path() + "/info.mv").WriteIniKey("juNum:2", "count( 4 )", bad);
-        h.client->LoadGameRecord(2);
+        h.client->records().LoadGameRecord(2);
         EXPECT_EQ(h.score().State[4]->count(), 0) << bad;
     }
     // Leaving deletes the file.
-    h.client->LeaveToLobby();
+    h.client->leave().LeaveToLobby();
     EXPECT_FALSE(QFile::exists(h.dir.path() + "/info.mv"));
 }
 
 TEST(RecordWindows, ScoreButtonReloadsTheLatestGame) {
     AtTable h;
-    h.client->OnToolbarClick(5);  // before any game: nothing loaded
+    h.client->toolbarKeys().OnToolbarClick(5);  // before any game: nothing loaded
     EXPECT_TRUE(h.score().isVisible());
     EXPECT_EQ(h.score().State[0]->count(), 0);
-    h.client->OnToolbarClick(5);
+    h.client->toolbarKeys().OnToolbarClick(5);
     EXPECT_FALSE(h.score().isVisible());
     h.StandardGame();
     h.score().State[0]->clear();
-    h.client->OnToolbarClick(5);
+    h.client->toolbarKeys().OnToolbarClick(5);
     EXPECT_EQ(h.score().State[0]->count(), 9);
-    h.client->OnToolbarClick(6);
+    h.client->toolbarKeys().OnToolbarClick(6);
     EXPECT_TRUE(h.hero().isVisible());
-    h.client->TablePressed();
+    h.client->toolbarKeys().TablePressed();
     EXPECT_FALSE(h.hero().isVisible());
     EXPECT_FALSE(h.score().isVisible());
 }
@@ -186,14 +186,14 @@ TEST(RecordWindows, HeroListsStayInStepAndDoubleClickLoadsAGame) {
     for (int g = 0; g < 5; ++g) h.StandardGame();
     HeroWindow& w = h.hero();
     w.Grade[2]->setCurrentRow(3);
-    h.client->HeroGradeClicked(2);
+    h.client->records().HeroGradeClicked(2);
     EXPECT_EQ(w.Num->currentRow(), 3);
     for (int k = 0; k < 4; ++k) EXPECT_EQ(w.Grade[k]->currentRow(), 3);
     h.score().State[0]->clear();
-    h.client->HeroDoubleClicked(w.Grade[2]->currentRow());
+    h.client->records().HeroDoubleClicked(w.Grade[2]->currentRow());
     EXPECT_TRUE(h.score().isVisible());
     EXPECT_EQ(h.score().State[0]->count(), 9);  // game 4
     w.Num->setCurrentRow(1);
-    h.client->HeroNumClicked();
+    h.client->records().HeroNumClicked();
     EXPECT_EQ(w.Grade[0]->currentRow(), 1);
 }

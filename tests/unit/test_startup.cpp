@@ -18,13 +18,13 @@ TEST(Startup, DirectConnectionWithTheFixedLobbyTitle) {
     EXPECT_EQ(h.socket.host_, "127.0.0.7");
     EXPECT_EQ(h.socket.port_, 9000);
     EXPECT_EQ(h.socket.connects, 1);
-    EXPECT_TRUE(h.client->PumpRunning());
+    EXPECT_TRUE(h.client->pump().PumpRunning());
     EXPECT_TRUE(h.client->transport().Slots.ConnectSlot.Armed);
-    EXPECT_EQ(h.client->lobbyTitle(), QString::fromUtf8("Morvel山庄"));
+    EXPECT_EQ(h.client->lobby().Title(), QString::fromUtf8("Morvel山庄"));
     EXPECT_EQ(h.lobby.registered, "Sorvik");
     EXPECT_EQ(h.client->form().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("正在连接服务器...")});
     EXPECT_TRUE(h.client->parameters().LoginKey.isEmpty());  // the key lives only in the frame
-    EXPECT_EQ(h.client->loginFrame()[32], 'k');
+    EXPECT_EQ(h.client->connection().LoginFrame[32], 'k');
     EXPECT_EQ(h.client->state().Seats[0].SeatBit, 0);
     EXPECT_TRUE(h.client->toolbar().ToolbarUsed[2]);  // start locked until released
     EXPECT_TRUE(h.lobby.posted.empty());
@@ -112,14 +112,14 @@ TEST(Startup, CustomTitles) {
     ClientHarness h;
     h.lobby.lobbyTitle = "My Lobby";
     ASSERT_TRUE(h.Start(f.Join()));
-    EXPECT_EQ(h.client->lobbyTitle(), "My Lobby");
+    EXPECT_EQ(h.client->lobby().Title(), "My Lobby");
     EXPECT_EQ(h.client->form().windowTitle(), "Table 7");
     EXPECT_EQ(h.lobby.registered, "Table 7");
 
     f.customTitles = "2";
     ClientHarness fixed;
     ASSERT_TRUE(fixed.Start(f.Join()));
-    EXPECT_EQ(fixed.client->lobbyTitle(), QString::fromUtf8("Morvel山庄"));
+    EXPECT_EQ(fixed.client->lobby().Title(), QString::fromUtf8("Morvel山庄"));
     EXPECT_EQ(fixed.client->form().windowTitle(), "Sorvik");
 }
 

@@ -85,21 +85,21 @@ TEST(Layout, ControlsSitAtTheirDesignPositionsInBothScales) {
 TEST(Hover, ToolbarButtonsLightUpUntilThePointerReachesTheTable) {
     Table h;
     const auto& tb = h.t().ToolbarPictures;
-    h.client->OnToolbarHover(3);
+    h.client->hover().OnToolbarHover(3);
     EXPECT_EQ(h.f().AnNiu[3]->PictureId(), tb[9]);
-    h.client->OnToolbarHover(5);  // another button lights without restoring the first
+    h.client->hover().OnToolbarHover(5);  // another button lights without restoring the first
     EXPECT_EQ(h.f().AnNiu[3]->PictureId(), tb[9]);
     EXPECT_EQ(h.f().AnNiu[5]->PictureId(), tb[13]);
-    h.client->TableMouseMove(false);
+    h.client->hover().TableMouseMove(false);
     EXPECT_EQ(h.f().AnNiu[3]->PictureId(), tb[8]);
     EXPECT_EQ(h.f().AnNiu[5]->PictureId(), tb[12]);
     // The start button: "start" from the table before any hand, "continue" from the bottom bar.
-    h.client->OnToolbarHover(2);
+    h.client->hover().OnToolbarHover(2);
     EXPECT_EQ(h.f().AnNiu[2]->PictureId(), tb[5]);
-    h.client->TableMouseMove(false);
+    h.client->hover().TableMouseMove(false);
     EXPECT_EQ(h.f().AnNiu[2]->PictureId(), tb[4]);
-    h.client->OnToolbarHover(2);
-    h.client->TableMouseMove(true);
+    h.client->hover().OnToolbarHover(2);
+    h.client->hover().TableMouseMove(true);
     EXPECT_EQ(h.f().AnNiu[2]->PictureId(), tb[6]);
 }
 
@@ -125,13 +125,13 @@ TEST(Clicks, ADoubleClickOnAPictureControlIsOneClick) {
         PictureBox* control;
         std::function<bool()> open;
     } cases[] = {
-        {"聊天", h.f().AnNiu[1], [&] { return h.client->Talk().isVisible(); }},
-        {"Lbchat", h.f().Lbchat, [&] { return h.client->Talk().isVisible(); }},
-        {"设置", h.f().AnNiu[3], [&] { return h.client->VosSet().isVisible(); }},
-        {"战绩", h.f().AnNiu[5], [&] { return h.client->Score().isVisible(); }},
-        {"历史", h.f().AnNiu[6], [&] { return h.client->Hero().isVisible(); }},
-        {"退出", h.f().AnNiu[8], [&] { return h.client->frmExit().isVisible(); }},
-        {"短语1", h.f().imgword1, [&] { return h.client->huifu().isVisible(); }},
+        {"聊天", h.f().AnNiu[1], [&] { return h.client->chatPanels().Talk().isVisible(); }},
+        {"Lbchat", h.f().Lbchat, [&] { return h.client->chatPanels().Talk().isVisible(); }},
+        {"设置", h.f().AnNiu[3], [&] { return h.client->soundSettings().VosSet().isVisible(); }},
+        {"战绩", h.f().AnNiu[5], [&] { return h.client->records().Score().isVisible(); }},
+        {"历史", h.f().AnNiu[6], [&] { return h.client->records().Hero().isVisible(); }},
+        {"退出", h.f().AnNiu[8], [&] { return h.client->exitWindows().frmExit().isVisible(); }},
+        {"短语1", h.f().imgword1, [&] { return h.client->chatPanels().huifu().isVisible(); }},
     };
     for (const auto& c : cases) {
         DoubleClick(c.control);
@@ -143,7 +143,7 @@ TEST(Clicks, ADoubleClickOnAPictureControlIsOneClick) {
     QTest::mousePress(h.f().AnNiu[3], Qt::LeftButton);
     QTest::mouseRelease(h.f().AnNiu[3], Qt::LeftButton, {}, QPoint(-5, -5));
     QTest::mouseClick(h.f().AnNiu[3], Qt::RightButton);
-    EXPECT_FALSE(h.client->VosSet().isVisible());
+    EXPECT_FALSE(h.client->soundSettings().VosSet().isVisible());
 }
 
 TEST(Layout, EverySpeechBubbleIsSeenWholeOnTheTable) {
@@ -171,11 +171,11 @@ TEST(Layout, EverySpeechBubbleIsSeenWholeOnTheTable) {
 
 TEST(Hover, QuickPhraseButtons) {
     Table h;
-    h.client->OnPhraseHover(0);
-    h.client->OnPhraseHover(1);
+    h.client->hover().OnPhraseHover(0);
+    h.client->hover().OnPhraseHover(1);
     EXPECT_EQ(h.f().imgword1->PictureId(), 508);
     EXPECT_EQ(h.f().imgword2->PictureId(), 509);
-    h.client->OnPhraseStripHover();
+    h.client->hover().OnPhraseStripHover();
     EXPECT_EQ(h.f().imgword1->PictureId(), 506);
     EXPECT_EQ(h.f().imgword2->PictureId(), 507);
 }
@@ -191,10 +191,10 @@ TEST(PlayerCard, ShowsASeatedPlayerAndStaysUntilTheTableIsCrossed) {
     s.Profiles[2].Wins = 7;
     s.Seats[0].AccountName = "me";
     s.Profiles[0].NickName = "Me";
-    h.client->ShowPlayerInfo(1, false);  // an empty seat shows nothing
-    EXPECT_FALSE(h.client->Information().isVisible());
-    h.client->ShowPlayerInfo(2, false);
-    InformationWindow& card = h.client->Information();
+    h.client->playerCard().ShowPlayerInfo(1, false);  // an empty seat shows nothing
+    EXPECT_FALSE(h.client->playerCard().Information().isVisible());
+    h.client->playerCard().ShowPlayerInfo(2, false);
+    InformationWindow& card = h.client->playerCard().Information();
     ASSERT_TRUE(card.isVisible());
     EXPECT_EQ(card.Inf[0]->Caption(), QString::fromUtf8("小明"));
     EXPECT_EQ(card.Inf[1]->Caption(), QString::fromUtf8("男"));
@@ -205,18 +205,18 @@ TEST(PlayerCard, ShowsASeatedPlayerAndStaysUntilTheTableIsCrossed) {
     EXPECT_EQ(card.pos().x(), table.x() + h.f().Pic1->width() / 3);
     EXPECT_EQ(card.pos().y(), table.y() + static_cast<int>(0.11 * h.f().Pic1->height()));
     EXPECT_EQ(card.width(), InformationWindow::kWidth);
-    h.client->ShowPlayerInfo(0, false);  // visible: not refilled
+    h.client->playerCard().ShowPlayerInfo(0, false);  // visible: not refilled
     EXPECT_EQ(card.Inf[0]->Caption(), QString::fromUtf8("小明"));
-    h.client->TableMouseMove(false);
+    h.client->hover().TableMouseMove(false);
     EXPECT_FALSE(card.isVisible());
-    h.client->ShowPlayerInfo(0, false);  // the local card: left edge, lower
+    h.client->playerCard().ShowPlayerInfo(0, false);  // the local card: left edge, lower
     EXPECT_EQ(card.Inf[0]->Caption(), "Me");
     EXPECT_EQ(card.pos().x(), table.x());
     EXPECT_EQ(card.pos().y(), table.y() + static_cast<int>(0.42 * h.f().Pic1->height()));
     // A long nickname widens the card instead of being cut.
-    h.client->TableMouseMove(false);
+    h.client->hover().TableMouseMove(false);
     s.Profiles[2].NickName = QString::fromUtf8("一个名字非常非常长的玩家");
-    h.client->ShowPlayerInfo(2, false);
+    h.client->playerCard().ShowPlayerInfo(2, false);
     EXPECT_GT(card.width(), InformationWindow::kWidth);
     EXPECT_LT(card.Inf[0]->geometry().right(), card.width());
 }
@@ -262,40 +262,40 @@ TEST(Sound, CountdownTicksBelowSix) {
 TEST(Settings, OptionsApplyAtOnceAndCancelUndoesThem) {
     Table h;
     Sound& snd = h.client->sound();
-    h.client->ToggleSettings();
-    SettingsWindow& w = h.client->VosSet();
+    h.client->soundSettings().ToggleSettings();
+    SettingsWindow& w = h.client->soundSettings().VosSet();
     EXPECT_TRUE(w.isVisible());
     // Music off, then on again even with effects off.
-    h.client->OnSettingsOption(2);
+    h.client->soundSettings().OnSettingsOption(2);
     EXPECT_FALSE(snd.SoundOn);
-    h.client->OnSettingsOption(0);
+    h.client->soundSettings().OnSettingsOption(0);
     EXPECT_FALSE(snd.MusicOn);
     h.sound.played.clear();
-    h.client->OnSettingsOption(0);
+    h.client->soundSettings().OnSettingsOption(0);
     EXPECT_TRUE(snd.MusicOn);
     EXPECT_EQ(h.sound.Names(), QStringList{"majiang.wav"});
-    h.client->SettingsAccept();
+    h.client->soundSettings().SettingsAccept();
     EXPECT_FALSE(w.isVisible());
     // Two clicks on effects, then cancel: as before the window opened.
-    h.client->ToggleSettings();
-    h.client->OnSettingsOption(2);
-    h.client->OnSettingsOption(2);
-    h.client->OnSettingsOption(1);
-    h.client->SettingsCancel();
+    h.client->soundSettings().ToggleSettings();
+    h.client->soundSettings().OnSettingsOption(2);
+    h.client->soundSettings().OnSettingsOption(2);
+    h.client->soundSettings().OnSettingsOption(1);
+    h.client->soundSettings().SettingsCancel();
     EXPECT_FALSE(snd.SoundOn);
     EXPECT_TRUE(snd.SpareOption);
     // The background switches only in the full layout.
-    h.client->OnSettingsOption(3);
+    h.client->soundSettings().OnSettingsOption(3);
     EXPECT_TRUE(snd.AltBackground);
     Table compact({800, 600});
-    compact.client->OnSettingsOption(3);
+    compact.client->soundSettings().OnSettingsOption(3);
     EXPECT_FALSE(compact.client->sound().AltBackground);
 }
 
 TEST(Settings, OpeningShowsTheSwitchesAsTheyAreNow) {
     Table h;
     QTest::mouseClick(h.f().AnNiu[3], Qt::LeftButton);
-    SettingsWindow& w = h.client->VosSet();
+    SettingsWindow& w = h.client->soundSettings().VosSet();
     const int on = h.t().DialogButtonPictures[5], off = h.t().DialogButtonPictures[4];
     EXPECT_EQ(w.Command2[2]->PictureId(), on);
     QTest::mouseClick(h.f().AnNiu[3], Qt::LeftButton);
@@ -314,12 +314,12 @@ TEST(Settings, TheChangedMarksGoWhenTheWindowClosesAnyWay) {
     } cases[] = {
         {"the settings button", [](Table& h) { QTest::mouseClick(h.f().AnNiu[3], Qt::LeftButton); }},
         {"F1", [](Table& h) { QTest::keyClick(h.f().Pic1, Qt::Key_F1); }},
-        {"the window's close button", [](Table& h) { h.client->VosSet().close(); }},
+        {"the window's close button", [](Table& h) { h.client->soundSettings().VosSet().close(); }},
     };
     for (const auto& c : cases) {
         Table h;
         QTest::mouseClick(h.f().AnNiu[3], Qt::LeftButton);
-        SettingsWindow& w = h.client->VosSet();
+        SettingsWindow& w = h.client->soundSettings().VosSet();
         ASSERT_TRUE(w.isVisible()) << c.how;
         QTest::mouseClick(w.Command2[2], Qt::LeftButton);
         EXPECT_FALSE(h.client->sound().SoundOn) << c.how;
@@ -371,13 +371,13 @@ TEST(Frame, TitleBarButtonsShowPressedAndHoverPictures) {
         Move(&h.f(), {200, 5});  // the caption strip
         EXPECT_TRUE(shows(0)) << close;
     }
-    EXPECT_FALSE(h.client->frmExit().isVisible());  // no release on the button: no click
+    EXPECT_FALSE(h.client->exitWindows().frmExit().isVisible());  // no release on the button: no click
 }
 
 TEST(WindowEvents, RestoreMinimisesTheLobbyAndEndsTheBossKey) {
     Table h;
     h.lobby.posted.clear();
-    h.client->OnTableKey(Qt::Key_F1);
+    h.client->toolbarKeys().OnTableKey(Qt::Key_F1);
     EXPECT_TRUE(h.client->state().BossKeyActive);
     EXPECT_EQ(h.client->state().CountdownReload, 0);
     EXPECT_TRUE(h.f().isMinimized());
@@ -393,10 +393,10 @@ TEST(WindowEvents, RestoreMinimisesTheLobbyAndEndsTheBossKey) {
 
 TEST(WindowEvents, EscapeTogglesTheExitWindow) {
     Table h;
-    h.client->OnTableKey(Qt::Key_Escape);
-    EXPECT_TRUE(h.client->frmExit().isVisible());
-    h.client->OnTableKey(Qt::Key_Escape);
-    EXPECT_FALSE(h.client->frmExit().isVisible());
+    h.client->toolbarKeys().OnTableKey(Qt::Key_Escape);
+    EXPECT_TRUE(h.client->exitWindows().frmExit().isVisible());
+    h.client->toolbarKeys().OnTableKey(Qt::Key_Escape);
+    EXPECT_FALSE(h.client->exitWindows().frmExit().isVisible());
 }
 
 TEST(Pictures, CardFormulaInBothSets) {
@@ -457,7 +457,7 @@ TEST(MusicPlayer, PostsToItsWindowOrStartsItOrSaysWhatIsMissing) {
         Table h;
         h.lobby.otherWindows << "musicbox";
         h.lobby.posted.clear();
-        h.client->LaunchMusicPlayer();
+        h.client->musicPlayer().LaunchMusicPlayer();
         EXPECT_EQ(h.lobby.Codes(), std::vector<uint32_t>{1135});
         EXPECT_TRUE(h.desktop.started.isEmpty());
     }
@@ -468,7 +468,7 @@ TEST(MusicPlayer, PostsToItsWindowOrStartsItOrSaysWhatIsMissing) {
         Table h;
         h.desktop.folder = root.path() + "/games/svk";
         h.desktop.answer = MessageResult::Ok;
-        h.client->LaunchMusicPlayer();  // not installed: the message, then the page
+        h.client->musicPlayer().LaunchMusicPlayer();  // not installed: the message, then the page
         ASSERT_EQ(h.desktop.boxes.size(), 1u);
         EXPECT_EQ(h.desktop.boxes[0].second, QString::fromUtf8("Morvel山庄提示"));
         EXPECT_EQ(h.desktop.opened, QStringList{"http://www.morvel.com/magic.php"});
@@ -480,7 +480,7 @@ TEST(MusicPlayer, PostsToItsWindowOrStartsItOrSaysWhatIsMissing) {
         Table h;
         h.desktop.folder = root.path() + "/games/svk";
         h.client->state().Profiles[0].Account = "alice";
-        h.client->LaunchMusicPlayer();
+        h.client->musicPlayer().LaunchMusicPlayer();
         ASSERT_EQ(h.desktop.started.size(), 1);
         EXPECT_TRUE(h.desktop.started[0].endsWith("/games/svk/../../plugin/music.exe"));
         EXPECT_EQ(h.desktop.startedArguments, QStringList{"alice$$www.morvel.com$"});

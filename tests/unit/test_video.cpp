@@ -280,7 +280,7 @@ TEST(PeerVideo, LeavingTheTableDropsEveryPeerAndTheEndLogsOut) {
     h.peers.states[3] = 15;
     h.peers.onDataReceived(3, Frame(0xff));
     ASSERT_TRUE(h.f().vshow[1]->isVisibleTo(h.f().Pic1));
-    h.client->ExitConfirmed();
+    h.client->exitDialogs().ExitConfirmed();
     EXPECT_EQ(h.peers.closes, (std::vector<int>{1, 2, 3}));
     EXPECT_FALSE(h.f().vshow[1]->isVisibleTo(h.f().Pic1));
     EXPECT_TRUE(h.v().FrameBuffer[1].isEmpty());
@@ -291,7 +291,7 @@ TEST(PeerVideo, LeavingTheTableDropsEveryPeerAndTheEndLogsOut) {
     lost.peers.states[3] = 15;
     lost.peers.onDataReceived(3, Frame(0xff));
     ASSERT_TRUE(lost.f().vshow[1]->isVisibleTo(lost.f().Pic1));
-    lost.client->LeaveToLobby();
+    lost.client->leave().LeaveToLobby();
     EXPECT_FALSE(lost.f().vshow[1]->isVisibleTo(lost.f().Pic1));
     EXPECT_FALSE(h.Call([&] { h.client->Unload(); }));
     EXPECT_EQ(h.peers.logouts, 1);
@@ -485,6 +485,6 @@ TEST(VideoTools, EnlargedWindowsOpenGrowShrinkAndClose) {
     EXPECT_EQ(again->pos(), at);
     // Minimising the table closes the open ones.
     ASSERT_TRUE(h.v().WindowOpen(1));
-    h.client->OnWindowMinimized();
+    h.client->chrome().OnWindowMinimized();
     EXPECT_EQ(h.v().Window(1), nullptr);
 }

@@ -89,12 +89,12 @@ void LayoutSheet(const PictureLibrary& pictures, QSize screen, const QString& su
             c->show();
             c->raise();
         }
-    for (int k = 0; k < 9; ++k) h.client->OfferAction(k);
+    for (int k = 0; k < 9; ++k) h.client->actionButtons().OfferAction(k);
     for (PictureBox* b : f.bipai) {
         b->SetPicture(t.CompareButtonPictures[1]);
         b->show();
     }
-    for (int p = 0; p < 4; ++p) h.client->AnimateBet(p, 185);
+    for (int p = 0; p < 4; ++p) h.client->chips().AnimateBet(p, 185);
     f.Time_Img->show();
     f.Number->SetCaption(QStringLiteral("15"));
     f.Number->show();
@@ -114,9 +114,9 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
     f.move(0, 0);
     h.loop.RunFor(0.5);
     Shoot(h, "table-empty" + suffix);
-    h.client->ToggleSettings();
-    Shoot(h, "settings" + suffix, {static_cast<QWidget*>(&h.client->VosSet())});
-    h.client->ToggleSettings();
+    h.client->soundSettings().ToggleSettings();
+    Shoot(h, "settings" + suffix, {static_cast<QWidget*>(&h.client->soundSettings().VosSet())});
+    h.client->soundSettings().ToggleSettings();
 
     const struct {
         uint8_t seat;
@@ -136,9 +136,9 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
                     QString::fromUtf8(p.level), p.coins, p.ready};
         h.client->DispatchFrame(UserInfoFrame(1, info));
     }
-    h.client->ShowPlayerInfo(2, false);
-    Shoot(h, "table-seated" + suffix, {&h.client->Information()});
-    h.client->TableMouseMove(false);
+    h.client->playerCard().ShowPlayerInfo(2, false);
+    Shoot(h, "table-seated" + suffix, {&h.client->playerCard().Information()});
+    h.client->hover().TableMouseMove(false);
 
     // Table talk: a few relayed lines, the chat window, then the phrase window.
     const struct {
@@ -172,11 +172,11 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
     h.client->video().ToggleVideoWindow(2);
 
     emit f.Tou[3]->clicked();
-    h.client->ShowTalk();
-    Shoot(h, "chat" + suffix, {&h.client->Talk()});
+    h.client->chatPanels().ShowTalk();
+    Shoot(h, "chat" + suffix, {&h.client->chatPanels().Talk()});
     emit f.imgword1->clicked();
-    Shoot(h, "phrases" + suffix, {&h.client->huifu()});
-    h.client->TablePressed();
+    Shoot(h, "phrases" + suffix, {&h.client->chatPanels().huifu()});
+    h.client->toolbarKeys().TablePressed();
     f.Chat->clear();
 
     // A hand: the deal, a look by the player on the left, the local look, a stake on the right.
@@ -190,7 +190,7 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
     PutCard(look, 28, 12, 4);
     h.client->DispatchFrame(TurnFrame(8, 4, 1, 0x07, 10, 20));
     h.client->DispatchFrame(look);
-    h.client->OnActionHover(2);
+    h.client->hover().OnActionHover(2);
     Shoot(h, "hand-turn" + suffix);
     // The player on the right looks: the bubble at the table's right edge.
     h.client->DispatchFrame(TurnFrame(8, 2, 8, 0, 10));
@@ -240,10 +240,10 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
         h.client->DispatchFrame(ResultFrame(4, false, 0, 0, 8));
         h.client->DispatchFrame(ResultFrame(8, false, 0, 0, 2));
     }
-    ScoreWindow& score = h.client->Score();
-    HeroWindow& hero = h.client->Hero();
-    h.client->OnToolbarClick(5);
-    h.client->OnToolbarClick(6);
+    ScoreWindow& score = h.client->records().Score();
+    HeroWindow& hero = h.client->records().Hero();
+    h.client->toolbarKeys().OnToolbarClick(5);
+    h.client->toolbarKeys().OnToolbarClick(6);
     score.move(f.pos() + QPoint(f.width() / 2 - score.width() / 2, 60));
     hero.move(f.pos() + QPoint(f.width() / 2 - hero.width() / 2, 60 + score.height() + 10));
     Shoot(h, "records" + suffix, {&score, &hero});
