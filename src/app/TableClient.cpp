@@ -12,7 +12,7 @@
 #include "table/WebPanel.h"
 #include "video/QtCameraCapture.h"
 #include "video/VideoDisplay.h"
-#include "video/core/RelayPeerTransport.h"
+#include "platform/RelayPeerTransport.h"
 #include "table/SettingsWindow.h"
 #include "results/ResultWindows.h"
 

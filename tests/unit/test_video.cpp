@@ -17,7 +17,7 @@
 #include "video/QtCameraCapture.h"
 #include "video/VideoDisplay.h"
 #include "video/VideoWindow.h"
-#include "video/core/RelayPeerTransport.h"
+#include "platform/RelayPeerTransport.h"
 #include "video/core/RelayProtocol.h"
 
 using namespace sorvik;

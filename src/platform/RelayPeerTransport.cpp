@@ -1,4 +1,4 @@
-#include "video/core/RelayPeerTransport.h"
+#include "platform/RelayPeerTransport.h"
 
 namespace sorvik {
 
