@@ -46,9 +46,8 @@ void LobbyOrders::TableWindowProc(uint32_t message, uint32_t wParam, uint32_t) {
                 proxy_.ConnectViaProxy();
             }
             toolbar_.ToolbarUsed[2] = false;
-            t_.form.AnNiu[2]->SetPicture(t_.tables.ToolbarPictures[4]);
-            t_.form.Time_Img->hide();
-            t_.form.Number->hide();
+            t_.toolbarView.ShowStartButton(false);
+            t_.turnClock.Hide();
             return;
         case kWmSysCommand:
             if (wParam == kScRestore) {

@@ -86,6 +86,8 @@ void TableClient::Load(const QString& commandLine) {
     stakeLabels_.emplace(display_, *form_);
     seatPanels_.emplace(display_, *form_);
     messageView_.emplace(messageLines_, *form_);
+    toolbarView_.emplace(pictureTables_, *form_);
+    turnClock_.emplace(scale_, *form_);
 
     // 4. Pump slots, sound, table counters and the table's controls.
     transport_.Slots.DisarmAll();
@@ -182,15 +184,16 @@ void TableClient::MakeFeatures() {
     records_.emplace(*form_, seams_.pictures, seams_.desktop, settlement_);
     chatPanels_.emplace(*form_, seams_.pictures, scale_, seams_.desktop, chat_);
     chatBox_.emplace(*form_, seams_.loop, state_, chat_, transport_, *chatPanels_);
-    chatDisplay_.emplace(*form_, pictureTables_, state_, pumpState_, transport_, *chatPanels_, sound_, seams_.desktop,
+    chatDisplay_.emplace(*toolbarView_, state_, pumpState_, transport_, *chatPanels_, sound_, seams_.desktop,
                          [this](const QString& line) { messageView_->AddMessageLine(line); });
     chatPanels_->onPhrase = [this](const QString& phrase) { chatBox_->SendPhrase(phrase); };
     chatBox_->onBossKey = [this] { toolbarFeature_->OnTableKey(Qt::Key_F1); };
-    context_.emplace(TableContext{state_, transport_, seams_.loop, sound_, pictureTables_, scale_, *form_, lobby_});
+    context_.emplace(TableContext{state_, transport_, seams_.loop, sound_, pictureTables_, scale_, *form_, lobby_,
+                                  *toolbarView_, *turnClock_});
     actionButtons_.emplace(state_, pictureTables_, *form_);
     exitWindows_.emplace(seams_.pictures, pictureTables_, scale_);
     handReset_.emplace(*form_, state_, compare_, transport_, pictureTables_, scale_, *chatPanels_, *notice_,
-                       *actionButtons_, *chips_, *stakeLabels_, reconnect_);
+                       *actionButtons_, *chips_, *stakeLabels_, *turnClock_, reconnect_);
     leave_.emplace(*context_, pumpState_, settlement_, toolbar_, connection_, pump_, keepAlive_, *handReset_, *video_,
                    *dealer_, *chips_, *notice_, *messageView_, *seatPanels_, *records_, *chatPanels_, *exitWindows_);
     exitDialogs_.emplace(*context_, *exitWindows_, *notice_, connection_, *leave_);

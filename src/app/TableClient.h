@@ -230,6 +230,8 @@ private:
     std::optional<StakeLabels> stakeLabels_;
     std::optional<SeatPanels> seatPanels_;
     std::optional<MessageLinesView> messageView_;
+    std::optional<ToolbarView> toolbarView_;
+    std::optional<TurnClockView> turnClock_;
     ChatState chat_;
     std::unique_ptr<PeerTransport> ownPeers_;
     std::unique_ptr<CaptureDevice> ownCapture_;

@@ -2,7 +2,6 @@
 
 #include "chat/ChatWindows.h"
 #include "chat/core/ChatLines.h"
-#include "table/MainForm.h"
 
 namespace sorvik {
 namespace {
@@ -51,10 +50,10 @@ void ChatDisplay::PlayVoicePhrase(int s, uint8_t letter, uint8_t number) {
 
 void ChatDisplay::ChatBlinkStep() {
     if (pump_.ChatBlinkCount < 1) {
-        form_.AnNiu[1]->SetPicture(tables_.ToolbarPictures[2]);
+        toolbarView_.ShowChatButton(false);
         transport_.Slots.ChatBlinkSlot.Disarm();
     } else {
-        form_.AnNiu[1]->SetPicture(tables_.ToolbarPictures[pump_.ChatBlinkCount % 2 == 1 ? 2 : 3]);
+        toolbarView_.ShowChatButton(pump_.ChatBlinkCount % 2 == 0);
         --pump_.ChatBlinkCount;
     }
 }

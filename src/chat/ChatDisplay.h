@@ -10,17 +10,15 @@
 #include "session/core/PumpState.h"
 #include "session/core/Transport.h"
 #include "sound/Sound.h"
-#include "table/core/PictureTables.h"
+#include "table/Facets.h"
 
 namespace sorvik {
 
 class ChatDisplay {
 public:
-    ChatDisplay(MainForm& form, const PictureTables& tables, const TableState& state, PumpState& pump,
-                Transport& transport, ChatPanels& panels, Sound& sound, Desktop& desktop,
-                std::function<void(const QString&)> addMessageLine)
-        : form_(form),
-          tables_(tables),
+    ChatDisplay(ToolbarView& toolbarView, const TableState& state, PumpState& pump, Transport& transport,
+                ChatPanels& panels, Sound& sound, Desktop& desktop, std::function<void(const QString&)> addMessageLine)
+        : toolbarView_(toolbarView),
           state_(state),
           pump_(pump),
           transport_(transport),
@@ -35,8 +33,7 @@ public:
 private:
     void PlayVoicePhrase(int position, uint8_t letter, uint8_t number);
 
-    MainForm& form_;
-    const PictureTables& tables_;
+    ToolbarView& toolbarView_;
     const TableState& state_;
     PumpState& pump_;
     Transport& transport_;

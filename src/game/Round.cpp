@@ -83,7 +83,7 @@ void Round::OnTurnUpdate(const PacketFrame& f) {
     if (n != 0)
         startClock(clockAt[n][0], clockAt[n][1]);
     else  // the local place stays where it was
-        startClock(t_.form.Time_Img->Left() / t_.scale.ScaleX, t_.form.Time_Img->Top() / t_.scale.ScaleY);
+        startClock(t_.turnClock.Left(), t_.turnClock.Top());
     // 5. The action.
     auto& speak = t_.form.Speak;
     switch (f[9]) {

@@ -102,7 +102,7 @@ void Seating::OnReadyNotice(const PacketFrame& f) {
     for (int e = 0; e < 4; ++e)
         if (display_.NameShown[e] && t_.state.Seats[e].AccountName == name) seats_.ShowReady(e);
     if (display_.ReadyShown[1] && display_.ReadyShown[2] && display_.ReadyShown[3]) {
-        t_.form.AnNiu[2]->SetPicture(t_.tables.ToolbarPictures[6]);
+        t_.toolbarView.ShowStartButton(true);
         toolbar_.ToolbarUsed[2] = true;
         reset_.ResetTableView();
         reset_.ResetHandState();

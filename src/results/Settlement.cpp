@@ -14,8 +14,7 @@ void Settlement::OnGameResult(const PacketFrame& frame) {
     t_.state.MyStakeUnits = 0;
     ++t_.state.ResultFramesSinceReset;
     ++t_.state.ResultFramesTotal;
-    t_.form.Time_Img->hide();
-    t_.form.Number->hide();
+    t_.turnClock.Hide();
     t_.transport.Slots.TurnClock.Armed = false;
     for (int i = 0; i < 8; ++i) records_.ClearBill(i);
     ShowGameResult(frame);
@@ -150,7 +149,7 @@ void Settlement::ShowGameResult(const PacketFrame& frame) {
         messages_.Clear(0);
         messages_.Add(0, QStringLiteral("请点击【继续】按钮继续游戏！"));
         toolbar_.ToolbarUsed[2] = false;
-        t_.form.AnNiu[2]->setEnabled(true);
+        t_.toolbarView.EnableStartButton(true);
         s.GameRunning = false;
         s.TableArmed = false;
         messages_.Clear(1);

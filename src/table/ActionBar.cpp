@@ -43,8 +43,7 @@ void ActionBar::OnActionClick(int k) {
     if (k == 2) {
         t_.state.TurnSeconds = t_.state.CountdownReload;
         t_.transport.Slots.TurnClock.Armed = false;
-        t_.form.Number->hide();
-        t_.form.Time_Img->hide();
+        t_.turnClock.Hide();
     }
     switch (k) {
         case 0:
@@ -134,8 +133,7 @@ void ActionBar::TurnTimeout() {
             choice_.AutoCompare();
         }
     }
-    t_.form.Time_Img->hide();
-    t_.form.Number->hide();
+    t_.turnClock.Hide();
     t_.state.TurnSeconds = t_.state.CountdownReload;
     t_.transport.Slots.TurnClock.Armed = false;
 }

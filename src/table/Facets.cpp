@@ -62,6 +62,63 @@ void ActionButtons::OfferAction(int k) {
     state_.ActionEnabled[k] = true;
 }
 
+namespace {
+
+// The toolbar button's pair of picture entries: normal, hover.
+int ToolbarEntry(int k, bool continuePicture) {
+    if (k == 2) return continuePicture ? 6 : 4;
+    return k <= 1 ? 2 * k : 2 * k + 2;
+}
+
+constexpr unsigned kRed = 255;
+constexpr unsigned kGreen = 65280;
+
+}  // namespace
+
+void ToolbarView::ShowStartButton(bool continueFace) {
+    form_.AnNiu[2]->SetPicture(tables_.ToolbarPictures[continueFace ? 6 : 4]);
+}
+
+void ToolbarView::ShowContinuePressed() {
+    ShowStartButton(true);
+    form_.AnNiu[2]->show();
+    form_.AnNiu[2]->raise();
+}
+
+void ToolbarView::EnableStartButton(bool on) { form_.AnNiu[2]->setEnabled(on); }
+
+bool ToolbarView::ShowsContinue() const { return form_.AnNiu[2]->PictureId() == tables_.ToolbarPictures[6]; }
+
+void ToolbarView::ShowButton(int k, bool hover, bool continueFace) {
+    form_.AnNiu[k]->SetPicture(tables_.ToolbarPictures[ToolbarEntry(k, continueFace) + (hover ? 1 : 0)]);
+}
+
+void ToolbarView::ShowChatButton(bool lit) { form_.AnNiu[1]->SetPicture(tables_.ToolbarPictures[lit ? 3 : 2]); }
+
+void TurnClockView::Show(double left, double top) {
+    form_.Time_Img->Place(left, top);
+    form_.Number->MoveTo(form_.Time_Img->Left() + 48 * scale_.ScaleX, form_.Time_Img->Top() + 5 * scale_.ScaleY);
+    form_.Number->SetCaption(QStringLiteral("15"));
+    form_.Number->SetForeColor(0x00FF00);
+    form_.Time_Img->show();
+    form_.Number->show();
+    form_.Time_Img->raise();
+    form_.Number->raise();
+}
+
+void TurnClockView::SetSeconds(int seconds) {
+    form_.Number->SetCaption(QString::number(seconds));
+    form_.Number->SetForeColor(seconds < 6 ? kRed : kGreen);
+}
+
+void TurnClockView::Hide() {
+    form_.Time_Img->hide();
+    form_.Number->hide();
+}
+
+double TurnClockView::Left() const { return form_.Time_Img->Left() / scale_.ScaleX; }
+double TurnClockView::Top() const { return form_.Time_Img->Top() / scale_.ScaleY; }
+
 void MessageLinesView::Add(int list, const QString& line) {
     lines_.Add(list, line);
     Draw(list);

@@ -7,6 +7,7 @@
 #include "chat/core/MessageLines.h"
 #include "game/core/TableDisplay.h"
 #include "game/core/TableState.h"
+#include "table/Controls.h"
 #include "table/core/PictureTables.h"
 
 namespace sorvik {
@@ -53,6 +54,44 @@ public:
 private:
     TableState& state_;
     const PictureTables& tables_;
+    MainForm& form_;
+};
+
+// The toolbar (AnNiu): the start/continue button's face and lock, the buttons' hover pictures,
+// the chat button's blink.
+class ToolbarView {
+public:
+    ToolbarView(const PictureTables& tables, MainForm& form) : tables_(tables), form_(form) {}
+    // The start/continue button: "start" or "continue", normal picture.
+    void ShowStartButton(bool continueFace);
+    // The same, shown and in front (the button was just pressed).
+    void ShowContinuePressed();
+    void EnableStartButton(bool on);
+    bool ShowsContinue() const;
+    // Button k's normal or hover picture; for the start button, with the face given.
+    void ShowButton(int k, bool hover, bool continueFace);
+    void ShowChatButton(bool lit);
+
+private:
+    const PictureTables& tables_;
+    MainForm& form_;
+};
+
+// The turn clock (Time_Img and its seconds, Number).
+class TurnClockView {
+public:
+    TurnClockView(const LayoutScale& scale, MainForm& form) : scale_(scale), form_(form) {}
+    // Shown at a design position with 15 in green, in front.
+    void Show(double left, double top);
+    // The seconds left, red below 6.
+    void SetSeconds(int seconds);
+    void Hide();
+    // Where it stands, in design units.
+    double Left() const;
+    double Top() const;
+
+private:
+    const LayoutScale& scale_;
     MainForm& form_;
 };
 

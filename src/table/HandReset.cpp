@@ -28,8 +28,7 @@ void HandReset::ResetTableView() {
     chatPanels_.HideTalk();
     form_.img_dizhu->hide();
     notice_.Hide();
-    form_.Time_Img->hide();
-    form_.Number->hide();
+    turnClock_.Hide();
     // The layout anchors of each position, rounded after scaling.
     const double anchors[4][4] = {
         {500, 430, 0, 0}, {150, 310, 100, 280}, {390, 190, 600, 280}, {650, 310, 250, 280}};

@@ -15,7 +15,7 @@ class HandReset {
 public:
     HandReset(MainForm& form, TableState& state, CompareState& compare, Transport& transport, const PictureTables& tables,
               const LayoutScale& scale, ChatPanels& chatPanels, OpenCardsNotice& notice, ActionButtons& actionButtons,
-              Chips& chips, StakeLabels& stakeLabels, Reconnect& reconnect)
+              Chips& chips, StakeLabels& stakeLabels, TurnClockView& turnClock, Reconnect& reconnect)
         : form_(form),
           state_(state),
           compare_(compare),
@@ -27,6 +27,7 @@ public:
           actionButtons_(actionButtons),
           chips_(chips),
           stakeLabels_(stakeLabels),
+          turnClock_(turnClock),
           reconnect_(reconnect) {}
     void ResetHandState();
     void ResetForNextHand();
@@ -44,6 +45,7 @@ private:
     ActionButtons& actionButtons_;
     Chips& chips_;
     StakeLabels& stakeLabels_;
+    TurnClockView& turnClock_;
     Reconnect& reconnect_;
 };
 

@@ -4,21 +4,10 @@
 #include "table/MainForm.h"
 
 namespace sorvik {
-namespace {
-
-// The toolbar button's pair of picture entries: normal, hover.
-int ToolbarEntry(int k, bool continuePicture) {
-    if (k == 2) return continuePicture ? 6 : 4;
-    return k <= 1 ? 2 * k : 2 * k + 2;
-}
-
-}  // namespace
-
 void HoverFeedback::OnToolbarHover(int k) {
     if (ToolbarHover[k]) return;
     ToolbarHover[k] = true;
-    const bool cont = k == 2 && t_.form.AnNiu[2]->PictureId() == t_.tables.ToolbarPictures[6];
-    t_.form.AnNiu[k]->SetPicture(t_.tables.ToolbarPictures[ToolbarEntry(k, cont) + 1]);
+    t_.toolbarView.ShowButton(k, true, k == 2 && t_.toolbarView.ShowsContinue());
 }
 
 void HoverFeedback::TableMouseMove(bool fromBottomBar) {
@@ -29,7 +18,7 @@ void HoverFeedback::TableMouseMove(bool fromBottomBar) {
         // The start button shows "start" until a hand was played; the bottom bar always
         // puts back "continue".
         const bool cont = fromBottomBar || toolbar_.HandPlayed;
-        t_.form.AnNiu[k]->SetPicture(t_.tables.ToolbarPictures[ToolbarEntry(k, cont)]);
+        t_.toolbarView.ShowButton(k, false, cont);
     }
     ResetActionHover();
     card_.Hide();

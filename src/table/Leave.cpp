@@ -85,8 +85,8 @@ void Leave::TeardownTable() {
     exitWindows_.HideExit();
     settlement_.GameCount = 0;
     // 11.
-    t_.form.AnNiu[2]->SetPicture(t_.tables.ToolbarPictures[4]);
-    t_.form.AnNiu[2]->setEnabled(true);
+    t_.toolbarView.ShowStartButton(false);
+    t_.toolbarView.EnableStartButton(true);
     // 12.
     chips_.UnloadChips();
 }

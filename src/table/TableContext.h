@@ -8,6 +8,7 @@
 #include "session/link/Lobby.h"
 #include "sound/Sound.h"
 #include "table/Controls.h"
+#include "table/Facets.h"
 #include "table/core/PictureTables.h"
 
 namespace sorvik {
@@ -23,6 +24,8 @@ struct TableContext {
     const LayoutScale& scale;
     MainForm& form;
     Lobby& lobby;
+    ToolbarView& toolbarView;
+    TurnClockView& turnClock;
 };
 
 }  // namespace sorvik

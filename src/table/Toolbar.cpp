@@ -21,12 +21,9 @@ void Toolbar::OnToolbarClick(int k) {
                 return;
             }
             if (toolbar_.ToolbarUsed[2]) return;
-            t_.form.AnNiu[2]->SetPicture(t_.tables.ToolbarPictures[6]);
-            t_.form.AnNiu[2]->show();
-            t_.form.AnNiu[2]->raise();
+            t_.toolbarView.ShowContinuePressed();
             t_.transport.Slots.StartClock.Armed = false;
-            t_.form.Time_Img->hide();
-            t_.form.Number->hide();
+            t_.turnClock.Hide();
             toolbar_.ToolbarUsed[2] = true;
             toolbar_.HandPlayed = true;
             if (!t_.state.TableArmed) {
