@@ -88,6 +88,7 @@ void TableClient::Load(const QString& commandLine) {
     messageView_.emplace(messageLines_, *form_);
     toolbarView_.emplace(pictureTables_, *form_);
     turnClock_.emplace(scale_, *form_);
+    bubbles_.emplace(pictureTables_, *form_);
 
     // 4. Pump slots, sound, table counters and the table's controls.
     transport_.Slots.DisarmAll();
@@ -189,7 +190,7 @@ void TableClient::MakeFeatures() {
     chatPanels_->onPhrase = [this](const QString& phrase) { chatBox_->SendPhrase(phrase); };
     chatBox_->onBossKey = [this] { toolbarFeature_->OnTableKey(Qt::Key_F1); };
     context_.emplace(TableContext{state_, transport_, seams_.loop, sound_, pictureTables_, scale_, *form_, lobby_,
-                                  *toolbarView_, *turnClock_});
+                                  *toolbarView_, *turnClock_, *bubbles_});
     actionButtons_.emplace(state_, pictureTables_, *form_);
     exitWindows_.emplace(seams_.pictures, pictureTables_, scale_);
     handReset_.emplace(*form_, state_, compare_, transport_, pictureTables_, scale_, *chatPanels_, *notice_,

@@ -232,6 +232,7 @@ private:
     std::optional<MessageLinesView> messageView_;
     std::optional<ToolbarView> toolbarView_;
     std::optional<TurnClockView> turnClock_;
+    std::optional<Bubbles> bubbles_;
     ChatState chat_;
     std::unique_ptr<PeerTransport> ownPeers_;
     std::unique_ptr<CaptureDevice> ownCapture_;

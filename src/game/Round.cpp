@@ -85,15 +85,12 @@ void Round::OnTurnUpdate(const PacketFrame& f) {
     else  // the local place stays where it was
         startClock(t_.turnClock.Left(), t_.turnClock.Top());
     // 5. The action.
-    auto& speak = t_.form.Speak;
     switch (f[9]) {
         case 1:
-            for (PictureBox* b : speak) b->hide();
+            t_.bubbles.HideAll();
             if (a != 0) {
                 t_.state.HasLooked[a] = false;
-                speak[a]->SetPicture(t_.tables.GiveUpBubblePictures[a - 1]);
-                speak[a]->show();
-                speak[a]->raise();
+                t_.bubbles.ShowGiveUp(a);
                 t_.state.LookedInHand[a] = false;
                 p_.cards.CollapseCards(a);
                 --t_.state.ActiveCount;
@@ -104,7 +101,7 @@ void Round::OnTurnUpdate(const PacketFrame& f) {
             break;
         case 2: {
             t_.sound.PlayEffect(QStringLiteral("kanpai.wav"));
-            for (PictureBox* b : speak) b->hide();
+            t_.bubbles.HideAll();
             auto& cards = t_.form.cardImage[n];
             if (n != 0) {
                 for (int i = 1; i <= 2; ++i) {
@@ -112,10 +109,7 @@ void Round::OnTurnUpdate(const PacketFrame& f) {
                     cards[i]->raise();
                 }
             }
-            // The looker's bubble; the local seat shows the first look bubble too.
-            speak[n]->SetPicture(t_.tables.LookBubblePictures[n == 0 ? 0 : n - 1]);
-            speak[n]->show();
-            speak[n]->raise();
+            t_.bubbles.ShowLook(n);
             t_.state.LookedInHand[n] = true;
             t_.transport.Slots.BubbleClock.Arm();
             t_.state.LastActorPosition = static_cast<int16_t>(n);
@@ -184,6 +178,6 @@ void Round::OnTurnUpdate(const PacketFrame& f) {
     startClock(490, 452);
 }
 
-void Round::BubbleStep() { t_.form.Speak[t_.state.LastActorPosition]->hide(); }
+void Round::BubbleStep() { t_.bubbles.Hide(t_.state.LastActorPosition); }
 
 }  // namespace sorvik

@@ -163,7 +163,7 @@ void Settlement::ShowGameResult(const PacketFrame& frame) {
     });
     // 8.-9.
     Step([&] {
-        for (PictureBox* b : t_.form.Speak) b->hide();
+        t_.bubbles.HideAll();
     });
     Step([&] { records_.SaveGameRecord(totals.GameCount); });
 }

@@ -119,6 +119,23 @@ void TurnClockView::Hide() {
 double TurnClockView::Left() const { return form_.Time_Img->Left() / scale_.ScaleX; }
 double TurnClockView::Top() const { return form_.Time_Img->Top() / scale_.ScaleY; }
 
+void Bubbles::HideAll() {
+    for (PictureBox* b : form_.Speak) b->hide();
+}
+
+void Bubbles::Hide(int p) { form_.Speak.at(static_cast<size_t>(p))->hide(); }
+
+void Bubbles::ShowGiveUp(int p) { ShowInFront(p, tables_.GiveUpBubblePictures.at(static_cast<size_t>(p - 1))); }
+
+void Bubbles::ShowLook(int p) { ShowInFront(p, tables_.LookBubblePictures.at(static_cast<size_t>(p == 0 ? 0 : p - 1))); }
+
+void Bubbles::ShowInFront(int p, int picture) {
+    PictureBox* b = form_.Speak.at(static_cast<size_t>(p));
+    b->SetPicture(picture);
+    b->show();
+    b->raise();
+}
+
 void MessageLinesView::Add(int list, const QString& line) {
     lines_.Add(list, line);
     Draw(list);

@@ -95,6 +95,23 @@ private:
     MainForm& form_;
 };
 
+// The speech bubbles (Speak), one per position.
+class Bubbles {
+public:
+    Bubbles(const PictureTables& tables, MainForm& form) : tables_(tables), form_(form) {}
+    void HideAll();
+    void Hide(int p);
+    // The "gave up" bubble of an opponent, in front.
+    void ShowGiveUp(int p);
+    // The "looked" bubble; the local seat shows the first one too.
+    void ShowLook(int p);
+
+private:
+    void ShowInFront(int p, int picture);
+    const PictureTables& tables_;
+    MainForm& form_;
+};
+
 // The two message lines (Sysmsg 0 and 1), drawn from their model after every change.
 class MessageLinesView {
 public:

@@ -69,7 +69,7 @@ void Leave::TeardownTable() {
         records_.ClearBill(p + 4);
         settlement_.CumulativeScore[p] = 0;
         settlement_.RunningNet[p] = 0;
-        t_.form.Speak[p]->hide();
+        t_.bubbles.Hide(p);
     }
     hero.hide();
     score.hide();

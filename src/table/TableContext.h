@@ -26,6 +26,7 @@ struct TableContext {
     Lobby& lobby;
     ToolbarView& toolbarView;
     TurnClockView& turnClock;
+    Bubbles& bubbles;
 };
 
 }  // namespace sorvik
