@@ -18,6 +18,8 @@ void Leave::LeaveToLobby() {
 void Leave::SendQuit() {
     const PacketFrame leave = LeaveFrame(t_.state.Seats[0].SeatBit);
     video_.DropAllPlayers();
+    // The players' accounts go with their video links.
+    for (int p = 1; p <= 3; ++p) t_.state.Seats[p].AccountName.clear();
     t_.transport.Slots.DisarmAll();
     pump_.StopPump();
     keepAlive_.Stop();

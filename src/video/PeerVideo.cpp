@@ -6,7 +6,7 @@
 
 namespace sorvik {
 
-PeerVideo::PeerVideo(TableState& state, PeerTransport& peers, CaptureDevice& capture, EventLoop& loop,
+PeerVideo::PeerVideo(const TableState& state, PeerTransport& peers, CaptureDevice& capture, EventLoop& loop,
                      const LayoutScale& scale)
     : state_(state), peers_(peers), capture_(capture), loop_(loop), scale_(scale) {
     for (int p = 1; p <= 3; ++p) timerVshow_[p] = loop_.CreateTimer(30, [this, p] { VshowTick(p); });
@@ -123,7 +123,6 @@ void PeerVideo::DropAllPlayers() {
             form_->vshow[p]->hide();
         }
         peers_.CloseSlot(p);
-        state_.Seats[p].AccountName.clear();
         CloseVideoWindow(p);
     }
     FrameBuffer.fill(QByteArray());

@@ -25,7 +25,7 @@ QString SnapshotFileName(const class QDateTime& t);
 
 class PeerVideo {
 public:
-    PeerVideo(TableState& state, PeerTransport& peers, CaptureDevice& capture, EventLoop& loop,
+    PeerVideo(const TableState& state, PeerTransport& peers, CaptureDevice& capture, EventLoop& loop,
               const LayoutScale& scale);
     ~PeerVideo();
     // The table window whose controls show the video; messages go to its message lines, the
@@ -94,7 +94,7 @@ private:
     std::array<std::unique_ptr<VideoWindow>, 4> windows_{};
     std::unique_ptr<Timer> timerZoom_;  // Timer_Zoom: one shot of 100 ms
     std::array<double, 4> lastDrawn_{};
-    TableState& state_;
+    const TableState& state_;  // read only: who sits where
     PeerTransport& peers_;
     CaptureDevice& capture_;
     EventLoop& loop_;
