@@ -193,8 +193,8 @@ void TableClient::MakeFeatures() {
                                   *toolbarView_, *turnClock_, *bubbles_});
     actionButtons_.emplace(state_, pictureTables_, *form_);
     exitWindows_.emplace(seams_.pictures, pictureTables_, scale_);
-    handReset_.emplace(*form_, state_, compare_, transport_, pictureTables_, scale_, *chatPanels_, *notice_,
-                       *actionButtons_, *chips_, *stakeLabels_, *turnClock_, reconnect_);
+    handReset_.emplace(*context_, compare_, *chatPanels_, *notice_, *actionButtons_, *chips_, *stakeLabels_,
+                       reconnect_);
     leave_.emplace(*context_, pumpState_, settlement_, toolbar_, connection_, pump_, keepAlive_, *handReset_, *video_,
                    *dealer_, *chips_, *notice_, *messageView_, *seatPanels_, *records_, *chatPanels_, *exitWindows_);
     exitDialogs_.emplace(*context_, *exitWindows_, *notice_, connection_, *leave_);

@@ -80,15 +80,6 @@
 namespace sorvik {
 
 class MainForm;
-class ExitConfirmWindow;
-class OtherExitWindow;
-class SettingsWindow;
-class InformationWindow;
-class ScoreWindow;
-class HeroWindow;
-class SuanfenWindow;
-class TalkWindow;
-class PhraseWindow;
 
 struct ClientSeams {
     EventLoop& loop;

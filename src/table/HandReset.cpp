@@ -7,47 +7,47 @@
 namespace sorvik {
 
 void HandReset::ResetHandState() {
-    for (SeatState& seat : state_.Seats)
+    for (SeatState& seat : t_.state.Seats)
         for (int i = 0; i <= 5; ++i) seat.Cards[i].ImageIndex = -1;
-    state_.ProfileCount = 0;
-    state_.GameRunning = false;
+    t_.state.ProfileCount = 0;
+    t_.state.GameRunning = false;
 }
 
 void HandReset::ResetForNextHand() {
-    for (SeatState& seat : state_.Seats)
+    for (SeatState& seat : t_.state.Seats)
         for (CardSlot& slot : seat.Cards) slot.ImageIndex = -1;
-    state_.ProfileCount = 0;
-    state_.GameRunning = false;
+    t_.state.ProfileCount = 0;
+    t_.state.GameRunning = false;
     // Unsent frames are dropped; frames that arrived, and the start of one still arriving,
     // stay, so a game start received during the countdown is not lost and the stream stays
     // aligned.
-    transport_.ResetSendRing();
+    t_.transport.ResetSendRing();
 }
 
 void HandReset::ResetTableView() {
     chatPanels_.HideTalk();
-    form_.img_dizhu->hide();
+    t_.form.img_dizhu->hide();
     notice_.Hide();
-    turnClock_.Hide();
+    t_.turnClock.Hide();
     // The layout anchors of each position, rounded after scaling.
     const double anchors[4][4] = {
         {500, 430, 0, 0}, {150, 310, 100, 280}, {390, 190, 600, 280}, {650, 310, 250, 280}};
     for (int p = 0; p < 4; ++p) {
-        SeatState& seat = state_.Seats[p];
-        seat.AnchorX = static_cast<int16_t>(std::lround(anchors[p][0] * scale_.ScaleX));
-        seat.AnchorY = static_cast<int16_t>(std::lround(anchors[p][1] * scale_.ScaleY));
-        seat.AnchorX2 = static_cast<int16_t>(std::lround(anchors[p][2] * scale_.ScaleX));
-        seat.AnchorY2 = static_cast<int16_t>(std::lround(anchors[p][3] * scale_.ScaleY));
+        SeatState& seat = t_.state.Seats[p];
+        seat.AnchorX = static_cast<int16_t>(std::lround(anchors[p][0] * t_.scale.ScaleX));
+        seat.AnchorY = static_cast<int16_t>(std::lround(anchors[p][1] * t_.scale.ScaleY));
+        seat.AnchorX2 = static_cast<int16_t>(std::lround(anchors[p][2] * t_.scale.ScaleX));
+        seat.AnchorY2 = static_cast<int16_t>(std::lround(anchors[p][3] * t_.scale.ScaleY));
     }
     // The cards back on the stack face down (no face of the last hand stays on show), the
     // buttons disabled, the chips gone, the stakes empty.
     for (int p = 0; p < 4; ++p)
-        for (PictureBox* c : form_.cardImage[p]) {
+        for (PictureBox* c : t_.form.cardImage[p]) {
             c->setEnabled(true);
-            c->SetPicture(p == 0 ? kCardBackPicture : tables_.CardPictures[18]);
-            c->resize(static_cast<int>(std::lround((p == 0 ? 90 : 80) * scale_.ScaleX)),
-                      static_cast<int>(std::lround((p == 0 ? 120 : 108) * scale_.ScaleY)));
-            c->MoveTo(480 * scale_.ScaleX, 312 * scale_.ScaleX);
+            c->SetPicture(p == 0 ? kCardBackPicture : t_.tables.CardPictures[18]);
+            c->resize(static_cast<int>(std::lround((p == 0 ? 90 : 80) * t_.scale.ScaleX)),
+                      static_cast<int>(std::lround((p == 0 ? 120 : 108) * t_.scale.ScaleY)));
+            c->MoveTo(480 * t_.scale.ScaleX, 312 * t_.scale.ScaleX);
         }
     for (int k = 0; k < 9; ++k) actionButtons_.ShowActionDisabled(k);
     chips_.UnloadChips();
@@ -55,21 +55,21 @@ void HandReset::ResetTableView() {
     for (int p = 0; p < 4; ++p) {
         stakeLabels_.Set(p, {})->Place(stakeAt[p][0], stakeAt[p][1]);
     }
-    for (PictureBox* b : form_.bipai) b->hide();
+    for (PictureBox* b : t_.form.bipai) b->hide();
     compare_.ComparePending = false;
     compare_.CompareBlink = false;
     compare_.CompareBlinkTicks = 0;
     compare_.CompareBlinkPhase = false;
-    state_.MyStakeUnits = 0;
-    state_.CurrentStake = 0;
-    state_.PendingRaise = 0;
-    state_.StakeFactor = 1;
-    state_.LookedInHand.fill(false);
-    state_.HasLooked.fill(false);
-    state_.ActiveCount = 4;
-    state_.InHandTally = 0;
-    state_.ResultFramesSinceReset = 0;
-    state_.LastActorPosition = 0;
+    t_.state.MyStakeUnits = 0;
+    t_.state.CurrentStake = 0;
+    t_.state.PendingRaise = 0;
+    t_.state.StakeFactor = 1;
+    t_.state.LookedInHand.fill(false);
+    t_.state.HasLooked.fill(false);
+    t_.state.ActiveCount = 4;
+    t_.state.InHandTally = 0;
+    t_.state.ResultFramesSinceReset = 0;
+    t_.state.LastActorPosition = 0;
     reconnect_.ReconnectAttempts = 0;
 }
 
