@@ -89,6 +89,7 @@ void TableClient::Load(const QString& commandLine) {
     toolbarView_.emplace(pictureTables_, *form_);
     turnClock_.emplace(scale_, *form_);
     bubbles_.emplace(pictureTables_, *form_);
+    cardImages_.emplace(pictureTables_, scale_, *form_);
 
     // 4. Pump slots, sound, table counters and the table's controls.
     transport_.Slots.DisarmAll();
@@ -100,8 +101,9 @@ void TableClient::Load(const QString& commandLine) {
     toolbar_.ToolbarUsed.fill(false);
     toolbar_.ToolbarUsed[2] = true;  // the start button stays locked until released
     WireWindows();
+    videoPanels_.emplace(*form_, scale_);
     video_->Attach(
-        form_.get(), seams_.pictures, &seams_.desktop, [this](const QString& line) { messageView_->AddMessageLine(line); },
+        &*videoPanels_, seams_.pictures, &seams_.desktop, [this](const QString& line) { messageView_->AddMessageLine(line); },
         [this] { music_->LaunchMusicPlayer(); });
     for (int p = 1; p <= 3; ++p)
         connect(form_->vshow[p], &VideoDisplay::mouseMoved, this, [this, p] { playerCard_->ShowPlayerInfo(p, true); });
@@ -173,11 +175,11 @@ void TableClient::Load(const QString& commandLine) {
 }
 
 void TableClient::MakeFeatures() {
-    cardDisplay_.emplace(*form_, state_, pictureTables_, scale_, lobby_);
+    cardDisplay_.emplace(*form_, *cardImages_, state_, pictureTables_, scale_, lobby_);
     chips_.emplace(*form_, seams_.pictures, pictureTables_, scale_, sound_, seams_.loop);
     notice_.emplace(form_.get());
-    dealer_.emplace(seams_.loop, guard_, *form_, deal_, pictureTables_, scale_, sound_, *chips_);
-    faceOff_.emplace(*form_, seams_.loop, pictureTables_, scale_, sound_);
+    dealer_.emplace(seams_.loop, guard_, *cardImages_, deal_, scale_, sound_, *chips_);
+    faceOff_.emplace(*form_, *cardImages_, seams_.loop, pictureTables_, scale_, sound_);
     settings_.emplace(*form_, seams_.pictures, pictureTables_, scale_, sound_, state_);
     playerCard_.emplace(*form_, state_, scale_);
     news_.emplace(*form_);
@@ -190,7 +192,7 @@ void TableClient::MakeFeatures() {
     chatPanels_->onPhrase = [this](const QString& phrase) { chatBox_->SendPhrase(phrase); };
     chatBox_->onBossKey = [this] { toolbarFeature_->OnTableKey(Qt::Key_F1); };
     context_.emplace(TableContext{state_, transport_, seams_.loop, sound_, pictureTables_, scale_, *form_, lobby_,
-                                  *toolbarView_, *turnClock_, *bubbles_});
+                                  *toolbarView_, *turnClock_, *bubbles_, *cardImages_});
     actionButtons_.emplace(state_, pictureTables_, *form_);
     exitWindows_.emplace(seams_.pictures, pictureTables_, scale_);
     handReset_.emplace(*context_, compare_, *chatPanels_, *notice_, *actionButtons_, *chips_, *stakeLabels_,

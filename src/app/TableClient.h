@@ -46,6 +46,7 @@
 #include "session/core/Transport.h"
 #include "sound/Sound.h"
 #include "video/PeerVideo.h"
+#include "video/VideoPanels.h"
 #include "table/Controls.h"
 #include "table/CardDisplay.h"
 #include "table/Chips.h"
@@ -224,6 +225,8 @@ private:
     std::optional<ToolbarView> toolbarView_;
     std::optional<TurnClockView> turnClock_;
     std::optional<Bubbles> bubbles_;
+    std::optional<CardImages> cardImages_;
+    std::optional<VideoPanels> videoPanels_;
     ChatState chat_;
     std::unique_ptr<PeerTransport> ownPeers_;
     std::unique_ptr<CaptureDevice> ownCapture_;

@@ -102,11 +102,10 @@ void Round::OnTurnUpdate(const PacketFrame& f) {
         case 2: {
             t_.sound.PlayEffect(QStringLiteral("kanpai.wav"));
             t_.bubbles.HideAll();
-            auto& cards = t_.form.cardImage[n];
             if (n != 0) {
                 for (int i = 1; i <= 2; ++i) {
-                    cards[i]->MoveTo(cards[0]->Left() + 30 * i * t_.scale.ScaleX, cards[i]->Top());
-                    cards[i]->raise();
+                    t_.cards.MoveTo(n, i, t_.cards.Left(n, 0) + 30 * i * t_.scale.ScaleX, t_.cards.Top(n, i));
+                    t_.cards.Raise(n, i);
                 }
             }
             t_.bubbles.ShowLook(n);
@@ -163,13 +162,12 @@ void Round::OnTurnUpdate(const PacketFrame& f) {
             me.Cards[d].Code = ReadCardCode(f, 20 + 4 * d);
             me.Cards[d].ImageIndex = static_cast<int16_t>(d);
         }
-        for (PictureBox* c : t_.form.cardImage[0]) c->hide();
+        t_.cards.HideHand(0);
         for (int d = 0; d < 3; ++d) {
-            PictureBox* c = t_.form.cardImage[0][d];
-            c->setScaledContents(true);
+            t_.cards.SetScaled(0, d);
             p_.cards.ShowCard(0, d, CardPictureNumber(me.Cards[d].Code));
-            c->show();
-            c->raise();
+            t_.cards.Show(0, d);
+            t_.cards.Raise(0, d);
         }
         p_.cards.SortHand(0);
     }

@@ -13,35 +13,31 @@ void CardDisplay::ShowCard(int position, int imageIndex, int number) {
         return;
     }
     if (position < 0 || position > 3) return;
-    PictureBox* card = form_.cardImage[position].at(static_cast<size_t>(imageIndex));
-    card->SetPicture(tables_.CardPictures[number]);
+    cards_.SetFace(position, imageIndex, tables_.CardPictures[number]);
 }
 
 void CardDisplay::SortHand(int p) {
     SeatState& seat = state_.Seats.at(static_cast<size_t>(p));
-    auto image = [&](int slot) {
-        return form_.cardImage[p].at(static_cast<size_t>(seat.Cards[slot].ImageIndex));
-    };
+    auto image = [&](int slot) { return static_cast<int>(seat.Cards[slot].ImageIndex); };
     std::array<int32_t, 3> codes = {seat.Cards[0].Code, seat.Cards[1].Code, seat.Cards[2].Code};
     if (p == 0)
-        for (int e = 0; e < 3; ++e) image(e)->hide();
+        for (int e = 0; e < 3; ++e) cards_.Hide(p, image(e));
     const unsigned changed = SortHandCodes(codes);
     for (int e = 0; e < 3; ++e) {
         seat.Cards[e].Code = codes[e];
         if (changed & (1u << e)) ShowCard(p, seat.Cards[e].ImageIndex, CardPictureNumber(codes[e]));
     }
     for (int e = 0; e < 3; ++e) {
-        image(e)->raise();
-        image(e)->show();
+        cards_.Raise(p, image(e));
+        cards_.Show(p, image(e));
     }
 }
 
 void CardDisplay::CollapseCards(int p) {
-    auto& cards = form_.cardImage[p];
     if (p == 0)
-        for (PictureBox* c : cards) c->SetPicture(kCardBackPicture);
-    const double left = cards[0]->Left();
-    for (int i = 1; i < 3; ++i) cards[i]->MoveTo(left + 2 * i * scale_.ScaleX, cards[i]->Top());
+        for (int i = 0; i < 3; ++i) cards_.SetBack(0, i);
+    const double left = cards_.Left(p, 0);
+    for (int i = 1; i < 3; ++i) cards_.MoveTo(p, i, left + 2 * i * scale_.ScaleX, cards_.Top(p, i));
 }
 
 }  // namespace sorvik

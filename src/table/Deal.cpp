@@ -1,6 +1,5 @@
 #include "table/Deal.h"
 
-#include "table/MainForm.h"
 
 namespace sorvik {
 namespace {
@@ -9,21 +8,19 @@ constexpr int kDealOrder[4] = {0, 3, 2, 1};
 
 }  // namespace
 
-Deal::Deal(EventLoop& loop, FaultGuard& guard, MainForm& form, DealState& deal, const PictureTables& tables,
-           const LayoutScale& scale, Sound& sound, Chips& chips)
-    : loop_(loop), form_(form), deal_(deal), tables_(tables), scale_(scale), sound_(sound), chips_(chips) {
+Deal::Deal(EventLoop& loop, FaultGuard& guard, CardImages& cards, DealState& deal, const LayoutScale& scale,
+           Sound& sound, Chips& chips)
+    : loop_(loop), cards_(cards), deal_(deal), scale_(scale), sound_(sound), chips_(chips) {
     // The deal steps as fast as a person can follow: the twelve cards take about 2.5 s.
     TimerDcard = loop.CreateTimer(12, [this, &guard] { guard.RunGuarded([this] { DealTick(); }); }, true);
 }
 
 void Deal::StartDeal() {
-    for (int p = 0; p < 4; ++p)
-        for (PictureBox* c : form_.cardImage[p]) {
-            c->hide();
-            c->setEnabled(false);
-            c->SetPicture(p == 0 ? kCardBackPicture : tables_.CardPictures[18]);
-            c->MoveTo(480 * scale_.ScaleX, 312 * scale_.ScaleX);
-        }
+    for (int p = 0; p < 4; ++p) {
+        cards_.HideHand(p);
+        cards_.SetEnabled(p, false);
+        cards_.PutOnStack(p);
+    }
     TimerDcard->Start();
     loop_.WaitSeconds(3.5);
 }
@@ -33,9 +30,7 @@ void Deal::DealTick() {
     if (s < 1 || s > 12) return;
     const int p = kDealOrder[(s - 1) % 4];
     const int i = (s - 1) / 4;
-    auto& cards = form_.cardImage[p];
-    PictureBox* c = cards[i];
-    const double left = c->Left(), top = c->Top();
+    const double left = cards_.Left(p, i), top = cards_.Top(p, i);
     const double step = 20 * scale_.ScaleX;
     bool travelling = false;
     switch (p) {
@@ -45,22 +40,22 @@ void Deal::DealTick() {
         case 1: travelling = left - 1 >= 48 * scale_.ScaleX; break;
     }
     if (travelling) {
-        c->show();
+        cards_.Show(p, i);
         const double dx[4] = {0, -step, 0, step}, dy[4] = {step, 0, -step, 0};
-        c->MoveTo(left + dx[p], top + dy[p]);
+        cards_.MoveTo(p, i, left + dx[p], top + dy[p]);
         if (p == 1) {
-            cards[1]->raise();
-            cards[2]->raise();
+            cards_.Raise(1, 1);
+            cards_.Raise(1, 2);
         }
         return;
     }
     DealSound();
     for (int q : {0, 2, 3}) {
-        form_.cardImage[q][1]->raise();
-        form_.cardImage[q][2]->raise();
+        cards_.Raise(q, 1);
+        cards_.Raise(q, 2);
     }
     const double nudge[4][3] = {{-20, 0, 20}, {0, 20, 40}, {-20, 0, 20}, {0, 20, 40}};
-    c->MoveTo(left + nudge[p][i] * scale_.ScaleX, top);
+    cards_.MoveTo(p, i, left + nudge[p][i] * scale_.ScaleX, top);
     if (s == 12) {
         TimerDcard->Stop();
         for (int q = 0; q < 4; ++q) chips_.AnimateBet(q, 10);  // the antes

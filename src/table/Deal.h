@@ -8,17 +8,15 @@
 #include "session/link/FaultGuard.h"
 #include "sound/Sound.h"
 #include "table/Chips.h"
-#include "table/core/PictureTables.h"
+#include "table/Facets.h"
 #include "table/core/PlayState.h"
 
 namespace sorvik {
 
-class MainForm;
-
 class Deal {
 public:
-    Deal(EventLoop& loop, FaultGuard& guard, MainForm& form, DealState& deal, const PictureTables& tables,
-         const LayoutScale& scale, Sound& sound, Chips& chips);
+    Deal(EventLoop& loop, FaultGuard& guard, CardImages& cards, DealState& deal, const LayoutScale& scale,
+         Sound& sound, Chips& chips);
     // Puts the cards on the stack face down and runs the deal for 3.5 s, events running.
     void StartDeal();
     void DealTick();
@@ -28,9 +26,8 @@ public:
 
 private:
     EventLoop& loop_;
-    MainForm& form_;
+    CardImages& cards_;
     DealState& deal_;
-    const PictureTables& tables_;
     const LayoutScale& scale_;
     Sound& sound_;
     Chips& chips_;

@@ -16,7 +16,7 @@ int Round(double v) { return static_cast<int>(std::lround(v)); }
 namespace {
 
 struct FaceOffSteps {
-    MainForm& f;
+    CardImages& cards;
     EventLoop& loop;
     const LayoutScale& scale;
     int s;     // rounded step
@@ -24,19 +24,17 @@ struct FaceOffSteps {
 
     double X(double v) const { return std::lround(v * scale.ScaleX); }
     double Y(double v) const { return std::lround(v * scale.ScaleY); }
-    std::array<PictureBox*, 3>& Hand(int p) { return f.cardImage[p]; }
 
     // A fixed-target hand: items move by s vertically along the straight line to their
     // own targets; returns 1 once an examined item is past `line`.
     int Towards(int p, const double (&targetLeft)[3], double targetTop, bool up,
                 const std::function<bool(double)>& inPlace, const std::function<void()>& arrival,
                 bool examineAll = false) {
-        auto& hand = Hand(p);
         double ratio = 0;
         bool home = false;
         for (int i : {2, 1, 0}) {
-            PictureBox* c = hand[i];
-            if (inPlace(c->Top())) {
+            const double left = cards.Left(p, i), top = cards.Top(p, i);
+            if (inPlace(top)) {
                 if (!examineAll) {
                     arrival();
                     return 1;
@@ -46,8 +44,8 @@ struct FaceOffSteps {
                 continue;
             }
             const double tl = X(targetLeft[i]), tt = Y(targetTop);
-            if (c->Top() != tt) ratio = (tl - c->Left()) / std::abs(tt - c->Top());
-            c->MoveTo(c->Left() + s * ratio, c->Top() + (up ? -s : s));
+            if (top != tt) ratio = (tl - left) / std::abs(tt - top);
+            cards.MoveTo(p, i, left + s * ratio, top + (up ? -s : s));
         }
         return home ? 1 : 0;
     }
@@ -55,51 +53,48 @@ struct FaceOffSteps {
     int LocalToMiddle(bool leftSide) {
         const double left[3] = {leftSide ? 324. : 576., leftSide ? 354. : 606., leftSide ? 384. : 636.};
         return Towards(0, left, 312, true, [&](double top) { return top <= Y(312); }, [&] {
-            for (PictureBox* c : Hand(0)) {
-                c->raise();
-                c->MoveTo(c->Left(), Y(312));
+            for (int i = 0; i < 3; ++i) {
+                cards.Raise(0, i);
+                cards.MoveTo(0, i, cards.Left(0, i), Y(312));
             }
         });
     }
     int TopToMiddle(bool leftSide) {
         const double left[3] = {leftSide ? 324. : 576., leftSide ? 354. : 606., leftSide ? 384. : 636.};
         return Towards(2, left, 312, false, [&](double top) { return Y(312) - top <= 1; }, [&] {
-            for (PictureBox* c : Hand(2)) {
-                c->MoveTo(c->Left(), Y(312));
-                c->raise();
+            for (int i = 0; i < 3; ++i) {
+                cards.MoveTo(2, i, cards.Left(2, i), Y(312));
+                cards.Raise(2, i);
             }
         });
     }
     int LocalHome() {
         const double left[3] = {450, 480, 510};
         return Towards(0, left, 536, false, [&](double top) { return top >= Y(536); }, [&] {
-            for (PictureBox* c : Hand(0)) {
-                c->resize(static_cast<int>(X(90)), static_cast<int>(Y(120)));
-                c->raise();
-            }
+            cards.SetHandSize(0);
+            cards.RaiseHand(0);
         });
     }
     int TopHome() {
         const double left[3] = {450, 480, 510};
         return Towards(2, left, 115, true, [&](double top) { return top <= Y(115); }, [&] {
-            Hand(2)[1]->raise();
-            Hand(2)[2]->raise();
+            cards.Raise(2, 1);
+            cards.Raise(2, 2);
         }, true);
     }
     int Slide(int p, std::initializer_list<int> order, double dir, const std::function<bool(double)>& inPlace,
               bool waitOnArrival) {
-        auto& hand = Hand(p);
         for (int i : order) {
-            PictureBox* c = hand[i];
-            if (inPlace(c->Left())) {
+            const double left = cards.Left(p, i);
+            if (inPlace(left)) {
                 if (waitOnArrival) {
                     loop.WaitSeconds(0.01);
-                    for (PictureBox* x : hand) x->raise();
+                    cards.RaiseHand(p);
                 }
                 return 1;
             }
-            c->show();
-            c->MoveTo(c->Left() + dir * d, c->Top());
+            cards.Show(p, i);
+            cards.MoveTo(p, i, left + dir * d, cards.Top(p, i));
         }
         return 0;
     }
@@ -151,9 +146,8 @@ void FaceOff::ShowCompare(int a, int b, std::array<int16_t, 24>& cards) {
                       : lo == 1 && hi == 3 ? Pair{1, 3, 1, 1}
                                            : Pair{2, 3, 2, 3};
     const bool local = lo == 0;
-    FaceOffSteps face{f, loop_, scale_, Round(20 * scale_.ScaleX), 20 * scale_.ScaleX};
-    if (local)
-        for (PictureBox* c : f.cardImage[0]) c->resize(Round(80 * scale_.ScaleX), Round(108 * scale_.ScaleY));
+    FaceOffSteps face{cards_, loop_, scale_, Round(20 * scale_.ScaleX), 20 * scale_.ScaleX};
+    if (local) cards_.SetHandSize(0, true);
     auto cycle = [&](int first, const std::function<int(int)>& step) {
         // Both hands step once per cycle until both are in place in the same cycle; the
         // short wait lets each cycle be drawn.
@@ -168,8 +162,7 @@ void FaceOff::ShowCompare(int a, int b, std::array<int16_t, 24>& cards) {
     cycle(pair.firstIn, [&](int p) { return face.ToMiddle(p, p == pair.left); });
     sound_.PlayEffect(QStringLiteral("vs.wav"));
     loop_.WaitSeconds(2);
-    if (local)
-        for (PictureBox* c : f.cardImage[0]) c->resize(Round(90 * scale_.ScaleX), Round(120 * scale_.ScaleY));
+    if (local) cards_.SetHandSize(0);
     cycle(pair.firstHome, [&](int p) { return face.Home(p); });
     loop_.WaitSeconds(1);
     f.VsImg->hide();

@@ -8,6 +8,7 @@
 #include "platform/EventLoop.h"
 #include "sound/Sound.h"
 #include "table/Controls.h"
+#include "table/Facets.h"
 #include "table/core/PictureTables.h"
 
 namespace sorvik {
@@ -16,13 +17,15 @@ class MainForm;
 
 class FaceOff {
 public:
-    FaceOff(MainForm& form, EventLoop& loop, const PictureTables& tables, const LayoutScale& scale, Sound& sound)
-        : form_(form), loop_(loop), tables_(tables), scale_(scale), sound_(sound) {}
+    FaceOff(MainForm& form, CardImages& cards, EventLoop& loop, const PictureTables& tables, const LayoutScale& scale,
+            Sound& sound)
+        : form_(form), cards_(cards), loop_(loop), tables_(tables), scale_(scale), sound_(sound) {}
     // Positions a and b compare; a two in the card data (ranks at the odd entries) becomes 15.
     void ShowCompare(int a, int b, std::array<int16_t, 24>& cards);
 
 private:
     MainForm& form_;
+    CardImages& cards_;
     EventLoop& loop_;
     const PictureTables& tables_;
     const LayoutScale& scale_;

@@ -1,5 +1,7 @@
 #include "table/Facets.h"
 
+#include <cmath>
+
 #include "game/core/HandRules.h"
 #include "table/MainForm.h"
 
@@ -134,6 +136,54 @@ void Bubbles::ShowInFront(int p, int picture) {
     b->SetPicture(picture);
     b->show();
     b->raise();
+}
+
+PictureBox* CardImages::Card(int p, int i) const {
+    return form_.cardImage.at(static_cast<size_t>(p)).at(static_cast<size_t>(i));
+}
+
+void CardImages::SetFace(int p, int i, int picture) { Card(p, i)->SetPicture(picture); }
+
+void CardImages::SetBack(int p, int i) { Card(p, i)->SetPicture(p == 0 ? kCardBackPicture : tables_.CardPictures[18]); }
+
+void CardImages::PutOnStack(int p) {
+    for (int i = 0; i < 3; ++i) {
+        SetBack(p, i);
+        Card(p, i)->MoveTo(480 * scale_.ScaleX, 312 * scale_.ScaleX);
+    }
+}
+
+void CardImages::SetEnabled(int p, bool on) {
+    for (int i = 0; i < 3; ++i) Card(p, i)->setEnabled(on);
+}
+
+void CardImages::SetHandSize(int p, bool small) {
+    const bool large = p == 0 && !small;
+    const int w = static_cast<int>(std::lround((large ? 90 : 80) * scale_.ScaleX));
+    const int h = static_cast<int>(std::lround((large ? 120 : 108) * scale_.ScaleY));
+    for (int i = 0; i < 3; ++i) Card(p, i)->resize(w, h);
+}
+
+void CardImages::SetScaled(int p, int i) { Card(p, i)->setScaledContents(true); }
+
+void CardImages::MoveTo(int p, int i, double left, double top) { Card(p, i)->MoveTo(left, top); }
+
+double CardImages::Left(int p, int i) const { return Card(p, i)->Left(); }
+
+double CardImages::Top(int p, int i) const { return Card(p, i)->Top(); }
+
+void CardImages::Show(int p, int i) { Card(p, i)->show(); }
+
+void CardImages::Hide(int p, int i) { Card(p, i)->hide(); }
+
+void CardImages::HideHand(int p) {
+    for (int i = 0; i < 3; ++i) Hide(p, i);
+}
+
+void CardImages::Raise(int p, int i) { Card(p, i)->raise(); }
+
+void CardImages::RaiseHand(int p) {
+    for (int i = 0; i < 3; ++i) Raise(p, i);
 }
 
 void MessageLinesView::Add(int list, const QString& line) {

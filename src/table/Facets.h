@@ -112,6 +112,37 @@ private:
     MainForm& form_;
 };
 
+// The twelve card images (cardImage0 .. cardImage3, three per position): the one writer of
+// their faces, places, sizes and stacking. Places are in pixels, as the animations step them.
+class CardImages {
+public:
+    CardImages(const PictureTables& tables, const LayoutScale& scale, MainForm& form)
+        : tables_(tables), scale_(scale), form_(form) {}
+    void SetFace(int p, int i, int picture);
+    // The back: the local seat's own, the opponents' smaller one.
+    void SetBack(int p, int i);
+    // Position p's three cards face down on the stack in the middle of the table.
+    void PutOnStack(int p);
+    void SetEnabled(int p, bool on);
+    // The design size of position p's cards (the local hand's is larger), or the smaller one.
+    void SetHandSize(int p, bool small = false);
+    void SetScaled(int p, int i);
+    void MoveTo(int p, int i, double left, double top);
+    double Left(int p, int i) const;
+    double Top(int p, int i) const;
+    void Show(int p, int i);
+    void Hide(int p, int i);
+    void HideHand(int p);
+    void Raise(int p, int i);
+    void RaiseHand(int p);
+
+private:
+    PictureBox* Card(int p, int i) const;
+    const PictureTables& tables_;
+    const LayoutScale& scale_;
+    MainForm& form_;
+};
+
 // The two message lines (Sysmsg 0 and 1), drawn from their model after every change.
 class MessageLinesView {
 public:

@@ -41,14 +41,11 @@ void HandReset::ResetTableView() {
     }
     // The cards back on the stack face down (no face of the last hand stays on show), the
     // buttons disabled, the chips gone, the stakes empty.
-    for (int p = 0; p < 4; ++p)
-        for (PictureBox* c : t_.form.cardImage[p]) {
-            c->setEnabled(true);
-            c->SetPicture(p == 0 ? kCardBackPicture : t_.tables.CardPictures[18]);
-            c->resize(static_cast<int>(std::lround((p == 0 ? 90 : 80) * t_.scale.ScaleX)),
-                      static_cast<int>(std::lround((p == 0 ? 120 : 108) * t_.scale.ScaleY)));
-            c->MoveTo(480 * t_.scale.ScaleX, 312 * t_.scale.ScaleX);
-        }
+    for (int p = 0; p < 4; ++p) {
+        t_.cards.SetEnabled(p, true);
+        t_.cards.SetHandSize(p);
+        t_.cards.PutOnStack(p);
+    }
     for (int k = 0; k < 9; ++k) actionButtons_.ShowActionDisabled(k);
     chips_.UnloadChips();
     const double stakeAt[4][2] = {{505, 505}, {210, 355}, {500, 220}, {790, 358}};

@@ -27,6 +27,7 @@ struct TableContext {
     ToolbarView& toolbarView;
     TurnClockView& turnClock;
     Bubbles& bubbles;
+    CardImages& cards;
 };
 
 }  // namespace sorvik

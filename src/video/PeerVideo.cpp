@@ -1,7 +1,7 @@
 #include "video/PeerVideo.h"
 
-#include "table/MainForm.h"
 #include "video/VideoDisplay.h"
+#include "video/VideoPanels.h"
 #include "video/VideoWindow.h"
 
 namespace sorvik {
@@ -24,21 +24,15 @@ PeerVideo::PeerVideo(const TableState& state, PeerTransport& peers, CaptureDevic
 
 PeerVideo::~PeerVideo() = default;
 
-void PeerVideo::Attach(MainForm* form, const PictureSource* pictures, Desktop* desktop,
+void PeerVideo::Attach(VideoPanels* panels, const PictureSource* pictures, Desktop* desktop,
                        std::function<void(const QString&)> addMessageLine, std::function<void()> launchMusic) {
-    form_ = form;
+    panels_ = panels;
     pictures_ = pictures;
     desktop_ = desktop;
     addMessageLine_ = std::move(addMessageLine);
     launchMusic_ = std::move(launchMusic);
-    for (int i = 0; i < 16; ++i) {
-        QObject::connect(form_->ImCmd[i], &PictureBox::clicked, form_, [this, i] { OnToolClick(i); });
-        QObject::connect(form_->ImCmd[i], &PictureBox::mouseMoved, form_, [this, i] { OnToolHover(i); });
-    }
-    for (int p = 0; p < 4; ++p)
-        QObject::connect(form_->PicLocal[p], &PictureBox::mouseMoved, form_, [this] { OnStripHover(); });
-    for (int p = 1; p <= 3; ++p)
-        QObject::connect(form_->ImgShow[p], &PictureBox::clicked, form_, [this, p] { ShowVideoAgain(p); });
+    panels_->Connect([this](int i) { OnToolClick(i); }, [this](int i) { OnToolHover(i); }, [this] { OnStripHover(); },
+                     [this](int p) { ShowVideoAgain(p); });
 }
 
 // ---- Connections ----
@@ -117,11 +111,7 @@ void PeerVideo::DropAllPlayers() {
         FirstFrameShown[p] = false;
         VideoClosed[p] = false;
         SendCount[p - 1] = 0;
-        if (form_) {  // the panel frame stays: on this table it frames the portrait too
-            form_->PicLocal[p]->hide();
-            form_->ImgShow[p]->hide();
-            form_->vshow[p]->hide();
-        }
+        if (panels_) panels_->HidePanel(p);
         peers_.CloseSlot(p);
         CloseVideoWindow(p);
     }
@@ -133,16 +123,12 @@ void PeerVideo::DropAllPlayers() {
 void PeerVideo::StartLocalCapture() {
     if (CaptureStarting) return;  // the start under way will tell
     capture_.InitCapture();
-    if (form_) {
-        const PictureBox* tou = form_->Tou[0];
-        form_->vcap1->setGeometry(static_cast<int>(tou->x()), static_cast<int>(tou->y() - 4 * scale_.ScaleY),
-                                  tou->width(), static_cast<int>(tou->height() - 7 * scale_.ScaleX));
-    }
+    if (panels_) panels_->PlacePreview();
     capture_.OptionA = true;
     capture_.OptionB = true;
     capture_.CaptureMode = 2;
     capture_.OptionC = false;
-    if (form_) form_->vcap1->hide();
+    if (panels_) panels_->HidePreview();
     CaptureOn = false;
     const int started = capture_.StartCapture();
     if (started == CaptureDevice::kCaptureStarting) {
@@ -154,17 +140,13 @@ void PeerVideo::StartLocalCapture() {
 
 void PeerVideo::CaptureStarted(bool running) {
     CaptureOn = running;
-    if (CaptureOn && form_) {
-        form_->PicLocal[0]->show();
-        form_->vcap1->show();
-        form_->vcap1->raise();
-    }
+    if (CaptureOn && panels_) panels_->ShowPreview();
     if (!CaptureOn && addMessageLine_) addMessageLine_(QStringLiteral("您没有视频设备或您的视频源正在使用。"));
 }
 
 void PeerVideo::FrameCaptured(const QByteArray& data) {
     LastCapturedFrame = data;
-    if (form_ && form_->vcap1->isVisible()) form_->vcap1->ShowFrame(data);  // the local preview
+    if (panels_) panels_->DrawPreview(data);
     for (int i = 1; i <= peers_.SlotCount() && i <= 3; ++i) {
         const int st = peers_.SlotState(i);
         uint16_t& c = SendCount[i - 1];
@@ -198,22 +180,17 @@ void PeerVideo::DataReceived(int slot, const QByteArray& data) {
     if (p == 0) return;
     const bool streaming = peers_.SlotState(slot) > 9 && !VideoClosed[p];
     if (p != 1 || streaming) FrameBuffer[p] = data;
-    if (!streaming || !form_) return;
+    if (!streaming || !panels_) return;
     // A peer sending faster than the table can sensibly draw gets its frames kept, not drawn.
     const double now = loop_.Now();
     if (FirstFrameShown[p] && now - lastDrawn_[p] < kMinDrawGap) return;
     lastDrawn_[p] = now;
-    VideoDisplay* show = form_->vshow[p];
-    if (!show->isVisibleTo(form_->Pic1) && !FirstFrameShown[p]) {
-        form_->ImgKuang[p]->show();
-        form_->PicLocal[p]->show();
+    if (!panels_->PictureShown(p) && !FirstFrameShown[p]) {
         timerVshow_[p]->Start();
-        show->show();
-        show->raise();
-        show->ShowFrame(FrameBuffer[p]);
+        panels_->OpenPanel(p, FrameBuffer[p]);
         FirstFrameShown[p] = true;
     } else {
-        show->ShowFrame(data);
+        panels_->Draw(p, data);
     }
     if (WindowOpen(p)) {
         windows_[p]->Display->show();
@@ -224,17 +201,13 @@ void PeerVideo::DataReceived(int slot, const QByteArray& data) {
 
 void PeerVideo::VshowTick(int p) {
     timerVshow_[p]->Stop();
-    if (!form_ || !form_->PicLocal[p]->isVisibleTo(form_->Pic1)) return;
-    for (int i = 0; i < 3; ++i) form_->vshow[p]->ShowFrame(FrameBuffer[p]);
+    if (!panels_ || !panels_->StripShown(p)) return;
+    for (int i = 0; i < 3; ++i) panels_->Draw(p, FrameBuffer[p]);
 }
 
 void PeerVideo::ClearPositionVideo(int p) {
     if (p < 1 || p > 3) return;
-    if (form_) {  // the panel frame stays, as when the table is left
-        form_->vshow[p]->hide();
-        form_->PicLocal[p]->hide();
-        form_->ImgShow[p]->hide();
-    }
+    if (panels_) panels_->HidePanel(p);  // the panel frame stays, as when the table is left
     FirstFrameShown[p] = false;
     VideoClosed[p] = false;
     SendCount[p - 1] = 0;

@@ -17,7 +17,7 @@
 
 namespace sorvik {
 
-class MainForm;
+class VideoPanels;
 class Desktop;
 
 // A snapshot's file name: year, month, day, hour, minute and second run together, ".bmp".
@@ -28,9 +28,9 @@ public:
     PeerVideo(const TableState& state, PeerTransport& peers, CaptureDevice& capture, EventLoop& loop,
               const LayoutScale& scale);
     ~PeerVideo();
-    // The table window whose controls show the video; messages go to its message lines, the
-    // album opens through the desktop, the music tool starts the music player.
-    void Attach(MainForm* form, const PictureSource* pictures, Desktop* desktop,
+    // The panels that show the video; messages go to the table's message lines, the album opens
+    // through the desktop, the music tool starts the music player.
+    void Attach(VideoPanels* panels, const PictureSource* pictures, Desktop* desktop,
                 std::function<void(const QString&)> addMessageLine, std::function<void()> launchMusic);
 
     // Connections.
@@ -99,7 +99,7 @@ private:
     CaptureDevice& capture_;
     EventLoop& loop_;
     const LayoutScale& scale_;
-    MainForm* form_ = nullptr;
+    VideoPanels* panels_ = nullptr;
     std::function<void(const QString&)> addMessageLine_;
     std::array<std::unique_ptr<Timer>, 4> timerVshow_{};  // Timer_Vshow1..3, one shot of 30 ms
 };

@@ -8,9 +8,9 @@
 #include <QUrl>
 
 #include "platform/Desktop.h"
-#include "table/MainForm.h"
 #include "video/PeerVideo.h"
 #include "video/VideoDisplay.h"
+#include "video/VideoPanels.h"
 #include "video/VideoWindow.h"
 
 namespace sorvik {
@@ -44,19 +44,19 @@ bool PeerVideo::WindowOpen(int p) const {
 
 void PeerVideo::PlaceWindow(int p, const double (&at)[4][2]) {
     VideoWindow& w = *windows_[p];
-    const QRect main = form_->geometry();
+    const QRect main = panels_->TableGeometry();
     w.move(main.left() + (main.width() - w.width()) / 2 + static_cast<int>(at[p][1] * main.width()),
            main.top() + (main.height() - w.height()) / 2 + static_cast<int>(at[p][0] * main.height()));
 }
 
 void PeerVideo::ToggleVideoWindow(int p) {
-    if (!form_ || p < 0 || p > 3) return;
+    if (!panels_ || p < 0 || p > 3) return;
     if (WindowOpen(p)) {  // open: closing unloads it
         CloseVideoWindow(p);
         return;
     }
     CloseVideoWindow(p);  // one hidden by closing the video: a fresh one opens
-    windows_[p] = std::make_unique<VideoWindow>(pictures_, scale_, form_);
+    windows_[p] = std::make_unique<VideoWindow>(pictures_, scale_, panels_->Table());
     VideoWindow* w = windows_[p].get();
     QObject::connect(w->ImgCmd[0], &PictureBox::clicked, w, [this, p] { CloseVideoWindow(p); });
     QObject::connect(w->ImgCmd[1], &PictureBox::clicked, w, [this, p] { ResizeVideoWindow(p, true); });
@@ -87,7 +87,7 @@ void PeerVideo::ResizeVideoWindow(int p, bool larger) {
         PlaceWindow(p, kResizedAt);
         return;
     }
-    const QRect main = form_->geometry();
+    const QRect main = panels_->TableGeometry();
     const int left = main.left() + static_cast<int>(0.05 * main.width());
     if (p == 0)
         w->move(left, static_cast<int>(0.93 * main.height()) - w->height());
@@ -108,7 +108,7 @@ void PeerVideo::ZoomTick() {
 // ---- The tool icons ----
 
 void PeerVideo::OnToolClick(int i) {
-    if (i < 0 || i > 15 || !form_) return;
+    if (i < 0 || i > 15 || !panels_) return;
     if (i <= 3) {
         switch (i) {
             case 0: OpenAlbum(); return;
@@ -127,28 +127,21 @@ void PeerVideo::OnToolClick(int i) {
 }
 
 void PeerVideo::OnToolHover(int i) {
-    if (i < 0 || i > 15 || !form_ || ImCmdHover[i]) return;
+    if (i < 0 || i > 15 || !panels_ || ImCmdHover[i]) return;
     ImCmdHover[i] = true;
-    PictureBox* icon = form_->ImCmd[i];
-    icon->SetPicture(VideoToolPicture(i, true));
+    panels_->HighlightTool(i, true);
     if (i > 3) return;
     static const char* const kTips[4] = {"像册", "放大", "拍照", "星河乐匣"};
-    TextLabel* tip = form_->Tiplbl;
-    tip->SetCaption(QString::fromUtf8(kTips[i]));
-    const PictureBox* strip = form_->PicLocal[0];
-    tip->resize(static_cast<int>((i == 3 ? 54 : 28) * scale_.ScaleX), static_cast<int>(16 * scale_.ScaleY));
-    tip->move(strip->x() + icon->x() + icon->width(), strip->y() + static_cast<int>(10 * scale_.ScaleY));
-    tip->show();
-    tip->raise();
+    panels_->ShowTip(i, QString::fromUtf8(kTips[i]));
 }
 
 void PeerVideo::OnStripHover() {
-    if (!form_) return;
-    form_->Tiplbl->hide();
+    if (!panels_) return;
+    panels_->HideTip();
     for (int i = 0; i < 16; ++i) {
         if (!ImCmdHover[i]) continue;
         ImCmdHover[i] = false;
-        form_->ImCmd[i]->SetPicture(VideoToolPicture(i, false));
+        panels_->HighlightTool(i, false);
     }
 }
 
@@ -174,21 +167,14 @@ void PeerVideo::Snapshot(const QByteArray& frame) {
 void PeerVideo::CloseVideo(int p) {
     if (VideoClosed[p]) return;
     VideoClosed[p] = true;
-    form_->PicLocal[p]->hide();
-    VideoDisplay* show = form_->vshow[p];
-    show->setVisible(!show->isVisibleTo(form_->Pic1));
+    panels_->ClosePanel(p);
     if (WindowOpen(p)) windows_[p]->hide();
-    form_->ImgShow[p]->show();
-    form_->ImgShow[p]->raise();
 }
 
 void PeerVideo::ShowVideoAgain(int p) {
-    if (p < 1 || p > 3 || !form_) return;
+    if (p < 1 || p > 3 || !panels_) return;
     VideoClosed[p] = false;
-    form_->PicLocal[p]->show();
-    form_->vshow[p]->show();
-    form_->vshow[p]->raise();
-    form_->ImgShow[p]->hide();  // its work is done until the video is closed again
+    panels_->ReopenPanel(p);
     timerVshow_[p]->Start();
 }
 
