@@ -3,6 +3,8 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "session/core/LoginKeys.h"
+
 namespace sorvik::relay {
 
 Relay::Relay(QObject* parent) : QObject(parent) {
@@ -55,10 +57,14 @@ void Relay::OnData(QTcpSocket* s) {
     auto it = peers_.find(s);
     if (it == peers_.end()) return;
     Peer& p = *it->second;
+    if (p.closing) {
+        s->readAll();
+        return;
+    }
     p.reader.Append(s->readAll());
     while (auto m = p.reader.Next()) {
         Handle(p, *m);
-        if (peers_.find(s) == peers_.end()) return;  // the link ended while handling
+        if (peers_.find(s) == peers_.end() || p.closing) return;  // the link ended while handling
     }
     if (p.reader.Bad()) {
         Log(QStringLiteral("event=dropped reason=bad_message account=%1").arg(p.account));
@@ -78,26 +84,38 @@ void Relay::OnGone(QTcpSocket* s) {
     }
 }
 
-void Relay::Handle(Peer& p, const Message& m) {
-    if (m.type == kLogin) {
-        if (!p.account.isEmpty()) return;
-        // A second login of one account takes over: the older link ends.
-        for (auto& [socket, other] : peers_)
-            if (other.get() != &p && other->account == m.account) {
-                other->account.clear();
-                socket->abort();
-                break;
-            }
-        p.account = m.account;
+void Relay::HandleLogin(Peer& p, const Message& m) {
+    if (!p.account.isEmpty()) return;
+    if (!secret_.isEmpty() && !KeysMatch(m.key, KeyFor(secret_, m.account))) {
+        // Refused before anything else: a wrong key never touches the account's own link.
         Message reply;
         reply.type = kRelayState;
-        reply.state = 2;
+        reply.state = kRelayRefused;
         p.socket->write(Encode(reply));
-        Log(QStringLiteral("event=login account=%1").arg(p.account));
-        RefreshPeer(p);
-        Refresh(p.account);
+        p.closing = true;
+        Log(QStringLiteral("event=login_refused account=%1 reason=key_mismatch").arg(m.account));
+        p.socket->disconnectFromHost();
         return;
     }
+    // A second login of one account takes over: the older link ends.
+    for (auto& [socket, other] : peers_)
+        if (other.get() != &p && other->account == m.account) {
+            other->account.clear();
+            socket->abort();
+            break;
+        }
+    p.account = m.account;
+    Message reply;
+    reply.type = kRelayState;
+    reply.state = kRelayLoggedIn;
+    p.socket->write(Encode(reply));
+    Log(QStringLiteral("event=login account=%1").arg(p.account));
+    RefreshPeer(p);
+    Refresh(p.account);
+}
+
+void Relay::Handle(Peer& p, const Message& m) {
+    if (m.type == kLogin) return HandleLogin(p, m);
     if (p.account.isEmpty()) return;  // nothing counts before the login
     switch (m.type) {
         case kLogout: p.socket->disconnectFromHost(); return;
