@@ -1,5 +1,5 @@
 // The relay on loopback, in this process and as the program: the login message with its key,
-// refusals under a secret, and takeovers.
+// refusals under a secret, takeovers, and the flow of frames to a peer that falls behind.
 
 #include <gtest/gtest.h>
 
@@ -106,6 +106,18 @@ public:
     }
     bool Closed() const { return socket.state() == QAbstractSocket::UnconnectedState; }
     bool WaitClosed() { return WaitFor([this] { return Closed(); }); }
+    // Reading stops: at most `bytes` are taken from the kernel, and the kernel keeps little.
+    void StopReading(int bytes) {
+        reading_ = false;
+        socket.setReadBufferSize(bytes);
+        socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, bytes);
+    }
+    void ReadAgain() {
+        reading_ = true;
+        socket.setReadBufferSize(0);
+        socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 1 << 20);
+        Pull();
+    }
 
     QTcpSocket socket;
     std::vector<Message> got;
@@ -153,6 +165,11 @@ QByteArray NumberedFrame(int n, int size = 8192) {
     f[2] = static_cast<char>(n >> 8);
     f[3] = static_cast<char>(n);
     return f;
+}
+
+int NumberOf(const QByteArray& frame) {
+    const auto* b = reinterpret_cast<const uint8_t*>(frame.constData());
+    return int(b[0]) << 24 | int(b[1]) << 16 | int(b[2]) << 8 | int(b[3]);
 }
 
 TEST(RelayProtocol, TheLoginCarriesTheAccountAndTheKey) {
@@ -285,6 +302,128 @@ TEST(RelayLogin, WithoutASecretASecondLoginTakesOver) {
     EXPECT_TRUE(p.ann->WaitClosed());
     EXPECT_FALSE(again->Closed());
     EXPECT_TRUE(WaitFor([&] { return r.relay.Connections() == 2; }));
+}
+
+// Sends numbered frames from ann until `until` holds or `most` were sent; returns the count.
+int Flood(Pair& p, int first, int most, const std::function<bool()>& until) {
+    int sent = 0;
+    while (sent < most && !until()) {
+        p.ann->Write(Send(3, kFrame, NumberedFrame(first + sent)));
+        ++sent;
+        QCoreApplication::processEvents();
+    }
+    return sent;
+}
+
+TEST(RelayFlow, APeerThatStopsReadingLimitsItsSenderOnceAndFullRateComesBackOnce) {
+    LiveRelay r;
+    Pair p(r);
+    ASSERT_TRUE(p.ok);
+    p.ben->StopReading(16 * 1024);
+    const int flooded = Flood(p, 1, 20000, [&] { return p.ann->LastSlotState(3) == kSlotLimited; });
+    ASSERT_EQ(p.ann->LastSlotState(3), kSlotLimited) << "after " << flooded << " frames";
+    // More frames while ben still reads nothing: no further report.
+    Flood(p, 1 + flooded, 200, [] { return false; });
+    WaitFor([] { return false; }, 200);
+    EXPECT_EQ(p.ann->SlotStates(3), (std::vector<int>{kSlotWaiting, kSlotReady, kSlotLimited}));
+
+    // Ben reads again. The newest frame sent meanwhile waited for the link, and comes last.
+    p.ben->ReadAgain();
+    int next = 1 + flooded + 200;
+    ASSERT_TRUE(WaitFor([&] {
+        const auto got = p.ben->Received();
+        return !got.empty() && NumberOf(got.back().bytes) == next - 1;
+    }, 20000));
+    // Ann sends a frame each time the last one arrived, as to a peer keeping up.
+    int paced = 0;
+    for (; paced < 3 * Relay::kRecoverFrames && p.ann->LastSlotState(3) != kSlotReady; ++paced, ++next) {
+        p.ann->Write(Send(3, kFrame, NumberedFrame(next)));
+        ASSERT_TRUE(WaitFor([&] {
+            const auto got = p.ben->Received();
+            return !got.empty() && NumberOf(got.back().bytes) == next;
+        })) << next;
+    }
+    EXPECT_EQ(p.ann->LastSlotState(3), kSlotReady);
+    EXPECT_GE(paced, Relay::kRecoverFrames - 1);  // not before the peer kept up for a while
+    // Frames at an easy pace change nothing more.
+    for (int i = 0; i < 5; ++i, ++next) {
+        p.ann->Write(Send(3, kFrame, NumberedFrame(next)));
+        ASSERT_TRUE(WaitFor([&] { return NumberOf(p.ben->Received().back().bytes) == next; }));
+    }
+    EXPECT_EQ(p.ann->SlotStates(3), (std::vector<int>{kSlotWaiting, kSlotReady, kSlotLimited, kSlotReady}));
+    // Ben got frames in the order sent, some dropped, none twice.
+    const auto got = p.ben->Received();
+    for (size_t i = 1; i < got.size(); ++i) EXPECT_LT(NumberOf(got[i - 1].bytes), NumberOf(got[i].bytes));
+    EXPECT_LT(got.size(), size_t(next - 1));
+}
+
+TEST(RelayFlow, FormatsAndModesAreNeverDroppedAndKeepTheirPlace) {
+    LiveRelay r;
+    Pair p(r);
+    ASSERT_TRUE(p.ok);
+    p.ben->StopReading(16 * 1024);
+    Flood(p, 1, 20000, [&] { return p.ann->LastSlotState(3) == kSlotLimited; });
+    ASSERT_EQ(p.ann->LastSlotState(3), kSlotLimited);
+    // Frames and settings mixed, each numbered in one sequence: a setting carries its number
+    // as decimal text, as the client sends values. Up to five settings in a row.
+    const int start = 1000000;
+    std::vector<int> settings;
+    int n = start;
+    for (int round = 0; round < 300; ++round) {
+        p.ann->Write(Send(3, kFrame, NumberedFrame(n++)));
+        for (int k = 0; k < round % 6; ++k) {
+            settings.push_back(n);
+            p.ann->Write(Send(3, k % 2 ? kMode : kFormat, QByteArray::number(n++)));
+        }
+        QCoreApplication::processEvents();
+    }
+    // A frame far larger than what the stalled link lets through keeps it busy whatever the
+    // kernel still takes; the last frame is not replaced by any: it waits, and goes before
+    // the setting after it.
+    p.ann->Write(Send(3, kFrame, NumberedFrame(n++, 900 * 1024)));
+    const int lastFrame = n;
+    p.ann->Write(Send(3, kFrame, NumberedFrame(n++)));
+    settings.push_back(n);
+    p.ann->Write(Send(3, kMode, QByteArray::number(n)));
+    // The relay answers in order: once this request is answered, it has seen all the above.
+    p.ann->Write(Request(2, "nobody"));
+    ASSERT_TRUE(WaitFor([&] { return p.ann->LastSlotState(2) == kSlotWaiting; }));
+    p.ben->ReadAgain();
+    auto arrived = [&](int number) {
+        for (const Message& m : p.ben->Received())
+            if ((m.kind == kFrame ? NumberOf(m.bytes) : m.bytes.toInt()) == number) return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor([&] { return arrived(lastFrame) && arrived(n); }, 20000));
+    std::vector<int> order, settingsGot;
+    for (const Message& m : p.ben->Received()) {
+        if (m.kind == kFrame && NumberOf(m.bytes) < start) continue;  // from the flood
+        const int number = m.kind == kFrame ? NumberOf(m.bytes) : m.bytes.toInt();
+        order.push_back(number);
+        if (m.kind != kFrame) settingsGot.push_back(number);
+        EXPECT_EQ(m.slot, 1);
+    }
+    EXPECT_EQ(settingsGot, settings);  // every one, in order
+    for (size_t i = 1; i < order.size(); ++i) EXPECT_LT(order[i - 1], order[i]) << i;
+}
+
+TEST(RelayFlow, APeerThatReadsNothingWhileSettingsPourInIsCutOff) {
+    LiveRelay r;
+    Pair p(r);
+    ASSERT_TRUE(p.ok);
+    p.ben->StopReading(16 * 1024);
+    // Settings are never dropped, so what a peer leaves unread is bounded by cutting it off.
+    QByteArray batch;
+    for (int i = 0; i < 10000; ++i) batch += Encode(Send(3, i % 2 ? kMode : kFormat, QByteArray::number(i)));
+    for (qint64 sent = 0; sent < 8 * Relay::kMaxUnwritten && r.relay.Connections() == 2; sent += batch.size()) {
+        p.ann->socket.write(batch);
+        p.ann->socket.flush();
+        QCoreApplication::processEvents();
+    }
+    // Ben's end, reading nothing, may not see it yet; the relay has let it go.
+    EXPECT_TRUE(WaitFor([&] { return r.relay.Connections() == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return p.ann->LastSlotState(3) == kSlotWaiting; }));
+    EXPECT_FALSE(p.ann->Closed());
 }
 
 // The program: its secret file and what its log says of a refusal.
