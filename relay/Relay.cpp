@@ -3,6 +3,8 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "session/core/LoginKeys.h"
+
 namespace sorvik::relay {
 
 Relay::Relay(QObject* parent) : QObject(parent) {
@@ -43,11 +45,15 @@ void Relay::OnConnection() {
         });
         connect(s, &QTcpSocket::readyRead, this, [this, s] { OnData(s); });
         connect(s, &QTcpSocket::disconnected, this, [this, s] { OnGone(s); });
-        connect(s, &QTcpSocket::bytesWritten, this, [this, s] {
-            auto it = peers_.find(s);
-            if (it == peers_.end() || it->second->account.isEmpty()) return;
-            Refresh(it->second->account);  // a peer that caught up lifts the limit
-        });
+        // Queued: Write's flush reports here at once, and the pump must not run inside a write.
+        connect(
+            s, &QTcpSocket::bytesWritten, this,
+            [this, s] {
+                auto it = peers_.find(s);
+                if (it == peers_.end() || it->second->account.isEmpty()) return;
+                Pump(*it->second);  // the link took what it had: the next frame may go
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -55,10 +61,14 @@ void Relay::OnData(QTcpSocket* s) {
     auto it = peers_.find(s);
     if (it == peers_.end()) return;
     Peer& p = *it->second;
+    if (p.closing) {
+        s->readAll();
+        return;
+    }
     p.reader.Append(s->readAll());
     while (auto m = p.reader.Next()) {
         Handle(p, *m);
-        if (peers_.find(s) == peers_.end()) return;  // the link ended while handling
+        if (peers_.find(s) == peers_.end() || p.closing) return;  // the link ended while handling
     }
     if (p.reader.Bad()) {
         Log(QStringLiteral("event=dropped reason=bad_message account=%1").arg(p.account));
@@ -70,6 +80,7 @@ void Relay::OnGone(QTcpSocket* s) {
     auto it = peers_.find(s);
     if (it == peers_.end()) return;
     const QString account = it->second->account;
+    for (int slot = 1; slot <= kSlots; ++slot) ClearLanes(*it->second, slot);
     peers_.erase(it);
     s->deleteLater();
     if (!account.isEmpty()) {
@@ -78,35 +89,50 @@ void Relay::OnGone(QTcpSocket* s) {
     }
 }
 
-void Relay::Handle(Peer& p, const Message& m) {
-    if (m.type == kLogin) {
-        if (!p.account.isEmpty()) return;
-        // A second login of one account takes over: the older link ends.
-        for (auto& [socket, other] : peers_)
-            if (other.get() != &p && other->account == m.account) {
-                other->account.clear();
-                socket->abort();
-                break;
-            }
-        p.account = m.account;
+void Relay::HandleLogin(Peer& p, const Message& m) {
+    if (!p.account.isEmpty()) return;
+    if (!secret_.isEmpty() && !KeysMatch(m.key, KeyFor(secret_, m.account))) {
+        // Refused before anything else: a wrong key never touches the account's own link.
         Message reply;
         reply.type = kRelayState;
-        reply.state = 2;
+        reply.state = kRelayRefused;
         p.socket->write(Encode(reply));
-        Log(QStringLiteral("event=login account=%1").arg(p.account));
-        RefreshPeer(p);
-        Refresh(p.account);
+        p.closing = true;
+        Log(QStringLiteral("event=login_refused account=%1 reason=key_mismatch").arg(m.account));
+        p.socket->disconnectFromHost();
         return;
     }
+    // A second login of one account takes over: the older link ends.
+    for (auto& [socket, other] : peers_)
+        if (other.get() != &p && other->account == m.account) {
+            for (int slot = 1; slot <= kSlots; ++slot) ClearLanes(*other, slot);
+            other->account.clear();
+            socket->abort();
+            break;
+        }
+    p.account = m.account;
+    Message reply;
+    reply.type = kRelayState;
+    reply.state = kRelayLoggedIn;
+    p.socket->write(Encode(reply));
+    Log(QStringLiteral("event=login account=%1").arg(p.account));
+    RefreshPeer(p);
+    Refresh(p.account);
+}
+
+void Relay::Handle(Peer& p, const Message& m) {
+    if (m.type == kLogin) return HandleLogin(p, m);
     if (p.account.isEmpty()) return;  // nothing counts before the login
     switch (m.type) {
         case kLogout: p.socket->disconnectFromHost(); return;
         case kRequest:
+            ClearLanes(p, m.slot);
             p.wants[m.slot] = m.account;
             RefreshPeer(p);
             Refresh(p.account);
             return;
         case kClose:
+            ClearLanes(p, m.slot);
             p.wants[m.slot].clear();
             p.reported[m.slot] = 0;
             Refresh(p.account);
@@ -115,16 +141,13 @@ void Relay::Handle(Peer& p, const Message& m) {
             int slot = 0;
             Peer* to = Partner(p, m.slot, &slot);
             if (!to) return;
-            if (to->socket->bytesToWrite() > kBacklog) {
-                Report(p, m.slot, kSlotLimited);  // dropped: the peer is behind
-                return;
-            }
             Message out;
             out.type = kReceived;
             out.slot = static_cast<uint8_t>(slot);
             out.kind = m.kind;
             out.bytes = m.bytes;
-            to->socket->write(Encode(out));
+            if (m.kind == kFrame) OfferFrame(*to, slot, Encode(out));
+            else OfferSetting(*to, slot, Encode(out));
             return;
         }
         default: return;
@@ -133,7 +156,7 @@ void Relay::Handle(Peer& p, const Message& m) {
 
 Relay::Peer* Relay::Partner(const Peer& p, int slot, int* partnerSlot) {
     const QString& wanted = p.wants[slot];
-    if (wanted.isEmpty() || wanted == p.account) return nullptr;
+    if (p.account.isEmpty() || wanted.isEmpty() || wanted == p.account) return nullptr;
     for (auto& [socket, other] : peers_) {
         if (other->account != wanted) continue;
         for (int t = 1; t <= kSlots; ++t)
@@ -162,7 +185,7 @@ void Relay::RefreshPeer(Peer& p) {
         int t = 0;
         Peer* to = Partner(p, s, &t);
         int state = kSlotWaiting;
-        if (to) state = to->socket->bytesToWrite() > kBacklog ? kSlotLimited : kSlotReady;
+        if (to) state = to->lanes[t].limited ? kSlotLimited : kSlotReady;
         Report(p, s, state);
     }
 }
@@ -174,6 +197,87 @@ void Relay::Refresh(const QString& account) {
                 RefreshPeer(*other);
                 break;
             }
+}
+
+void Relay::ClearLanes(Peer& p, int slot) {
+    int t = 0;
+    if (Peer* to = Partner(p, slot, &t)) to->lanes[t] = Lane{};
+    p.lanes[slot] = Lane{};
+}
+
+void Relay::OfferFrame(Peer& to, int slot, const QByteArray& encoded) {
+    Lane& lane = to.lanes[slot];
+    if (!lane.waiting.isEmpty()) {
+        // The newer frame replaces the waiting one; what was sent after that one goes first.
+        lane.waiting.clear();
+        const std::vector<QByteArray> after = std::move(lane.after);
+        lane.after.clear();
+        for (const QByteArray& setting : after) Write(to, setting);
+        Dropped(to, slot);
+    }
+    lane.waiting = encoded;
+    Pump(to);
+}
+
+void Relay::OfferSetting(Peer& to, int slot, const QByteArray& encoded) {
+    Lane& lane = to.lanes[slot];
+    if (lane.waiting.isEmpty()) return Write(to, encoded);
+    lane.after.push_back(encoded);
+    if (static_cast<int>(lane.after.size()) <= kMaxSettingsBehind) return;
+    // A sender that only changes settings does not pile them up here: the frame gives way.
+    lane.waiting.clear();
+    const std::vector<QByteArray> after = std::move(lane.after);
+    lane.after.clear();
+    for (const QByteArray& setting : after) Write(to, setting);
+    Dropped(to, slot);
+}
+
+void Relay::Pump(Peer& to) {
+    if (to.closing || to.socket->bytesToWrite() > 0) return;
+    for (int i = 0; i < kSlots; ++i) {
+        const int slot = 1 + (to.nextLane - 1 + i) % kSlots;
+        Lane& lane = to.lanes[slot];
+        if (lane.waiting.isEmpty()) continue;
+        to.nextLane = slot % kSlots + 1;  // the other slots come first next time
+        const QByteArray frame = std::move(lane.waiting);
+        lane.waiting.clear();
+        const std::vector<QByteArray> after = std::move(lane.after);
+        lane.after.clear();
+        Write(to, frame);
+        for (const QByteArray& setting : after) Write(to, setting);
+        Delivered(to, slot);
+        return;
+    }
+}
+
+void Relay::Delivered(Peer& to, int slot) {
+    Lane& lane = to.lanes[slot];
+    if (!lane.limited || ++lane.streak < kRecoverFrames) return;
+    lane.limited = false;
+    int s = 0;
+    if (Peer* from = Partner(to, slot, &s)) Report(*from, s, kSlotReady);
+}
+
+void Relay::Dropped(Peer& to, int slot) {
+    Lane& lane = to.lanes[slot];
+    lane.streak = 0;
+    if (lane.limited) return;
+    lane.limited = true;
+    int s = 0;
+    if (Peer* from = Partner(to, slot, &s)) Report(*from, s, kSlotLimited);
+}
+
+void Relay::Write(Peer& to, const QByteArray& encoded) {
+    if (to.closing) return;
+    to.socket->write(encoded);
+    to.socket->flush();  // the kernel takes what it can now, so "taken" means taken
+    if (to.socket->bytesToWrite() > kMaxUnwritten) {
+        // Only formats and modes pile up this far: a peer that reads nothing is cut off. Never
+        // inside a handler: the caller may be walking the peers.
+        to.closing = true;
+        Log(QStringLiteral("event=dropped reason=not_reading account=%1").arg(to.account));
+        QMetaObject::invokeMethod(to.socket, [s = to.socket] { s->abort(); }, Qt::QueuedConnection);
+    }
 }
 
 }  // namespace sorvik::relay

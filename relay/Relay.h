@@ -1,8 +1,17 @@
 #pragma once
 // The video relay: players log in under their account and ask for one slot per peer; when
 // two players have asked for each other, the relay pairs those two slots and carries what
-// one sends to the other. A peer that falls behind gets frames dropped, and the sender is
-// told its slot is limited until the peer catches up.
+// one sends to the other.
+//
+// With a secret, a login must carry the account's key (KeyFor); a wrong one is refused and
+// cannot take an account's place.
+//
+// Frames to a peer go one at a time: a frame is written only once the peer's link has taken
+// everything written before, and per (peer, slot) at most one frame waits meanwhile; a newer
+// one replaces it, and that is a drop. Formats and modes are never dropped and keep their
+// place among the frames. The sender's slot turns limited at the first drop and full rate
+// again after kRecoverFrames frames in a row reached the peer without a drop: one report each
+// way, not one per frame.
 
 #include <QObject>
 #include <QTcpServer>
@@ -10,6 +19,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "video/core/RelayProtocol.h"
 
@@ -23,33 +33,60 @@ public:
     bool Listen(const QHostAddress& address, quint16 port);
     quint16 Port() const { return server_.serverPort(); }
     int Connections() const { return static_cast<int>(peers_.size()); }
+    // Logins must carry KeyFor(secret, account) from now on; empty: any key (or none).
+    void SetSecret(const QByteArray& secret) { secret_ = secret; }
 
     static constexpr int kMaxConnections = 256;
     static constexpr int kMaxPerAddress = 64;  // loopback tests and a LAN café share addresses
     static constexpr int kLoginMs = 10000;
-    static constexpr qint64 kBacklog = 2 << 20;  // bytes queued to a peer before frames drop
+    static constexpr int kRecoverFrames = 10;      // frames in a row without a drop before full rate again
+    static constexpr int kMaxSettingsBehind = 32;  // formats and modes held behind a waiting frame
+    static constexpr qint64 kMaxUnwritten = 4 << 20;  // bytes a peer leaves unread before it is cut off
 
 private:
+    // What goes to a peer on one of its slots.
+    struct Lane {
+        QByteArray waiting;             // an encoded frame, waiting for the link
+        std::vector<QByteArray> after;  // formats and modes sent after the waiting frame
+        bool limited = false;           // a frame was dropped and the peer has not kept up since
+        int streak = 0;                 // frames delivered since the last drop
+    };
     struct Peer {
         QTcpSocket* socket = nullptr;
         Reader reader;
         QString account;  // empty until logged in
+        bool closing = false;  // refused or cut off: nothing more it sends counts
         std::array<QString, kSlots + 1> wants{};  // slot -> the account asked for
         std::array<int, kSlots + 1> reported{};   // the slot state last sent
+        std::array<Lane, kSlots + 1> lanes{};     // slot -> what waits to go to this peer
+        int nextLane = 1;                         // where the next look for a waiting frame starts
     };
     void OnConnection();
     void OnData(QTcpSocket* socket);
     void OnGone(QTcpSocket* socket);
     void Handle(Peer& p, const Message& m);
+    void HandleLogin(Peer& p, const Message& m);
     // The peer and its slot paired with slot `slot` of `p`, if both asked for each other.
     Peer* Partner(const Peer& p, int slot, int* partnerSlot);
     void Report(Peer& p, int slot, int state);
     // Sends every slot state that changed for the peers holding `account` on a slot.
     void Refresh(const QString& account);
     void RefreshPeer(Peer& p);
+    // Forgets what waits on both sides of the pairing of `p`'s slot, before it changes.
+    void ClearLanes(Peer& p, int slot);
+    // A frame for `to` on its slot `slot`: out now when the link is free, else it waits.
+    void OfferFrame(Peer& to, int slot, const QByteArray& encoded);
+    // A format or mode for `to`: out now, or behind the frame waiting on that slot.
+    void OfferSetting(Peer& to, int slot, const QByteArray& encoded);
+    // Writes one waiting frame when the link of `to` has taken everything before.
+    void Pump(Peer& to);
+    void Delivered(Peer& to, int slot);
+    void Dropped(Peer& to, int slot);
+    void Write(Peer& to, const QByteArray& encoded);
     void Log(const QString& line) const;
 
     QTcpServer server_;
+    QByteArray secret_;
     std::map<QTcpSocket*, std::unique_ptr<Peer>> peers_;
 };
 

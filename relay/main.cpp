@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Relay.h"
+#include "session/core/LoginKeys.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -15,7 +16,13 @@ int main(int argc, char** argv) {
     const QCommandLineOption port("port", "Port to listen on (default 8888).", "n", "8888");
     const QCommandLineOption listen("listen", "Address to listen on (default 127.0.0.1).", "address",
                                     "127.0.0.1");
-    parser.addOptions({port, listen});
+    const QCommandLineOption secretFile(
+        "secret-file",
+        "Accept a login only with the key issued for its account under the secret in this file, "
+        "as sorvik-server --issue-key prints it (at least 16 bytes; one trailing newline is not "
+        "part of it). Without it any key is accepted.",
+        "path");
+    parser.addOptions({port, listen, secretFile});
     parser.process(app);
     bool ok = false;
     const int n = parser.value(port).toInt(&ok);
@@ -25,10 +32,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     sorvik::relay::Relay relay;
+    if (parser.isSet(secretFile)) {
+        QString why;
+        const std::optional<QByteArray> secret = sorvik::ReadSecretFile(parser.value(secretFile), &why);
+        if (!secret) {
+            std::fprintf(stderr, "sorvik-relay: %s\n", qPrintable(why));
+            return 2;
+        }
+        relay.SetSecret(*secret);
+    }
     if (!relay.Listen(address, static_cast<quint16>(n))) {
         std::fprintf(stderr, "sorvik-relay: cannot listen on %s:%d\n", qPrintable(address.toString()), n);
         return 1;
     }
-    std::fprintf(stderr, "event=listening address=%s port=%d\n", qPrintable(address.toString()), n);
+    std::fprintf(stderr, "event=listening address=%s port=%d keys=%s\n", qPrintable(address.toString()), n,
+                 parser.isSet(secretFile) ? "issued" : "any");
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "Frames.h"
 
 #include "platform/Gbk.h"
+#include "session/core/LoginKeys.h"
 
 namespace sorvik::server {
 
@@ -14,6 +15,20 @@ PacketFrame Blank(uint8_t type) {
 
 void WriteCards(PacketFrame& f, int start, const Hand3& hand) {
     for (int d = 0; d < 3; ++d) WriteLE(f, start + 4 * d, 4, hand[d].Code());
+}
+
+// The login's key field is exactly `key` followed by zeros, compared in constant time.
+bool KeyFieldHolds(const PacketFrame& f, const std::string& key) {
+    if (key.size() > 240) return false;
+    PacketFrame expected{};
+    WriteAscii(expected, 32, 240, key);
+    QByteArray got, want;
+    for (int i = 32; i < 272; ++i) {
+        if (i == 261 || i == 262) continue;  // a reconnect's session tag
+        got.append(char(f[i]));
+        want.append(char(expected[i]));
+    }
+    return KeysMatch(got, want);
 }
 
 }  // namespace
@@ -215,7 +230,8 @@ bool CardBytesEmpty(const PacketFrame& f, int from, int to) {
     return true;
 }
 
-LoginRequest ParseLogin(const PacketFrame& f, const std::optional<std::string>& key) {
+LoginRequest ParseLogin(const PacketFrame& f, const std::optional<std::string>& key,
+                        const std::optional<QByteArray>& secret) {
     LoginRequest req;
     if (f[3] != kLogin) { req.problem = "not_a_login"; return req; }
     req.reconnectMark = f[4] == 28;
@@ -230,14 +246,11 @@ LoginRequest ParseLogin(const PacketFrame& f, const std::optional<std::string>& 
         if (c < 0x21 || c > 0x7E) { req.problem = "name_not_printable"; return req; }
     }
     req.name.assign(reinterpret_cast<const char*>(&f[16]), len);
-    if (key) {
-        PacketFrame expected{};
-        if (key->size() > 240) { req.problem = "key_mismatch"; return req; }
-        WriteAscii(expected, 32, 240, *key);
-        for (int i = 32; i < 272; ++i) {
-            if (i == 261 || i == 262) continue;
-            if (f[i] != expected[i]) { req.problem = "key_mismatch"; return req; }
-        }
+    std::optional<std::string> expected = key;
+    if (secret) expected = KeyFor(*secret, QString::fromLatin1(req.name.data(), len)).toStdString();
+    if (expected && !KeyFieldHolds(f, *expected)) {
+        req.problem = "key_mismatch";
+        return req;
     }
     req.valid = true;
     return req;

@@ -3,6 +3,7 @@
 // parsing of the frames it receives. Which cards a recipient may see is decided here, in
 // TurnUpdateFor, and nowhere else.
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 #include <string>
@@ -53,8 +54,11 @@ struct LoginRequest {
     bool reconnectMark = false;
     uint16_t tag = 0;  // bytes 261..262 of a marked login
 };
-// `key`: when set, only this key is accepted; bytes 261..262 are left out of the check.
-LoginRequest ParseLogin(const PacketFrame& f, const std::optional<std::string>& key);
+// `key`: when set, only this key is accepted. `secret`: when set, only the key issued for
+// the name under it (KeyFor). The key field is bytes 32..271 less the tag bytes 261..262: the
+// key's characters from byte 32, zeros after them.
+LoginRequest ParseLogin(const PacketFrame& f, const std::optional<std::string>& key,
+                        const std::optional<QByteArray>& secret = std::nullopt);
 
 // A session tag at bytes 260..261 (low byte first), on every frame but type 29.
 inline void StampTag(PacketFrame& f, uint16_t tag) {

@@ -1,7 +1,10 @@
 #include "Options.h"
 
 #include <QCommandLineParser>
+#include <QHostAddress>
 #include <random>
+
+#include "session/core/LoginKeys.h"
 
 namespace sorvik::server {
 
@@ -23,6 +26,7 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
     QCommandLineParser p;
     p.setApplicationDescription("Reference game server for the Sorvik table client, with bots.");
     const QCommandLineOption help({"h", "help"}, "Show this help.");
+    const QCommandLineOption listen("listen", "Address to listen on (default 127.0.0.1).", "address", "127.0.0.1");
     const QCommandLineOption port("port", "Loopback port (1..32767), or 'auto' for a free one in 20000..32767.", "port", "20000");
     const QCommandLineOption bots("bots", "Bots per table, 0..4 (4: bot-only tables).", "n", "3");
     const QCommandLineOption tables("tables", "Bot-only tables to run when --bots is 4.", "n", "1");
@@ -35,13 +39,18 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
     const QCommandLineOption fast("fast", "No think time, ready delay, deal wait or start countdown.");
     const QCommandLineOption hands("hands", "Stop after this many settled hands and print a summary.", "n", "0");
     const QCommandLineOption key("key", "Accept only this login key.", "key");
+    const QCommandLineOption secretFile("secret-file",
+        "Accept a login only with the key issued for its name under the secret in this file "
+        "(at least 16 bytes; one trailing newline is not part of it).", "path");
+    const QCommandLineOption issueKey("issue-key", "Print the login key of this name (needs --secret-file) and exit.",
+                                      "name");
     const QCommandLineOption refuse("refuse", "Refuse every login with result 2 or 3.", "result");
     const QCommandLineOption news("news-url", "Page address sent with the login reply.", "url");
     const QCommandLineOption base("base", "Base stake in coins per unit.", "coins", "100");
     const QCommandLineOption coins("coins", "Coins of a new account and of every bot.", "coins", "500000");
     const QCommandLineOption pot("pot-limit", "Units in the pot that open all hands.", "units", "500");
-    p.addOptions({help, port, bots, tables, think, ready, deal, start, turn, seed, fast, hands, key, refuse,
-                  news, base, coins, pot});
+    p.addOptions({help, listen, port, bots, tables, think, ready, deal, start, turn, seed, fast, hands, key, secretFile,
+                  issueKey, refuse, news, base, coins, pot});
     r.usage = p.helpText().toStdString();
     if (!p.parse(arguments)) {
         r.ok = false;
@@ -63,6 +72,8 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
         return r;
     };
     int64_t v = 0;
+    if (QHostAddress(p.value(listen)).isNull()) return fail("listen (an IP address such as 127.0.0.1)");
+    o.listen = p.value(listen);
     if (p.value(port) == "auto") o.port = 0;
     else if (ToInt(p.value(port), 1, 32767, v)) o.port = int(v);
     else return fail("port (1..32767 or auto)");
@@ -91,6 +102,34 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
             if (c.unicode() < 0x20 || c.unicode() > 0x7E) return fail("key (printable single-byte text)");
         if (k.size() > 240) return fail("key (at most 240 characters)");
         o.key = k.toStdString();
+    }
+    if (p.isSet(secretFile)) {
+        // One rule per server: a fixed key and issued keys do not go together.
+        if (p.isSet(key)) {
+            r.ok = false;
+            r.error = "--key and --secret-file do not go together";
+            return r;
+        }
+        QString why;
+        o.secret = ReadSecretFile(p.value(secretFile), &why);
+        if (!o.secret) {
+            r.ok = false;
+            r.error = why.toStdString();
+            return r;
+        }
+    }
+    if (p.isSet(issueKey)) {
+        // A name the login accepts: 1..16 printable single-byte characters, no spaces.
+        const QString name = p.value(issueKey);
+        bool printable = !name.isEmpty() && name.size() <= 16;
+        for (QChar c : name) printable &= c.unicode() > 0x20 && c.unicode() < 0x7F;
+        if (!printable) return fail("issue-key (a login name: 1..16 printable characters, no spaces)");
+        if (!o.secret) {
+            r.ok = false;
+            r.error = "--issue-key needs --secret-file";
+            return r;
+        }
+        r.issueKey = name.toStdString();
     }
     if (p.isSet(refuse)) {
         if (!ToInt(p.value(refuse), 2, 3, v)) return fail("refuse (2 or 3)");

@@ -2,6 +2,7 @@
 // The command line of sorvik-server.
 
 #include <QStringList>
+#include <optional>
 #include <string>
 
 #include "Server.h"
@@ -12,6 +13,7 @@ struct ParsedOptions {
     ServerOptions server;
     bool ok = true;
     bool help = false;
+    std::optional<std::string> issueKey;  // print this name's key and exit
     std::string error;
     std::string usage;
 };

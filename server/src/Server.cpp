@@ -111,9 +111,9 @@ TableOptions Server::TableOptionsFor(int humanSeats) const {
 }
 
 bool Server::Listen() {
-    const QHostAddress loopback(QHostAddress::LocalHost);
+    const QHostAddress address(opt_.listen);
     if (opt_.port != 0) {
-        if (!listener_.listen(loopback, quint16(opt_.port))) {
+        if (!listener_.listen(address, quint16(opt_.port))) {
             log_.Event("listen_failed", {{"port", opt_.port}, {"error", listener_.errorString().toStdString()}});
             return false;
         }
@@ -123,15 +123,16 @@ bool Server::Listen() {
         Rng pick(uint64_t(rd()) << 32 | rd());
         for (int attempt = 0; attempt < 200 && !port_; ++attempt) {
             const int p = 20000 + int(pick.Below(32767 - 20000 + 1));
-            if (listener_.listen(loopback, quint16(p))) port_ = p;
+            if (listener_.listen(address, quint16(p))) port_ = p;
         }
         if (!port_) {
             log_.Event("listen_failed", {{"port", "auto"}});
             return false;
         }
     }
-    log_.Event("listening", {{"host", "127.0.0.1"}, {"port", port_}, {"bots", opt_.bots},
-                             {"fast", opt_.fast}, {"seed", opt_.seed}});
+    log_.Event("listening", {{"host", address.toString().toStdString()}, {"port", port_}, {"bots", opt_.bots},
+                             {"fast", opt_.fast}, {"seed", opt_.seed},
+                             {"keys", opt_.secret ? "issued" : opt_.key ? "fixed" : "any"}});
     if (opt_.bots >= 4)
         for (int i = 0; i < opt_.tables; ++i) NewTable(0);
     return true;
@@ -316,7 +317,7 @@ void Server::Refuse(Connection* c, uint8_t result, const char* why) {
 }
 
 void Server::HandleLogin(Connection* c, const PacketFrame& f) {
-    const LoginRequest req = ParseLogin(f, opt_.key);
+    const LoginRequest req = ParseLogin(f, opt_.key, opt_.secret);
     if (opt_.refuse == 2 || opt_.refuse == 3) return Refuse(c, uint8_t(opt_.refuse), "refuse_option");
     if (!req.valid) return Refuse(c, 3, req.problem.c_str());
     if (req.name.rfind("bot-", 0) == 0) return Refuse(c, 3, "reserved_name");

@@ -1,7 +1,7 @@
 #pragma once
-// The network side: a loopback listener, one connection per client cut into 272-byte
-// frames, the login check, seating at tables, reconnects, the operator's commands and the
-// summary of a counted run.
+// The network side: a listener (loopback unless told otherwise), one connection per client
+// cut into 272-byte frames, the login check, seating at tables, reconnects, the operator's
+// commands and the summary of a counted run.
 
 #include <QObject>
 #include <QString>
@@ -22,6 +22,7 @@
 namespace sorvik::server {
 
 struct ServerOptions {
+    QString listen = QStringLiteral("127.0.0.1");  // the address to listen on
     int port = 20000;      // 0: any free port in 20000..32767
     int bots = 3;          // bots per table
     int tables = 1;        // bot-only tables when every seat is a bot
@@ -33,6 +34,8 @@ struct ServerOptions {
     uint64_t seed = 0;
     bool fast = false;
     std::optional<std::string> key;
+    // The operator's secret: a login's key must be KeyFor(secret, name). Never logged.
+    std::optional<QByteArray> secret;
     int refuse = 0;        // 2 or 3: every login gets this result
     std::string newsUrl;
     int64_t hands = 0;     // stop after this many settled hands, with a summary
@@ -85,7 +88,7 @@ public:
     Server(const ServerOptions& options, Scheduler& scheduler, Logger& log);
     ~Server() override;
 
-    // Listens on 127.0.0.1; port 0 picks a free one in 20000..32767.
+    // Listens on the address of the options; port 0 picks a free one in 20000..32767.
     bool Listen();
     int Port() const { return port_; }
     // One operator command line.

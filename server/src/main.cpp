@@ -9,6 +9,7 @@
 
 #include "Options.h"
 #include "Server.h"
+#include "session/core/LoginKeys.h"
 
 using namespace sorvik::server;
 
@@ -24,6 +25,12 @@ int main(int argc, char** argv) {
     if (!parsed.ok) {
         std::fprintf(stderr, "sorvik-server: %s\n%s", parsed.error.c_str(), parsed.usage.c_str());
         return 2;
+    }
+    if (parsed.issueKey) {
+        // The one place a key is written out: the operator hands it to the player.
+        const QByteArray key = sorvik::KeyFor(*parsed.server.secret, QString::fromStdString(*parsed.issueKey));
+        std::printf("%s\n", key.constData());
+        return 0;
     }
 
     Logger log;

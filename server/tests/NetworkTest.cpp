@@ -1,10 +1,15 @@
-// The server on loopback, in this process: the login check, framing in any chunks, quiet
-// keep-alives, session tags, a stale reconnect mark, and a reconnect over a new link.
+// The server on loopback, in this process: the login check (a fixed key or the keys issued
+// under a secret), framing in any chunks, quiet keep-alives, session tags, a stale reconnect
+// mark, and a reconnect over a new link. The program: its address and the key options.
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "Server.h"
 #include "Support.h"
+#include "session/core/LoginKeys.h"
 
 namespace sorvik::server {
 namespace {
@@ -45,6 +50,9 @@ struct LiveServer {
 
 uint16_t TagOf(const PacketFrame& f) { return uint16_t(f[260] | f[261] << 8); }
 
+const QByteArray kSecret = "operator-only-0123456789";
+std::string IssuedKey(const char* name) { return KeyFor(kSecret, QString::fromLatin1(name)).toStdString(); }
+
 TEST(Login, ChecksAndRefusals) {
     struct Case {
         const char* name;
@@ -64,6 +72,7 @@ TEST(Login, ChecksAndRefusals) {
         f[262] = 0x12;
         return f;
     };
+    auto withSecret = [](ServerOptions& o) { o.secret = kSecret; };
     const Case cases[] = {
         {"any key by default", [](ServerOptions&) {}, [] { return LoginFrame("ann", "whatever"); }, 1, "kind=login"},
         {"empty name", [](ServerOptions&) {}, [] { return LoginFrame("", "k"); }, 3, "why=name_empty"},
@@ -79,6 +88,14 @@ TEST(Login, ChecksAndRefusals) {
         {"refuse 2", [](ServerOptions& o) { o.refuse = 2; }, [] { return LoginFrame("ann", "k"); }, 2, "why=refuse_option"},
         {"refuse 3", [](ServerOptions& o) { o.refuse = 3; }, [] { return LoginFrame("ann", "k"); }, 3, "why=refuse_option"},
         {"no seat for people", [](ServerOptions& o) { o.bots = 4; }, [] { return LoginFrame("ann", "k"); }, 2, "why=no_seat"},
+        {"issued key", withSecret, [] { return LoginFrame("ann", IssuedKey("ann")); }, 1, "kind=login"},
+        {"another name's issued key", withSecret, [] { return LoginFrame("ann", IssuedKey("ben")); }, 3, "why=key_mismatch"},
+        {"no key under a secret", withSecret, [] { return LoginFrame("ann", ""); }, 3, "why=key_mismatch"},
+        {"issued key in capitals", withSecret, [] { return LoginFrame("ann", QString::fromStdString(IssuedKey("ann")).toUpper().toStdString()); }, 3, "why=key_mismatch"},
+        {"issued key and one more byte", withSecret, [] { return LoginFrame("ann", IssuedKey("ann") + "0"); }, 3, "why=key_mismatch"},
+        {"issued key less its last byte", withSecret, [] { return LoginFrame("ann", IssuedKey("ann").substr(0, 63)); }, 3, "why=key_mismatch"},
+        {"marked login with the issued key", withSecret, [] { return ReconnectLoginFrame("ann", IssuedKey("ann"), 0x1234); }, 1, "kind=login"},
+        {"marked login with a wrong key", withSecret, [] { return ReconnectLoginFrame("ann", IssuedKey("bob"), 0x1234); }, 3, "why=key_mismatch"},
     };
     for (const Case& c : cases) {
         ServerOptions o = LiveServer::Quick();
@@ -94,7 +111,11 @@ TEST(Login, ChecksAndRefusals) {
         EXPECT_EQ(reply[15], c.result) << c.name;
         EXPECT_EQ(reply[11], 10) << c.name;
         EXPECT_TRUE(s.LogHas(c.logged)) << c.name;
-        for (const std::string& l : s.lines) EXPECT_EQ(l.find("secret"), std::string::npos) << l;
+        for (const std::string& l : s.lines) {
+            EXPECT_EQ(l.find("secret"), std::string::npos) << l;
+            EXPECT_EQ(l.find(kSecret.toStdString()), std::string::npos) << l;
+            for (const char* name : {"ann", "ben", "bob"}) EXPECT_EQ(l.find(IssuedKey(name)), std::string::npos) << l;
+        }
         if (c.result == 1) {
             EXPECT_EQ(ReadFrameText(reply, 16, 100, TextKind::SingleByte), "http://127.0.0.1/news") << c.name;
             EXPECT_NE(TagOf(reply), 0) << c.name;
@@ -210,6 +231,104 @@ TEST(Reconnect, NewLinkGetsReplyMissedFramesAndTheTurn) {
     ASSERT_TRUE(WaitFor([&] { return OfType(second.received, kGameResult).size() == 4; }, 60000));
     for (size_t i = 1; i < second.received.size(); ++i) EXPECT_EQ(TagOf(second.received[i]), tag);
     EXPECT_TRUE(s.LogHas("kind=reconnect"));
+}
+
+TEST(Reconnect, AHeldSeatComesBackOnlyWithTheIssuedKey) {
+    ServerOptions o = LiveServer::Quick();
+    o.secret = kSecret;
+    o.thinkMs = 400;
+    LiveServer s(o);
+    auto first = std::make_unique<LoopbackClient>(s.server->Port());
+    ASSERT_TRUE(first->WaitConnected());
+    first->Send(LoginFrame("ann", IssuedKey("ann")));
+    first->Send(ReadyFrame(0));
+    PacketFrame f;
+    ASSERT_TRUE(first->Next(f, 10000, kTurnUpdate));  // the hand has begun
+    const uint16_t tag = TagOf(first->received.back());
+    first->Close();
+    ASSERT_TRUE(s.WaitLog("event=seat_held"));
+
+    // The right tag with someone else's key: refused, and the seat stays held.
+    LoopbackClient impostor(s.server->Port());
+    ASSERT_TRUE(impostor.WaitConnected());
+    impostor.Send(ReconnectLoginFrame("ann", IssuedKey("ben"), tag));
+    PacketFrame reply;
+    ASSERT_TRUE(impostor.Next(reply, 5000));
+    EXPECT_EQ(reply[3], kLogin);
+    EXPECT_EQ(reply[15], 3);
+    EXPECT_TRUE(impostor.WaitClosed());
+    EXPECT_TRUE(s.LogHas("why=key_mismatch"));
+    EXPECT_FALSE(s.LogHas("kind=reconnect"));
+
+    LoopbackClient second(s.server->Port());
+    ASSERT_TRUE(second.WaitConnected());
+    second.Send(ReconnectLoginFrame("ann", IssuedKey("ann"), tag));
+    ASSERT_TRUE(second.Next(reply, 5000));
+    EXPECT_EQ(reply[3], kReconnectReply);
+    EXPECT_EQ(reply[15], 1);
+    EXPECT_TRUE(s.WaitLog("kind=reconnect"));
+}
+
+// The program's command line: each case runs sorvik-server and looks at how it ends.
+TEST(Program, AddressAndKeyOptions) {
+    EnsureApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto file = [&](const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return path;
+    };
+    const QString good = file("good", kSecret + "\n");
+    const QString shortFile = file("short", "fifteen-bytes!!");
+    const struct {
+        const char* what;
+        QStringList args;
+        int exit;
+        const char* err;  // in standard error
+        QByteArray out;   // all of standard output, when the run succeeds
+    } cases[] = {
+        {"issue a key", {"--secret-file", good, "--issue-key", "ann"}, 0, "", KeyFor(kSecret, "ann") + "\n"},
+        {"issue a key for a name with a space", {"--secret-file", good, "--issue-key", "a b"}, 2, "--issue-key", {}},
+        {"issue a key for a 17-character name", {"--secret-file", good, "--issue-key", "abcdefghijklmnopq"}, 2, "--issue-key", {}},
+        {"issue a key without a secret", {"--issue-key", "ann"}, 2, "--issue-key needs --secret-file", {}},
+        {"a missing secret file", {"--secret-file", dir.filePath("none")}, 2, "secret file", {}},
+        {"a short secret file", {"--secret-file", shortFile}, 2, "at least 16", {}},
+        {"a key and a secret", {"--key", "k", "--secret-file", good}, 2, "--key and --secret-file", {}},
+        {"a name for an address", {"--listen", "localhost"}, 2, "--listen", {}},
+        {"a broken address", {"--listen", "127.0.0.300"}, 2, "--listen", {}},
+    };
+    for (const auto& c : cases) {
+        QProcess server;
+        server.start(QStringLiteral(SORVIK_SERVER_PATH), c.args);
+        ASSERT_TRUE(server.waitForFinished(10000)) << c.what;
+        const QByteArray err = server.readAllStandardError();
+        const QByteArray out = server.readAllStandardOutput();
+        EXPECT_EQ(server.exitCode(), c.exit) << c.what << ": " << err.toStdString();
+        EXPECT_TRUE(err.contains(c.err)) << c.what << ": " << err.toStdString();
+        EXPECT_FALSE(err.contains("event=listening")) << c.what;
+        EXPECT_FALSE(err.contains(kSecret)) << c.what;
+        EXPECT_FALSE(err.contains("fifteen-bytes!!")) << c.what;
+        if (c.exit == 0) EXPECT_EQ(out, c.out) << c.what;
+        else EXPECT_FALSE(out.contains(KeyFor(kSecret, "ann"))) << c.what;
+    }
+}
+
+TEST(Program, ListensOnTheAddressItIsGiven) {
+    ServerProcess server({"--listen", "127.0.0.5", "--bots", "3"});
+    ASSERT_TRUE(server.Started()) << server.Stderr().toStdString();
+    EXPECT_EQ(server.Host(), "127.0.0.5");
+    LoopbackClient client(server.Port(), QStringLiteral("127.0.0.5"));
+    ASSERT_TRUE(client.WaitConnected());
+    client.Send(LoginFrame("ann", "k"));
+    PacketFrame reply;
+    ASSERT_TRUE(client.Next(reply, 5000, kLogin));
+    EXPECT_EQ(reply[15], 1);
+    // Only there: the same port on 127.0.0.1 has no listener.
+    LoopbackClient elsewhere(server.Port());
+    EXPECT_FALSE(elsewhere.WaitConnected(1000));
 }
 
 }  // namespace

@@ -168,9 +168,9 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
     return true;
 }
 
-LoopbackClient::LoopbackClient(int port) {
+LoopbackClient::LoopbackClient(int port, const QString& host) {
     QObject::connect(&socket_, &QTcpSocket::readyRead, &socket_, [this] { Pull(); });
-    socket_.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+    socket_.connectToHost(host, quint16(port));
 }
 
 bool LoopbackClient::WaitConnected(int ms) { return WaitFor([this] { return Connected(); }, ms); }
@@ -231,11 +231,14 @@ ServerProcess::ServerProcess(const QStringList& args) {
     all << "--port" << "auto";
     process_.start(QStringLiteral(SORVIK_SERVER_PATH), all);
     if (!process_.waitForStarted(5000)) return;
-    static const QRegularExpression listening("event=listening host=127.0.0.1 port=(\\d+)");
+    static const QRegularExpression listening("event=listening host=(\\S+) port=(\\d+)");
     WaitFor(
         [&] {
             const QRegularExpressionMatch m = listening.match(Stderr());
-            if (m.hasMatch()) port_ = m.captured(1).toInt();
+            if (m.hasMatch()) {
+                host_ = m.captured(1);
+                port_ = m.captured(2).toInt();
+            }
             return port_ > 0 || process_.state() == QProcess::NotRunning;
         },
         5000);

@@ -91,7 +91,7 @@ bool WaitFor(const std::function<bool()>& done, int ms);
 // A client on loopback that cuts what arrives into frames.
 class LoopbackClient {
 public:
-    explicit LoopbackClient(int port);
+    explicit LoopbackClient(int port, const QString& host = QStringLiteral("127.0.0.1"));
     bool Connected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
     bool WaitConnected(int ms = 3000);
     // Sends one frame, in chunks of the given sizes (the rest in one piece).
@@ -117,6 +117,7 @@ public:
     ~ServerProcess();
     bool Started() const { return port_ > 0; }
     int Port() const { return port_; }
+    QString Host() const { return host_; }  // as the listening line names it
     QString Stderr();
     QString Stdout();
     bool WaitStderr(const QString& needle, int ms);
@@ -128,6 +129,7 @@ public:
 private:
     QProcess process_;
     QString err_, out_;
+    QString host_;
     int port_ = 0;
 };
 

@@ -9,13 +9,26 @@ void PutAccount(QByteArray& out, const QString& account) {
 
 bool ValidSlot(uint8_t slot) { return slot >= 1 && slot <= kSlots; }
 
+// No control characters: a name or a key is one line of text.
+bool Printable(const QByteArray& raw) {
+    for (char c : raw)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+    return true;
+}
+
 }  // namespace
 
 QByteArray Encode(const Message& m) {
     QByteArray body;
     body.append(static_cast<char>(m.type));
     switch (m.type) {
-        case kLogin: PutAccount(body, m.account); break;
+        case kLogin: {
+            const QByteArray account = m.account.toUtf8().left(kMaxAccount);
+            body.append(static_cast<char>(account.size()));
+            body.append(account);
+            body.append(m.key.left(kMaxKey));
+            break;
+        }
         case kRequest:
             body.append(static_cast<char>(m.slot));
             PutAccount(body, m.account);
@@ -61,23 +74,28 @@ std::optional<Message> Reader::Next() {
         bad_ = true;
         return std::nullopt;
     };
-    auto account = [&](int from) -> bool {
-        const QByteArray raw = body.mid(from);
-        if (raw.isEmpty() || raw.size() > kMaxAccount) return false;
-        for (char c : raw)
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;  // no control characters
+    auto account = [&](int from, int length) -> bool {
+        const QByteArray raw = body.mid(from, length);
+        if (raw.isEmpty() || raw.size() > kMaxAccount || !Printable(raw)) return false;
         m.account = QString::fromUtf8(raw);
         return true;
     };
     switch (m.type) {
-        case kLogin:
-            if (!account(1)) return fail();
+        case kLogin: {
+            if (size < 2) return fail();
+            const int length = static_cast<uint8_t>(body[1]);
+            if (length < 1 || length > kMaxAccount || 2 + length > size || !account(2, length)) return fail();
+            m.key = body.mid(2 + length);
+            if (m.key.size() > kMaxKey) return fail();
+            for (char c : m.key)
+                if (c < 0x20 || c > 0x7e) return fail();  // printable ASCII only
             break;
+        }
         case kLogout: break;
         case kRequest:
             if (size < 3) return fail();
             m.slot = static_cast<uint8_t>(body[1]);
-            if (!ValidSlot(m.slot) || !account(2)) return fail();
+            if (!ValidSlot(m.slot) || !account(2, size - 2)) return fail();
             break;
         case kClose:
             if (size != 2) return fail();

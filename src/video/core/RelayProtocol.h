@@ -15,22 +15,27 @@ constexpr int kMaxMessage = 1 << 20;  // bytes after the length; a longer one en
 constexpr int kMaxAccount = 64;       // bytes of a UTF-8 account name
 constexpr int kSlots = 3;
 constexpr int kMaxSetting = 16;  // bytes of a format or mode value
+constexpr int kMaxKey = 64;      // bytes of a login key (printable ASCII)
 
 enum Type : uint8_t {
     // To the relay.
-    kLogin = 1,    // account
+    kLogin = 1,    // account length (1 byte), account, key
     kLogout = 2,   // -
     kRequest = 3,  // slot, account
     kClose = 4,    // slot
     kSend = 5,     // slot, kind, bytes
     // From the relay.
-    kRelayState = 101,  // state (2 logged in)
+    kRelayState = 101,  // state: kRelayLoggedIn or kRelayRefused
     kSlotState = 102,   // slot, state (2 bytes, big-endian)
     kReceived = 103,    // slot, kind, bytes
 };
 
 // What a kSend or kReceived carries.
 enum Kind : uint8_t { kFormat = 0, kMode = 1, kFrame = 2 };
+
+// What a kRelayState says about the login. A refused link is closed after the reply.
+constexpr int kRelayLoggedIn = 2;
+constexpr int kRelayRefused = 3;  // the key is not the account's
 
 // Slot states the relay reports: below 10 not streaming, 12 streaming but the peer falls
 // behind (frames are dropped), 15 streaming at full rate.
@@ -45,6 +50,7 @@ struct Message {
     int state = 0;
     QString account;
     QByteArray bytes;
+    QByteArray key = {};  // of a kLogin (initialised here so brace lists may leave it out)
 };
 
 QByteArray Encode(const Message& m);

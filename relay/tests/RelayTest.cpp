@@ -1,0 +1,514 @@
+// The relay on loopback, in this process and as the program: the login message with its key,
+// refusals under a secret, takeovers, and the flow of frames to a peer that falls behind.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Relay.h"
+#include "session/core/LoginKeys.h"
+
+namespace sorvik::relay {
+namespace {
+
+const QByteArray kSecret = "relay-test-secret-0123456789";
+
+void EnsureApp() {
+    static int argc = 1;
+    static char name[] = "sorvik_relay_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}
+
+Message Login(const QString& account, const QByteArray& key) {
+    Message m;
+    m.type = kLogin;
+    m.account = account;
+    m.key = key;
+    return m;
+}
+
+Message Request(int slot, const QString& account) {
+    Message m;
+    m.type = kRequest;
+    m.slot = static_cast<uint8_t>(slot);
+    m.account = account;
+    return m;
+}
+
+Message Send(int slot, uint8_t kind, const QByteArray& bytes) {
+    Message m;
+    m.type = kSend;
+    m.slot = static_cast<uint8_t>(slot);
+    m.kind = kind;
+    m.bytes = bytes;
+    return m;
+}
+
+// A player's link to the relay, speaking the protocol with Encode and Reader.
+class Link {
+public:
+    explicit Link(quint16 port) {
+        QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] { Pull(); });
+        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    }
+    bool WaitConnected() {
+        return WaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; });
+    }
+    void Write(const Message& m) {
+        socket.write(Encode(m));
+        socket.flush();
+    }
+    // Logs in and waits for the relay's answer; 0 when none came.
+    int LogIn(const QString& account, const QByteArray& key) {
+        if (!WaitConnected()) return 0;
+        Write(Login(account, key));
+        WaitFor([this] { return RelayState() != 0 || Closed(); });
+        return RelayState();
+    }
+    int RelayState() const {
+        for (const Message& m : got)
+            if (m.type == kRelayState) return m.state;
+        return 0;
+    }
+    std::vector<int> SlotStates(int slot) const {
+        std::vector<int> states;
+        for (const Message& m : got)
+            if (m.type == kSlotState && m.slot == slot) states.push_back(m.state);
+        return states;
+    }
+    int LastSlotState(int slot) const {
+        const std::vector<int> s = SlotStates(slot);
+        return s.empty() ? 0 : s.back();
+    }
+    std::vector<Message> Received() const {
+        std::vector<Message> r;
+        for (const Message& m : got)
+            if (m.type == kReceived) r.push_back(m);
+        return r;
+    }
+    bool Closed() const { return socket.state() == QAbstractSocket::UnconnectedState; }
+    bool WaitClosed() { return WaitFor([this] { return Closed(); }); }
+    // Reading stops: at most `bytes` are taken from the kernel, and the kernel keeps little.
+    void StopReading(int bytes) {
+        reading_ = false;
+        socket.setReadBufferSize(bytes);
+        socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, bytes);
+    }
+    void ReadAgain() {
+        reading_ = true;
+        socket.setReadBufferSize(0);
+        socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 1 << 20);
+        Pull();
+    }
+
+    QTcpSocket socket;
+    std::vector<Message> got;
+    Reader reader;
+
+private:
+    void Pull() {
+        if (!reading_) return;
+        reader.Append(socket.readAll());
+        while (auto m = reader.Next()) got.push_back(*m);
+    }
+    bool reading_ = true;
+};
+
+struct LiveRelay {
+    explicit LiveRelay(const QByteArray& secret = {}) {
+        EnsureApp();
+        relay.SetSecret(secret);
+        started = relay.Listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+    }
+    std::unique_ptr<Link> Connect() { return std::make_unique<Link>(relay.Port()); }
+    Relay relay;
+    bool started = false;
+};
+
+// Two players logged in and paired: ann's slot 3 with ben's slot 1.
+struct Pair {
+    explicit Pair(LiveRelay& r, const QByteArray& secret = {}) : ann(r.Connect()), ben(r.Connect()) {
+        ok = ann->LogIn("ann", secret.isEmpty() ? QByteArray() : KeyFor(secret, "ann")) == kRelayLoggedIn &&
+             ben->LogIn("ben", secret.isEmpty() ? QByteArray() : KeyFor(secret, "ben")) == kRelayLoggedIn;
+        ann->Write(Request(3, "ben"));
+        ok = ok && WaitFor([&] { return ann->LastSlotState(3) == kSlotWaiting; });
+        ben->Write(Request(1, "ann"));
+        ok = ok && WaitFor([&] { return ann->LastSlotState(3) == kSlotReady && ben->LastSlotState(1) == kSlotReady; });
+    }
+    std::unique_ptr<Link> ann, ben;
+    bool ok = false;
+};
+
+// A frame of `size` bytes that carries its number in its first four bytes.
+QByteArray NumberedFrame(int n, int size = 8192) {
+    QByteArray f(size, static_cast<char>(n & 0x7f));
+    f[0] = static_cast<char>(n >> 24);
+    f[1] = static_cast<char>(n >> 16);
+    f[2] = static_cast<char>(n >> 8);
+    f[3] = static_cast<char>(n);
+    return f;
+}
+
+int NumberOf(const QByteArray& frame) {
+    const auto* b = reinterpret_cast<const uint8_t*>(frame.constData());
+    return int(b[0]) << 24 | int(b[1]) << 16 | int(b[2]) << 8 | int(b[3]);
+}
+
+TEST(RelayProtocol, TheLoginCarriesTheAccountAndTheKey) {
+    const QByteArray key = KeyFor(kSecret, QString::fromUtf8("玩家"));
+    const Message sent[] = {Login(QString::fromUtf8("玩家"), key), Login("ann", {}), Login(QString(64, 'a'), key)};
+    QByteArray stream;
+    for (const Message& m : sent) stream += Encode(m);
+    // The layout: length, type, account length, account, key.
+    EXPECT_EQ(Encode(sent[1]), QByteArray("\0\0\0\5\x01\x03" "ann", 9));
+    Reader r;
+    std::vector<Message> got;
+    for (char c : stream) {  // one byte at a time
+        r.Append(QByteArray(1, c));
+        while (auto m = r.Next()) got.push_back(*m);
+    }
+    ASSERT_EQ(got.size(), std::size(sent));
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].type, kLogin);
+        EXPECT_EQ(got[i].account, sent[i].account);
+        EXPECT_EQ(got[i].key, sent[i].key);
+    }
+    EXPECT_FALSE(r.Bad());
+}
+
+TEST(RelayProtocol, AMalformedLoginBreaksTheStream) {
+    auto login = [](const QByteArray& payload) {
+        const QByteArray body = QByteArray(1, char(kLogin)) + payload;
+        const uint32_t n = uint32_t(body.size());
+        QByteArray out;
+        out.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+        return out + body;
+    };
+    const struct {
+        const char* what;
+        QByteArray payload;
+    } bad[] = {
+        {"nothing", QByteArray()},
+        {"an empty account", QByteArray(1, '\0') + "key"},
+        {"an account of 65 bytes", QByteArray(1, char(65)) + QByteArray(65, 'a')},
+        {"an account longer than the message", QByteArray(1, char(5)) + "ann"},
+        {"an account with a line break", QByteArray(1, char(3)) + "a\nb"},
+        {"a key of 65 bytes", QByteArray(1, char(3)) + "ann" + QByteArray(65, 'k')},
+        {"a key with a line break", QByteArray(1, char(3)) + "ann" + "ab\ncd"},
+        {"a key with a byte above ASCII", QByteArray(1, char(3)) + "ann" + "ab\xc3\xa9"},
+        {"a key with DEL", QByteArray(1, char(3)) + "ann" + "ab\x7f"},
+    };
+    for (const auto& c : bad) {
+        Reader r;
+        Message logout;
+        logout.type = kLogout;
+        r.Append(login(c.payload) + Encode(logout));
+        EXPECT_FALSE(r.Next().has_value()) << c.what;
+        EXPECT_TRUE(r.Bad()) << c.what;
+        EXPECT_FALSE(r.Next().has_value()) << c.what;
+    }
+    // The longest of each is fine.
+    Reader r;
+    r.Append(login(QByteArray(1, char(64)) + QByteArray(64, 'a') + QByteArray(64, '~')));
+    const auto m = r.Next();
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->account, QString(64, 'a'));
+    EXPECT_EQ(m->key, QByteArray(64, '~'));
+}
+
+TEST(RelayLogin, TheKeyDecidesUnderASecretAndNothingWithout) {
+    const QByteArray right = KeyFor(kSecret, "ann");
+    const struct {
+        const char* what;
+        bool secret;
+        QByteArray key;
+        int state;
+    } cases[] = {
+        {"the issued key", true, right, kRelayLoggedIn},
+        {"another account's key", true, KeyFor(kSecret, "ben"), kRelayRefused},
+        {"a key under another secret", true, KeyFor("another-secret-of-16+", "ann"), kRelayRefused},
+        {"no key", true, {}, kRelayRefused},
+        {"the key in capitals", true, right.toUpper(), kRelayRefused},
+        {"the key less its last character", true, right.left(63), kRelayRefused},
+        {"no secret, no key", false, {}, kRelayLoggedIn},
+        {"no secret, any key", false, "whatever", kRelayLoggedIn},
+    };
+    for (const auto& c : cases) {
+        LiveRelay r(c.secret ? kSecret : QByteArray());
+        ASSERT_TRUE(r.started);
+        auto link = r.Connect();
+        EXPECT_EQ(link->LogIn("ann", c.key), c.state) << c.what;
+        if (c.state == kRelayRefused) {
+            EXPECT_TRUE(link->WaitClosed()) << c.what;
+            EXPECT_TRUE(WaitFor([&] { return r.relay.Connections() == 0; })) << c.what;
+        } else {
+            // Logged in: a request is answered.
+            link->Write(Request(2, "ben"));
+            EXPECT_TRUE(WaitFor([&] { return link->LastSlotState(2) == kSlotWaiting; })) << c.what;
+            EXPECT_FALSE(link->Closed()) << c.what;
+        }
+    }
+}
+
+TEST(RelayLogin, AWrongKeyCannotTakeAnAccountsPlaceTheRightOneCan) {
+    LiveRelay r(kSecret);
+    Pair p(r, kSecret);
+    ASSERT_TRUE(p.ok);
+    // An impostor for ann, with ben's key and then with none: refused, and ann stays.
+    for (const QByteArray& key : {KeyFor(kSecret, "ben"), QByteArray()}) {
+        auto impostor = r.Connect();
+        EXPECT_EQ(impostor->LogIn("ann", key), kRelayRefused);
+        EXPECT_TRUE(impostor->WaitClosed());
+    }
+    EXPECT_FALSE(p.ann->Closed());
+    p.ann->Write(Send(3, kFrame, NumberedFrame(1)));
+    ASSERT_TRUE(WaitFor([&] { return p.ben->Received().size() == 1; }));
+    EXPECT_EQ(p.ben->Received()[0].slot, 1);
+    EXPECT_EQ(p.ben->Received()[0].bytes, NumberedFrame(1));
+    EXPECT_EQ(p.ann->LastSlotState(3), kSlotReady);
+    // Ann again with her key takes over: the older link ends, ben waits for the new one.
+    auto again = r.Connect();
+    EXPECT_EQ(again->LogIn("ann", KeyFor(kSecret, "ann")), kRelayLoggedIn);
+    EXPECT_TRUE(p.ann->WaitClosed());
+    EXPECT_TRUE(WaitFor([&] { return p.ben->LastSlotState(1) == kSlotWaiting; }));
+    again->Write(Request(2, "ben"));
+    EXPECT_TRUE(WaitFor([&] { return again->LastSlotState(2) == kSlotReady && p.ben->LastSlotState(1) == kSlotReady; }));
+}
+
+TEST(RelayLogin, WithoutASecretASecondLoginTakesOver) {
+    LiveRelay r;
+    Pair p(r);
+    ASSERT_TRUE(p.ok);
+    auto again = r.Connect();
+    EXPECT_EQ(again->LogIn("ann", "anything"), kRelayLoggedIn);
+    EXPECT_TRUE(p.ann->WaitClosed());
+    EXPECT_FALSE(again->Closed());
+    EXPECT_TRUE(WaitFor([&] { return r.relay.Connections() == 2; }));
+}
+
+// Sends numbered frames from ann until `until` holds or `most` were sent; returns the count.
+int Flood(Pair& p, int first, int most, const std::function<bool()>& until) {
+    int sent = 0;
+    while (sent < most && !until()) {
+        p.ann->Write(Send(3, kFrame, NumberedFrame(first + sent)));
+        ++sent;
+        QCoreApplication::processEvents();
+    }
+    return sent;
+}
+
+TEST(RelayFlow, APeerThatStopsReadingLimitsItsSenderOnceAndFullRateComesBackOnce) {
+    LiveRelay r;
+    Pair p(r);
+    ASSERT_TRUE(p.ok);
+    p.ben->StopReading(16 * 1024);
+    const int flooded = Flood(p, 1, 20000, [&] { return p.ann->LastSlotState(3) == kSlotLimited; });
+    ASSERT_EQ(p.ann->LastSlotState(3), kSlotLimited) << "after " << flooded << " frames";
+    // More frames while ben still reads nothing: no further report.
+    Flood(p, 1 + flooded, 200, [] { return false; });
+    WaitFor([] { return false; }, 200);
+    EXPECT_EQ(p.ann->SlotStates(3), (std::vector<int>{kSlotWaiting, kSlotReady, kSlotLimited}));
+
+    // Ben reads again. The newest frame sent meanwhile waited for the link, and comes last.
+    p.ben->ReadAgain();
+    int next = 1 + flooded + 200;
+    ASSERT_TRUE(WaitFor([&] {
+        const auto got = p.ben->Received();
+        return !got.empty() && NumberOf(got.back().bytes) == next - 1;
+    }, 20000));
+    // Ann sends a frame each time the last one arrived, as to a peer keeping up.
+    int paced = 0;
+    for (; paced < 3 * Relay::kRecoverFrames && p.ann->LastSlotState(3) != kSlotReady; ++paced, ++next) {
+        p.ann->Write(Send(3, kFrame, NumberedFrame(next)));
+        ASSERT_TRUE(WaitFor([&] {
+            const auto got = p.ben->Received();
+            return !got.empty() && NumberOf(got.back().bytes) == next;
+        })) << next;
+    }
+    EXPECT_EQ(p.ann->LastSlotState(3), kSlotReady);
+    EXPECT_GE(paced, Relay::kRecoverFrames - 1);  // not before the peer kept up for a while
+    // Frames at an easy pace change nothing more.
+    for (int i = 0; i < 5; ++i, ++next) {
+        p.ann->Write(Send(3, kFrame, NumberedFrame(next)));
+        ASSERT_TRUE(WaitFor([&] { return NumberOf(p.ben->Received().back().bytes) == next; }));
+    }
+    EXPECT_EQ(p.ann->SlotStates(3), (std::vector<int>{kSlotWaiting, kSlotReady, kSlotLimited, kSlotReady}));
+    // Ben got frames in the order sent, some dropped, none twice.
+    const auto got = p.ben->Received();
+    for (size_t i = 1; i < got.size(); ++i) EXPECT_LT(NumberOf(got[i - 1].bytes), NumberOf(got[i].bytes));
+    EXPECT_LT(got.size(), size_t(next - 1));
+}
+
+TEST(RelayFlow, FormatsAndModesAreNeverDroppedAndKeepTheirPlace) {
+    LiveRelay r;
+    Pair p(r);
+    ASSERT_TRUE(p.ok);
+    p.ben->StopReading(16 * 1024);
+    Flood(p, 1, 20000, [&] { return p.ann->LastSlotState(3) == kSlotLimited; });
+    ASSERT_EQ(p.ann->LastSlotState(3), kSlotLimited);
+    // Frames and settings mixed, each numbered in one sequence: a setting carries its number
+    // as decimal text, as the client sends values. Up to five settings in a row.
+    const int start = 1000000;
+    std::vector<int> settings;
+    int n = start;
+    for (int round = 0; round < 300; ++round) {
+        p.ann->Write(Send(3, kFrame, NumberedFrame(n++)));
+        for (int k = 0; k < round % 6; ++k) {
+            settings.push_back(n);
+            p.ann->Write(Send(3, k % 2 ? kMode : kFormat, QByteArray::number(n++)));
+        }
+        QCoreApplication::processEvents();
+    }
+    // A frame far larger than what the stalled link lets through keeps it busy whatever the
+    // kernel still takes; the last frame is not replaced by any: it waits, and goes before
+    // the setting after it.
+    p.ann->Write(Send(3, kFrame, NumberedFrame(n++, 900 * 1024)));
+    const int lastFrame = n;
+    p.ann->Write(Send(3, kFrame, NumberedFrame(n++)));
+    settings.push_back(n);
+    p.ann->Write(Send(3, kMode, QByteArray::number(n)));
+    // The relay answers in order: once this request is answered, it has seen all the above.
+    p.ann->Write(Request(2, "nobody"));
+    ASSERT_TRUE(WaitFor([&] { return p.ann->LastSlotState(2) == kSlotWaiting; }));
+    p.ben->ReadAgain();
+    auto arrived = [&](int number) {
+        for (const Message& m : p.ben->Received())
+            if ((m.kind == kFrame ? NumberOf(m.bytes) : m.bytes.toInt()) == number) return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor([&] { return arrived(lastFrame) && arrived(n); }, 20000));
+    std::vector<int> order, settingsGot;
+    for (const Message& m : p.ben->Received()) {
+        if (m.kind == kFrame && NumberOf(m.bytes) < start) continue;  // from the flood
+        const int number = m.kind == kFrame ? NumberOf(m.bytes) : m.bytes.toInt();
+        order.push_back(number);
+        if (m.kind != kFrame) settingsGot.push_back(number);
+        EXPECT_EQ(m.slot, 1);
+    }
+    EXPECT_EQ(settingsGot, settings);  // every one, in order
+    for (size_t i = 1; i < order.size(); ++i) EXPECT_LT(order[i - 1], order[i]) << i;
+}
+
+TEST(RelayFlow, APeerThatReadsNothingWhileSettingsPourInIsCutOff) {
+    LiveRelay r;
+    Pair p(r);
+    ASSERT_TRUE(p.ok);
+    p.ben->StopReading(16 * 1024);
+    // Settings are never dropped, so what a peer leaves unread is bounded by cutting it off.
+    QByteArray batch;
+    for (int i = 0; i < 10000; ++i) batch += Encode(Send(3, i % 2 ? kMode : kFormat, QByteArray::number(i)));
+    for (qint64 sent = 0; sent < 8 * Relay::kMaxUnwritten && r.relay.Connections() == 2; sent += batch.size()) {
+        p.ann->socket.write(batch);
+        p.ann->socket.flush();
+        QCoreApplication::processEvents();
+    }
+    // Ben's end, reading nothing, may not see it yet; the relay has let it go.
+    EXPECT_TRUE(WaitFor([&] { return r.relay.Connections() == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return p.ann->LastSlotState(3) == kSlotWaiting; }));
+    EXPECT_FALSE(p.ann->Closed());
+}
+
+// The program: its secret file and what its log says of a refusal.
+class RelayProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureApp();
+        ASSERT_TRUE(dir.isValid());
+    }
+    QString Write(const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(RelayProgram, ABadSecretFileStopsItWithExit2) {
+    const QByteArray shortSecret = "fifteen-bytes!!";
+    const struct {
+        const char* what;
+        QString path;
+    } cases[] = {
+        {"missing", dir.filePath("none")},
+        {"15 bytes", Write("short", shortSecret)},
+        {"15 bytes and a newline", Write("short-nl", shortSecret + "\n")},
+    };
+    for (const auto& c : cases) {
+        QProcess relay;
+        relay.start(QStringLiteral(SORVIK_RELAY_PATH), {"--listen", "127.0.0.1", "--port", "1", "--secret-file", c.path});
+        ASSERT_TRUE(relay.waitForFinished(10000)) << c.what;
+        EXPECT_EQ(relay.exitCode(), 2) << c.what;
+        const QByteArray err = relay.readAllStandardError();
+        EXPECT_TRUE(err.contains("secret file")) << c.what << ": " << err.toStdString();
+        EXPECT_FALSE(err.contains(shortSecret)) << c.what;
+        EXPECT_FALSE(err.contains("event=listening")) << c.what;
+    }
+}
+
+TEST_F(RelayProgram, ARefusedLoginIsLoggedWithoutAnyKey) {
+    const QByteArray secret = "the-operators-secret-for-relays";
+    QProcess relay;
+    QString log;
+    int port = 0;
+    for (int attempt = 0; attempt < 20 && port == 0; ++attempt) {
+        // Any free port will do; a taken one makes the program stop at once.
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        const int candidate = probe.serverPort();
+        probe.close();
+        relay.start(QStringLiteral(SORVIK_RELAY_PATH),
+                    {"--listen", "127.0.0.1", "--port", QString::number(candidate), "--secret-file",
+                     Write("secret", secret + "\r\n")});
+        ASSERT_TRUE(relay.waitForStarted(5000));
+        if (WaitFor([&] {
+                log += QString::fromUtf8(relay.readAllStandardError());
+                return log.contains("event=listening") || relay.state() == QProcess::NotRunning;
+            }) && relay.state() == QProcess::Running)
+            port = candidate;
+        else relay.waitForFinished(3000);
+    }
+    ASSERT_GT(port, 0) << log.toStdString();
+    EXPECT_TRUE(log.contains("keys=issued"));
+    const QByteArray wrong = KeyFor(secret, "ben");
+    {
+        Link impostor(static_cast<quint16>(port));
+        EXPECT_EQ(impostor.LogIn("ann", wrong), kRelayRefused);
+        EXPECT_TRUE(impostor.WaitClosed());
+        // The secret was read without its line end: the issued key works.
+        Link ann(static_cast<quint16>(port));
+        EXPECT_EQ(ann.LogIn("ann", KeyFor(secret, "ann")), kRelayLoggedIn);
+        EXPECT_TRUE(WaitFor([&] {
+            log += QString::fromUtf8(relay.readAllStandardError());
+            return log.contains("event=login account=ann");
+        }));
+    }
+    EXPECT_TRUE(log.contains("event=login_refused account=ann reason=key_mismatch")) << log.toStdString();
+    EXPECT_FALSE(log.contains(QString::fromLatin1(wrong)));
+    EXPECT_FALSE(log.contains(QString::fromLatin1(KeyFor(secret, "ann"))));
+    EXPECT_FALSE(log.contains(QString::fromLatin1(secret)));
+    relay.kill();
+    relay.waitForFinished(3000);
+}
+
+}  // namespace
+}  // namespace sorvik::relay
