@@ -11,11 +11,14 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Video relay for Sorvik tables: pairs players who asked for each other's video."));
+        QStringLiteral("Video relay for Sorvik tables: pairs players who asked for each other's video and "
+                       "carries their frames, dropping all but the newest for a peer that falls behind. "
+                       "The protocol is described in relay/PROTOCOL.md."));
     parser.addHelpOption();
     const QCommandLineOption port("port", "Port to listen on (default 8888).", "n", "8888");
-    const QCommandLineOption listen("listen", "Address to listen on (default 127.0.0.1).", "address",
-                                    "127.0.0.1");
+    const QCommandLineOption listen(
+        "listen", "IP address to listen on (default 127.0.0.1). Off loopback, use --secret-file.", "address",
+        "127.0.0.1");
     const QCommandLineOption secretFile(
         "secret-file",
         "Accept a login only with the key issued for its account under the secret in this file, "

@@ -26,8 +26,9 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
     QCommandLineParser p;
     p.setApplicationDescription("Reference game server for the Sorvik table client, with bots.");
     const QCommandLineOption help({"h", "help"}, "Show this help.");
-    const QCommandLineOption listen("listen", "Address to listen on (default 127.0.0.1).", "address", "127.0.0.1");
-    const QCommandLineOption port("port", "Loopback port (1..32767), or 'auto' for a free one in 20000..32767.", "port", "20000");
+    const QCommandLineOption listen("listen", "IP address to listen on (default 127.0.0.1). Off loopback, use --secret-file.",
+                                    "address", "127.0.0.1");
+    const QCommandLineOption port("port", "Port (1..32767), or 'auto' for a free one in 20000..32767.", "port", "20000");
     const QCommandLineOption bots("bots", "Bots per table, 0..4 (4: bot-only tables).", "n", "3");
     const QCommandLineOption tables("tables", "Bot-only tables to run when --bots is 4.", "n", "1");
     const QCommandLineOption think("think-ms", "A bot's think time per action.", "ms", "1200");

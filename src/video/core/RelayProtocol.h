@@ -1,7 +1,7 @@
 #pragma once
 // The video relay's wire format, spoken by the client's peer transport and by sorvik-relay.
 // A message is a 4-byte big-endian length of what follows, one type byte, then the payload.
-// Names are UTF-8; a frame travels as its bytes, unchanged.
+// Names are UTF-8; a frame travels as its bytes, unchanged. relay/PROTOCOL.md describes it all.
 
 #include <QByteArray>
 #include <QString>
