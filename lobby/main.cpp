@@ -14,8 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
+#include <memory>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -73,16 +75,53 @@ bool WaitUntilListening(int port, const QProcess& server) {
     return false;
 }
 
+// --help and --version print and end without a window, so they need no display.
+bool OnlyPrints(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--") break;
+        if (a == "-h" || a == "--help" || a == "--help-all" || a == "-v" || a == "--version") return true;
+    }
+    return false;
+}
+
+// A fresh secret for the demo's server and relay, in a folder only this user can read.
+QString WriteDemoSecret(const QTemporaryDir& dir) {
+    QByteArray secret(32, Qt::Uninitialized);
+    for (char& c : secret) c = static_cast<char>(QRandomGenerator::system()->bounded(256));
+    QFile file(dir.filePath(QStringLiteral("secret")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(secret.toHex()) != 64) return {};
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return file.fileName();
+}
+
+// The account's key as the server issues it, or empty.
+QString IssueKey(const QString& serverPath, const QString& secretFile, const QString& account) {
+    QProcess issue;
+    issue.start(serverPath, {"--secret-file", secretFile, "--issue-key", account});
+    if (!issue.waitForFinished(10000) || issue.exitStatus() != QProcess::NormalExit || issue.exitCode() != 0)
+        return {};
+    return QString::fromLatin1(issue.readAllStandardOutput()).trimmed();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> application;
+    if (OnlyPrints(argc, argv))
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        application = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication& app = *application;
     app.setApplicationName(QStringLiteral("sorvik-lobby"));
+    app.setApplicationVersion(QStringLiteral(SORVIK_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Lobby stand-in: starts the table client for one seat and logs the lobby messages."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption user("user", "Field 1, user name.", "name", "player1");
     const QCommandLineOption key("key", "Field 2, login key.", "key", "key");
     const QCommandLineOption host("host", "Field 3, game server host.", "host", "127.0.0.1");
@@ -108,7 +147,8 @@ int main(int argc, char** argv) {
         "dir");
     const QCommandLineOption autostart("autostart", "Start the client at once.");
     const QCommandLineOption demo(
-        "demo", "Start a local sorvik-server with three bots on a free loopback port and sit down.");
+        "demo", "Start a local sorvik-server with three bots on a free loopback port and sit down; the "
+                "server and the relay get a fresh secret, and the player the key it issues.");
     const QCommandLineOption seed("seed", "With --demo: the server's seed, for a reproducible table.",
                                   "n");
     parser.addOptions({user, key, host, port, location, proxyType, proxyHost, proxyPort,
@@ -146,16 +186,24 @@ int main(int argc, char** argv) {
 
     // The demo: a local server with bots, on a port the client can read (at most 32767).
     QProcess server, relay;
+    QTemporaryDir secretDir;
     if (parser.isSet(demo)) {
+        const QString serverPath = QCoreApplication::applicationDirPath() + "/sorvik-server";
+        const QString secretFile = secretDir.isValid() ? WriteDemoSecret(secretDir) : QString();
+        fields.loginKey = secretFile.isEmpty() ? QString() : IssueKey(serverPath, secretFile, fields.userName);
+        if (fields.loginKey.isEmpty()) {
+            std::fprintf(stderr, "sorvik-lobby: could not make the demo's secret and key\n");
+            return 1;
+        }
         const int demoPort = FreeLoopbackPort();
         if (demoPort == 0) {
             std::fprintf(stderr, "sorvik-lobby: no free loopback port in 20000..32767\n");
             return 1;
         }
-        QStringList args{"--port", QString::number(demoPort), "--bots", "3"};
+        QStringList args{"--port", QString::number(demoPort), "--bots", "3", "--secret-file", secretFile};
         if (parser.isSet(seed)) args << "--seed" << parser.value(seed);
         server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server.start(QCoreApplication::applicationDirPath() + "/sorvik-server", args);
+        server.start(serverPath, args);
         if (!server.waitForStarted(5000) || !WaitUntilListening(demoPort, server)) {
             std::fprintf(stderr, "sorvik-lobby: the demo server did not start\n");
             return 1;
@@ -166,7 +214,7 @@ int main(int argc, char** argv) {
         // port is taken, an already running relay serves the table.
         relay.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         relay.start(QCoreApplication::applicationDirPath() + "/sorvik-relay",
-                    {"--listen", "127.0.0.1", "--port", "8888"});
+                    {"--listen", "127.0.0.1", "--port", "8888", "--secret-file", secretFile});
     }
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&server, &relay] {
         for (QProcess* p : {&server, &relay}) {

@@ -35,6 +35,10 @@ void Relay::OnConnection() {
             s->deleteLater();
             continue;
         }
+        // A short send queue in the kernel: a slow peer's frames wait here, where the newest
+        // replaces an older one, not behind seconds of frames in the kernel's buffer.
+        s->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSendBuffer);
+        s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         auto peer = std::make_unique<Peer>();
         peer->socket = s;
         peers_[s] = std::move(peer);

@@ -41,6 +41,7 @@ public:
     static constexpr int kLoginMs = 10000;
     static constexpr int kRecoverFrames = 10;      // frames in a row without a drop before full rate again
     static constexpr int kMaxSettingsBehind = 32;  // formats and modes held behind a waiting frame
+    static constexpr int kSendBuffer = 32 * 1024;  // bytes the kernel may hold for one peer
     static constexpr qint64 kMaxUnwritten = 4 << 20;  // bytes a peer leaves unread before it is cut off
 
 private:

@@ -11,6 +11,7 @@
 #include "table/MainForm.h"
 #include "table/WebPanel.h"
 #include "video/QtCameraCapture.h"
+#include "video/TestCamera.h"
 #include "video/VideoDisplay.h"
 #include "platform/RelayPeerTransport.h"
 #include "table/SettingsWindow.h"
@@ -34,11 +35,15 @@ TableClient::TableClient(ClientSeams seams)
     RegisterCatalogue();
     connection_.onHandshakeBytes = [this] { proxy_.HandshakeReceived(); };
     if (!seams_.peers) {
-        ownPeers_ = std::make_unique<RelayPeerTransport>(seams_.loop);
+        ownPeers_ = std::make_unique<RelayPeerTransport>(seams_.loop, frameCodec_);
         seams_.peers = ownPeers_.get();
     }
     if (!seams_.capture) {
-        ownCapture_ = std::make_unique<QtCameraCapture>(seams_.loop);
+        // SORVIK_CAMERA=test: a drawn moving picture instead of a camera.
+        if (qEnvironmentVariable("SORVIK_CAMERA") == QLatin1String("test"))
+            ownCapture_ = std::make_unique<TestCamera>(seams_.loop);
+        else
+            ownCapture_ = std::make_unique<QtCameraCapture>(seams_.loop);
         seams_.capture = ownCapture_.get();
     }
     video_ = std::make_unique<PeerVideo>(state_, *seams_.peers, *seams_.capture, seams_.loop, scale_);
@@ -133,7 +138,7 @@ void TableClient::Load(const QString& commandLine) {
     form_->Location->adjustSize();
 
     // 6. The video relay at the game server's host.
-    video_->StartPeerVideo(params_.ServerHost, params_.UserName);
+    video_->StartPeerVideo(params_.ServerHost, params_.UserName, params_.LoginKey);
 
     // 7. The first message line; ring mode for the direct connection.
     messageView_->Clear(0);

@@ -46,6 +46,7 @@
 #include "session/core/Transport.h"
 #include "sound/Sound.h"
 #include "video/PeerVideo.h"
+#include "video/JpegFrameCodec.h"
 #include "video/VideoPanels.h"
 #include "table/Controls.h"
 #include "table/CardDisplay.h"
@@ -228,6 +229,7 @@ private:
     std::optional<CardImages> cardImages_;
     std::optional<VideoPanels> videoPanels_;
     ChatState chat_;
+    JpegFrameCodec frameCodec_;  // the relay link's frames on the wire
     std::unique_ptr<PeerTransport> ownPeers_;
     std::unique_ptr<CaptureDevice> ownCapture_;
     std::unique_ptr<PeerVideo> video_;

@@ -4,16 +4,22 @@ namespace sorvik {
 
 using relay::Message;
 
-RelayPeerTransport::RelayPeerTransport(EventLoop& loop) : loop_(loop) {
+RelayPeerTransport::RelayPeerTransport(EventLoop& loop, FrameCodec& codec) : loop_(loop), codec_(codec) {
     retry_ = loop_.CreateTimer(kRetryMs, [this] {
         if (wanted_ && socket_.state() == QAbstractSocket::UnconnectedState) Connect();
     });
     QObject::connect(&socket_, &QTcpSocket::connected, [this] {
+        // A short send queue in the kernel: a frame waits here, where a newer one can replace
+        // it, and not behind seconds of older ones.
+        socket_.setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSendBuffer);
+        socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         Message m;
         m.type = relay::kLogin;
         m.account = account_;
+        m.key = LoginKey.left(relay::kMaxKey);
         Send(m);
     });
+    QObject::connect(&socket_, &QTcpSocket::bytesWritten, [this] { SendWaitingFrames(); });
     QObject::connect(&socket_, &QTcpSocket::readyRead, [this] { OnReadyRead(); });
     QObject::connect(&socket_, &QTcpSocket::disconnected, [this] { OnLost(); });
     QObject::connect(&socket_, &QTcpSocket::errorOccurred, [this](QAbstractSocket::SocketError) {
@@ -28,6 +34,7 @@ RelayPeerTransport::~RelayPeerTransport() {
 
 void RelayPeerTransport::Login(const QString& account) {
     account_ = account;
+    refused_ = false;
     wanted_ = !account.isEmpty();
     if (!wanted_) return;
     retry_->Start();
@@ -36,6 +43,7 @@ void RelayPeerTransport::Login(const QString& account) {
 
 void RelayPeerTransport::Connect() {
     reader_ = relay::Reader();
+    for (QByteArray& w : waiting_) w.clear();
     socket_.connectToHost(RelayHost, static_cast<quint16>(RelayPort));
 }
 
@@ -91,14 +99,31 @@ void RelayPeerTransport::SendSetting(uint8_t kind, int value, int slot) {
 
 void RelayPeerTransport::SendData(const QByteArray& data, int slot) {
     if (!ValidSlot(slot) || states_[slot] < 10 || data.isEmpty()) return;
-    if (data.size() > relay::kMaxMessage - 8) return;  // no frame that large
-    if (socket_.bytesToWrite() > kSendBacklog) return;  // the link is behind: this frame is skipped
+    if (socket_.state() != QAbstractSocket::ConnectedState) return;
     Message m;
     m.type = relay::kSend;
     m.kind = relay::kFrame;
     m.slot = static_cast<uint8_t>(slot);
-    m.bytes = data;
+    m.bytes = codec_.Encode(data);
+    if (m.bytes.isEmpty() || m.bytes.size() > relay::kMaxMessage - 8) return;  // not a picture, or too large
+    ++framesOffered_;
+    // Behind the one being written, one frame per slot waits; a newer one takes its place.
+    if (socket_.bytesToWrite() > 0) {
+        if (!waiting_[slot].isEmpty()) ++framesReplaced_;
+        waiting_[slot] = relay::Encode(m);
+        return;
+    }
     Send(m);
+}
+
+void RelayPeerTransport::SendWaitingFrames() {
+    if (socket_.bytesToWrite() > 0 || socket_.state() != QAbstractSocket::ConnectedState) return;
+    for (int s = 1; s <= relay::kSlots; ++s) {
+        if (waiting_[s].isEmpty()) continue;
+        QByteArray bytes;
+        bytes.swap(waiting_[s]);
+        if (states_[s] >= 10) socket_.write(bytes);
+    }
 }
 
 void RelayPeerTransport::Send(const Message& m) {
@@ -111,7 +136,13 @@ void RelayPeerTransport::OnReadyRead() {
         switch (m->type) {
             case relay::kRelayState: {
                 const bool was = loggedIn_;
-                loggedIn_ = m->state == 2;
+                loggedIn_ = m->state == relay::kRelayLoggedIn;
+                if (m->state == relay::kRelayRefused) {
+                    // The key is not this account's: trying again every few seconds cannot help.
+                    refused_ = true;
+                    wanted_ = false;
+                    retry_->Stop();
+                }
                 if (loggedIn_ && !was) {
                     // Ask again for every slot held before the link was lost.
                     for (int s = 1; s <= slotCount_; ++s)
@@ -125,10 +156,12 @@ void RelayPeerTransport::OnReadyRead() {
                 states_[m->slot] = m->state;
                 if (onSlotStateChanged) onSlotStateChanged(m->slot, m->state);
                 break;
-            case relay::kReceived:
-                if (m->kind == relay::kFrame && ValidSlot(m->slot) && onDataReceived)
-                    onDataReceived(m->slot, m->bytes);
+            case relay::kReceived: {
+                if (m->kind != relay::kFrame || !ValidSlot(m->slot) || !onDataReceived) break;
+                const QByteArray bitmap = codec_.Decode(m->bytes);
+                if (!bitmap.isEmpty()) onDataReceived(m->slot, bitmap);  // what is no picture is dropped
                 break;
+            }
             default: break;  // not a message the relay sends
         }
     }
@@ -138,6 +171,7 @@ void RelayPeerTransport::OnReadyRead() {
 void RelayPeerTransport::OnLost() {
     const bool was = loggedIn_;
     loggedIn_ = false;
+    for (QByteArray& w : waiting_) w.clear();
     for (int s = 1; s <= relay::kSlots; ++s)
         if (states_[s] > 1) states_[s] = users_[s].isEmpty() ? 0 : 1;
     if (was && onRelayStateChanged) onRelayStateChanged(0);

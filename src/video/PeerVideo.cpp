@@ -37,8 +37,10 @@ void PeerVideo::Attach(VideoPanels* panels, const PictureSource* pictures, Deskt
 
 // ---- Connections ----
 
-void PeerVideo::StartPeerVideo(const QString& relayHost, const QString& account) {
+void PeerVideo::StartPeerVideo(const QString& relayHost, const QString& account, const QString& loginKey) {
     RelayLoggedIn = false;
+    capture_.Label = account;
+    peers_.LoginKey = loginKey.toLatin1();
     peers_.RelayHost = relayHost;
     peers_.RelayPort = kRelayPort;
     peers_.SetSlotCount(3);
@@ -75,6 +77,7 @@ void PeerVideo::Request(int slot, const QString& account) {
 void PeerVideo::RelayStateChanged(int s) {
     if (s != 2) {
         RelayLoggedIn = false;
+        slotStreaming_.fill(false);  // a new link streams afresh
         return;
     }
     if (!RelayLoggedIn && !RelayCatchUpDone) {
@@ -94,7 +97,13 @@ void PeerVideo::ConnectPlayer(int p) {
 }
 
 void PeerVideo::SlotStateChanged(int slot, int s) {
+    if (slot < 1 || slot > 3) return;
+    // A peer that starts streaming gets the format, the mode and the newest frame; one whose
+    // link only went from limited to full rate already has them.
+    const bool wasStreaming = slotStreaming_[slot];
+    slotStreaming_[slot] = s >= 10;
     if (s != 14 && s != 15) return;
+    if (wasStreaming) return;
     peers_.SendFormat(capture_.StreamFormat(), slot);
     peers_.SendMode(capture_.CaptureMode, slot);
     peers_.SendData(LastCapturedFrame, slot);
@@ -103,10 +112,14 @@ void PeerVideo::SlotStateChanged(int slot, int s) {
 void PeerVideo::DropPlayer(const QString& account) {
     if (account.isEmpty()) return;
     for (int i = 1; i <= 3; ++i)
-        if (peers_.SlotUser(i) == account) peers_.CloseSlot(i);
+        if (peers_.SlotUser(i) == account) {
+            peers_.CloseSlot(i);
+            slotStreaming_[i] = false;
+        }
 }
 
 void PeerVideo::DropAllPlayers() {
+    slotStreaming_.fill(false);
     for (int p = 1; p <= 3; ++p) {
         FirstFrameShown[p] = false;
         VideoClosed[p] = false;

@@ -34,7 +34,8 @@ public:
                 std::function<void(const QString&)> addMessageLine, std::function<void()> launchMusic);
 
     // Connections.
-    void StartPeerVideo(const QString& relayHost, const QString& account);
+    // The relay at the game server's host; the login key is the component's own copy.
+    void StartPeerVideo(const QString& relayHost, const QString& account, const QString& loginKey);
     void StopPeerVideo();
     void RelayStateChanged(int state);
     void SlotStateChanged(int slot, int state);
@@ -94,6 +95,7 @@ private:
     std::array<std::unique_ptr<VideoWindow>, 4> windows_{};
     std::unique_ptr<Timer> timerZoom_;  // Timer_Zoom: one shot of 100 ms
     std::array<double, 4> lastDrawn_{};
+    std::array<bool, 4> slotStreaming_{};  // by slot: the last state reported was 10 or more
     const TableState& state_;  // read only: who sits where
     PeerTransport& peers_;
     CaptureDevice& capture_;

@@ -108,3 +108,17 @@ TEST(ClientProcess, EndsWithoutAMessageOnABadCommandLine) {
     ASSERT_TRUE(WaitFor([&] { return client.state() == QProcess::NotRunning; }, 20));
     EXPECT_TRUE(WaitFor([&] { return lobby.Has(kScRestore); }, 2));
 }
+
+TEST(LobbyProcess, HelpAndVersionNeedNoDisplay) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    for (const auto& [option, expected] : {std::pair{"--help", "--demo"}, std::pair{"--version", "sorvik-lobby "}}) {
+        QProcess lobby;
+        lobby.setProcessEnvironment(env);
+        lobby.start(QStringLiteral(SORVIK_LOBBY_PATH), {option});
+        ASSERT_TRUE(lobby.waitForFinished(10000)) << option;
+        EXPECT_EQ(lobby.exitStatus(), QProcess::NormalExit) << option;
+        EXPECT_EQ(lobby.exitCode(), 0) << option;
+        EXPECT_TRUE(lobby.readAllStandardOutput().contains(expected)) << option;
+    }
+}

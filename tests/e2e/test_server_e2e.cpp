@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
 #include "E2eSupport.h"
@@ -15,6 +17,8 @@
 #include "app/TableClient.h"
 #include "table/ExitWindows.h"
 #include "table/MainForm.h"
+#include "platform/RelayPeerTransport.h"
+#include "video/JpegFrameCodec.h"
 #include "video/QtCameraCapture.h"
 #include "video/VideoDisplay.h"
 
@@ -25,11 +29,11 @@ namespace {
 
 // sorvik-server on a free loopback port, its log lines collected.
 struct Server {
-    explicit Server(QStringList options) {
+    explicit Server(QStringList options, const QString& address = "127.0.0.1") {
         for (int tries = 0; tries < 20 && port == 0; ++tries) {
             const int candidate = FreeLoopbackPort();
             process.start(QStringLiteral(SORVIK_SERVER_PATH),
-                          QStringList{"--port", QString::number(candidate)} + options);
+                          QStringList{"--port", QString::number(candidate), "--listen", address} + options);
             if (!process.waitForStarted(5000)) continue;
             if (WaitFor([&] { Read(); return log.contains("event=listening") || process.state() != QProcess::Running; }, 10) &&
                 process.state() == QProcess::Running)
@@ -61,11 +65,12 @@ struct Server {
 
 // One client with the real loop and socket, the lobby and the desktop faked.
 struct Client {
-    Client(int port, const QString& user, CaptureDevice* camera = nullptr) {
+    Client(int port, const QString& user, CaptureDevice* camera = nullptr, const QString& host = "127.0.0.1",
+           const QString& key = "key") {
         lobby.lobbyTitle = QString::fromUtf8("Morvel山庄");
         client = std::make_unique<TableClient>(
             ClientSeams{loop, socket, lobby, desktop, sound, nullptr, nullptr, camera});
-        client->Load(QStringLiteral("%1$key$127.0.0.1$%2$x$0$$0$$$0$Morvel山庄$$").arg(user).arg(port));
+        client->Load(QStringLiteral("%1$%2$%3$%4$x$0$$0$$$0$Morvel山庄$$").arg(user, key, host).arg(port));
     }
     TableState& s() { return client->state(); }
     MainForm& f() { return client->form(); }
@@ -319,7 +324,11 @@ TEST(ServerTable, TwoPlayersSeeEachOthersCameraThroughTheRelay) {
     };
     auto shows = [](Client& x, int p, QColor colour) {
         VideoDisplay* d = x.f().vshow[p];
-        return d->isVisibleTo(x.f().Pic1) && !d->Picture().isNull() && d->Picture().pixelColor(5, 5) == colour;
+        // JPEG on the wire: the colour within a few levels.
+        if (!d->isVisibleTo(x.f().Pic1) || d->Picture().isNull()) return false;
+        const QColor got = d->Picture().pixelColor(5, 5);
+        return std::abs(got.red() - colour.red()) + std::abs(got.green() - colour.green()) +
+                   std::abs(got.blue() - colour.blue()) <= 12;
     };
     // Both cameras keep sending until each player sees the other.
     ASSERT_TRUE(WaitFor([&] {
@@ -335,3 +344,81 @@ TEST(ServerTable, TwoPlayersSeeEachOthersCameraThroughTheRelay) {
     relay.waitForFinished(3000);
 }
 
+
+TEST(ServerTable, WithASecretOnlyTheKeysHoldersPlayAndSeeEachOther) {
+    // Server and relay with one secret on 127.0.0.5; each player holds the key the server issues.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString secret = dir.filePath("secret");
+    {
+        QFile f(secret);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a secret of the operator's, long enough");
+    }
+    auto issue = [&](const QString& name) {
+        QProcess p;
+        p.start(QStringLiteral(SORVIK_SERVER_PATH), {"--secret-file", secret, "--issue-key", name});
+        EXPECT_TRUE(p.waitForFinished(10000));
+        return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+    };
+    const QString wandaKey = issue("wanda"), walterKey = issue("walter");
+    ASSERT_EQ(wandaKey.size(), 64);
+    ASSERT_NE(wandaKey, walterKey);
+    QProcess relay;
+    relay.start(QStringLiteral(SORVIK_RELAY_PATH),
+                {"--listen", "127.0.0.5", "--port", "8888", "--secret-file", secret});
+    ASSERT_TRUE(relay.waitForStarted(5000));
+    QString relayLog;
+    auto readRelay = [&] { relayLog += QString::fromUtf8(relay.readAllStandardError()); };
+    if (!WaitFor([&] { readRelay(); return relayLog.contains("event=listening") || relay.state() != QProcess::Running; }, 10) ||
+        relay.state() != QProcess::Running)
+        GTEST_SKIP() << "port 8888 on 127.0.0.5 is taken: " << relayLog.toStdString();
+    Server server(WithBots(2) + QStringList{"--secret-file", secret}, "127.0.0.5");
+    ASSERT_GT(server.port, 0);
+    ASSERT_TRUE(server.log.contains("host=127.0.0.5")) << server.log.toStdString();
+
+    // The cameras are the test camera: a moving picture with the player's name.
+    qputenv("SORVIK_CAMERA", "test");
+    Client a(server.port, "wanda", nullptr, "127.0.0.5", wandaKey);
+    Client b(server.port, "walter", nullptr, "127.0.0.5", walterKey);
+    qunsetenv("SORVIK_CAMERA");
+    ASSERT_TRUE(WaitFor([&] { return Seated(a) == 4 && Seated(b) == 4; }, 15));
+    auto positionOf = [](Client& x, const char* account) {
+        for (int p = 1; p <= 3; ++p)
+            if (x.s().Seats[p].AccountName == account) return p;
+        return 0;
+    };
+    const int walterAtWanda = positionOf(a, "walter"), wandaAtWalter = positionOf(b, "wanda");
+    ASSERT_GT(walterAtWanda, 0);
+    ASSERT_GT(wandaAtWalter, 0);
+    auto picture = [](Client& x, int p) {
+        VideoDisplay* d = x.f().vshow[p];
+        return d->isVisibleTo(x.f().Pic1) ? d->Picture() : QImage();
+    };
+    ASSERT_TRUE(WaitFor([&] { return !picture(a, walterAtWanda).isNull() && !picture(b, wandaAtWalter).isNull(); }, 20));
+    EXPECT_EQ(picture(a, walterAtWanda).size(), QSize(160, 120));
+
+    // Someone with Wanda's name and a wrong key: the relay refuses it, it sees nothing, and
+    // Wanda's stream to Walter goes on.
+    QtEventLoop loop;
+    JpegFrameCodec codec;
+    RelayPeerTransport impostor(loop, codec);
+    impostor.RelayHost = "127.0.0.5";
+    impostor.RelayPort = 8888;
+    impostor.LoginKey = walterKey.toLatin1();
+    impostor.SetSlotCount(3);
+    int impostorFrames = 0;
+    impostor.onDataReceived = [&](int, const QByteArray&) { ++impostorFrames; };
+    impostor.Login("wanda");
+    impostor.RequestVideo(1, "walter");
+    ASSERT_TRUE(WaitFor([&] { return impostor.Refused(); }, 10));
+    readRelay();
+    EXPECT_TRUE(relayLog.contains("reason=key_mismatch")) << relayLog.toStdString();
+    EXPECT_FALSE(relayLog.contains(walterKey)) << "the relay's log shows a key";
+    const QImage before = picture(b, wandaAtWalter);
+    ASSERT_TRUE(WaitFor([&] { return picture(b, wandaAtWalter) != before; }, 5)) << "Wanda's stream stopped";
+    EXPECT_EQ(impostorFrames, 0);
+    EXPECT_TRUE(a.client->video().RelayLoggedIn);
+    relay.kill();
+    relay.waitForFinished(3000);
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDateTime>
 #include <QMouseEvent>
 #include <QDir>
@@ -14,7 +15,10 @@
 #include "Relay.h"
 #include "platform/QtEventLoop.h"
 #include "table/MainForm.h"
+#include "VirtualEventLoop.h"
+#include "video/JpegFrameCodec.h"
 #include "video/QtCameraCapture.h"
+#include "video/TestCamera.h"
 #include "video/VideoDisplay.h"
 #include "video/VideoWindow.h"
 #include "platform/RelayPeerTransport.h"
@@ -317,7 +321,8 @@ TEST(Relay, PairsTwoPlayersWhoAskedForEachOtherAndCarriesTheirFrames) {
     relay::Relay server;
     ASSERT_TRUE(server.Listen(QHostAddress::LocalHost, 0));
     QtEventLoop loop;
-    RelayPeerTransport ann(loop), ben(loop);
+    JpegFrameCodec codec;
+    RelayPeerTransport ann(loop, codec), ben(loop, codec);
     std::vector<std::pair<int, int>> annStates, benStates;
     std::vector<std::pair<int, QByteArray>> benGot;
     ann.onSlotStateChanged = [&](int s, int st) { annStates.push_back({s, st}); };
@@ -340,7 +345,12 @@ TEST(Relay, PairsTwoPlayersWhoAskedForEachOtherAndCarriesTheirFrames) {
     const QByteArray frame = Frame(0x808080, 160, 120);
     ann.SendData(frame, 3);
     ASSERT_TRUE(WaitFor([&] { return !benGot.empty(); }, 5));
-    EXPECT_EQ(benGot[0], std::make_pair(1, frame));  // on ben's own slot, byte for byte
+    // On ben's own slot, the same picture (JPEG on the wire: within a few levels).
+    EXPECT_EQ(benGot[0].first, 1);
+    QImage got;
+    ASSERT_TRUE(got.loadFromData(benGot[0].second, "BMP"));
+    EXPECT_EQ(got.size(), QSize(160, 120));
+    EXPECT_NEAR(qGray(got.pixel(80, 60)), 0x80, 3);
     // Ben closes: Ann's slot waits again.
     ben.CloseSlot(1);
     ASSERT_TRUE(WaitFor([&] { return ann.SlotState(3) == relay::kSlotWaiting; }, 5));
@@ -487,4 +497,179 @@ TEST(VideoTools, EnlargedWindowsOpenGrowShrinkAndClose) {
     ASSERT_TRUE(h.v().WindowOpen(1));
     h.client->chrome().OnWindowMinimized();
     EXPECT_EQ(h.v().Window(1), nullptr);
+}
+
+namespace {
+
+// A relay stand-in on loopback for one client link: it reads what the client says and
+// answers only what the test tells it to.
+struct FakeRelay {
+    FakeRelay() {
+        server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection()) {
+                ++connections;
+                // A small receive window, so a relay that stops reading is felt at once.
+                s->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+                s->setReadBufferSize(4096);  // Qt reads no further ahead than this either
+                link = s;
+            }
+        });
+    }
+    void Say(const relay::Message& m) { link->write(relay::Encode(m)); }
+    void SayState(int state) {
+        relay::Message m;
+        m.type = relay::kRelayState;
+        m.state = state;
+        Say(m);
+    }
+    void SaySlot(int slot, int state) {
+        relay::Message m;
+        m.type = relay::kSlotState;
+        m.slot = static_cast<uint8_t>(slot);
+        m.state = state;
+        Say(m);
+    }
+    // Every message the client sent so far (reading lets it send more).
+    void Read() {
+        if (!link) return;
+        reader.Append(link->readAll());
+        while (auto m = reader.Next()) got.push_back(*m);
+    }
+    QTcpServer server;
+    QTcpSocket* link = nullptr;
+    int connections = 0;
+    relay::Reader reader;
+    std::vector<relay::Message> got;
+};
+
+}  // namespace
+
+TEST(VideoCodec, AFrameTravelsAsASmallJpegAndComesBackAsABitmapTheDisplayDraws) {
+    QtEventLoop loop;
+    TestCamera camera(loop);
+    camera.Label = QStringLiteral("vera");
+    JpegFrameCodec codec;
+    for (unsigned n : {0u, 7u, 40u}) {
+        const QByteArray bitmap = camera.Frame(n);
+        ASSERT_EQ(bitmap.size(), 57654) << n;  // 160 × 120, 24-bit, as the camera makes them
+        const QByteArray wire = codec.Encode(bitmap);
+        EXPECT_TRUE(wire.startsWith("\xff\xd8")) << n;
+        EXPECT_LE(wire.size(), 8 * 1024) << n;
+        const QByteArray back = JpegFrameCodec().Decode(wire);
+        ASSERT_TRUE(back.startsWith("BM")) << n;
+        VideoDisplay d(nullptr);
+        ASSERT_TRUE(d.ShowFrame(back)) << n;
+        ASSERT_EQ(d.Picture().size(), QSize(160, 120));
+        // What is drawn is the picture sent, within what JPEG loses.
+        QImage sent;
+        ASSERT_TRUE(sent.loadFromData(bitmap, "BMP"));
+        for (QPoint at : {QPoint(5, 5), QPoint(80, 30), QPoint(150, 110)}) {
+            const QColor a = sent.pixelColor(at), b = d.Picture().pixelColor(at);
+            EXPECT_LE(std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()), 45)
+                << n << " at " << at.x() << "," << at.y();
+        }
+    }
+    EXPECT_NE(camera.Frame(1), camera.Frame(2));  // the picture moves
+    // What is no picture, or too large a one, comes out as nothing.
+    QImage big(1000, 700, QImage::Format_RGB888);
+    big.fill(Qt::gray);
+    QByteArray bigJpeg;
+    QBuffer buffer(&bigJpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(big.save(&buffer, "JPEG"));
+    for (const QByteArray& bad : {QByteArray(), QByteArray("\xff\xd8\xff garbage", 12), Frame(0x102030), bigJpeg})
+        EXPECT_TRUE(codec.Decode(bad).isEmpty()) << bad.left(16).toHex().toStdString();
+    EXPECT_TRUE(codec.Encode(QByteArray("not a bitmap")).isEmpty());
+}
+
+TEST(RelayPeerTransport, LogsInWithTheKeyAndALinkThatFallsBehindKeepsOnlyTheNewestFrameWaiting) {
+    FakeRelay relayStandIn;
+    QtEventLoop loop;
+    JpegFrameCodec codec;
+    RelayPeerTransport ann(loop, codec);
+    ann.RelayHost = "127.0.0.1";
+    ann.RelayPort = relayStandIn.server.serverPort();
+    ann.LoginKey = "0123456789abcdef";
+    ann.SetSlotCount(3);
+    ann.Login("ann");
+    ASSERT_TRUE(WaitFor([&] { relayStandIn.Read(); return !relayStandIn.got.empty(); }, 5));
+    EXPECT_EQ(relayStandIn.got[0].type, relay::kLogin);
+    EXPECT_EQ(relayStandIn.got[0].account, "ann");
+    EXPECT_EQ(relayStandIn.got[0].key, QByteArray("0123456789abcdef"));
+    relayStandIn.SayState(relay::kRelayLoggedIn);
+    ann.RequestVideo(1, "ben");
+    relayStandIn.SaySlot(1, relay::kSlotReady);
+    ASSERT_TRUE(WaitFor([&] { return ann.SlotState(1) == relay::kSlotReady; }, 5));
+
+    // The relay stops reading; the camera goes on for 300 frames.
+    TestCamera camera(loop);
+    JpegFrameCodec reference;
+    for (unsigned n = 0; n < 300; ++n) {
+        ann.SendData(camera.Frame(n), 1);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(ann.FramesOffered(), 300u);
+    EXPECT_GT(ann.FramesReplaced(), 200u);
+    // Reading again, the relay gets what was on its way and then the newest frame, not a backlog.
+    relayStandIn.got.clear();
+    const QByteArray newest = reference.Encode(camera.Frame(299));
+    ASSERT_TRUE(WaitFor([&] {
+        relayStandIn.Read();
+        return !relayStandIn.got.empty() && relayStandIn.got.back().bytes == newest;
+    }, 5));
+    // What was on its way is what the kernels held (tens of kilobytes on loopback), not the 300.
+    const auto frames = std::count_if(relayStandIn.got.begin(), relayStandIn.got.end(),
+                                      [](const relay::Message& m) { return m.type == relay::kSend; });
+    EXPECT_LT(frames, 100);
+    EXPECT_EQ(static_cast<quint64>(frames), 300 - ann.FramesReplaced());
+}
+
+TEST(RelayPeerTransport, ARefusedKeyIsNotTriedAgainUntilTheNextLogin) {
+    FakeRelay relayStandIn;
+    VirtualEventLoop clock;  // the retry timer; the socket runs on Qt's loop
+    JpegFrameCodec codec;
+    RelayPeerTransport ann(clock, codec);
+    ann.RelayHost = "127.0.0.1";
+    ann.RelayPort = relayStandIn.server.serverPort();
+    ann.LoginKey = "wrong";
+    ann.SetSlotCount(3);
+    std::vector<int> states;
+    ann.onRelayStateChanged = [&](int s) { states.push_back(s); };
+    ann.Login("ann");
+    ASSERT_TRUE(WaitFor([&] { relayStandIn.Read(); return !relayStandIn.got.empty(); }, 5));
+    relayStandIn.SayState(relay::kRelayRefused);
+    relayStandIn.link->disconnectFromHost();
+    ASSERT_TRUE(WaitFor([&] { return ann.Refused(); }, 5));
+    EXPECT_EQ(states, std::vector<int>{relay::kRelayRefused});
+    clock.RunFor(3 * RelayPeerTransport::kRetryMs / 1000.0);
+    WaitFor([] { return false; }, 0.3);
+    EXPECT_EQ(relayStandIn.connections, 1);
+    // A new login (a new key, say) tries again.
+    ann.LoginKey = "right";
+    ann.Login("ann");
+    ASSERT_TRUE(WaitFor([&] { return relayStandIn.connections == 2; }, 5));
+    EXPECT_FALSE(ann.Refused());
+}
+
+TEST(PeerVideo, AStreamGoingFromLimitedToFullRateIsNotSentTheFormatAgain) {
+    VideoTable h;
+    h.capture.onFrameCaptured(Frame(0xff0000));
+    h.peers.onSlotStateChanged(2, 15);
+    ASSERT_EQ(h.peers.sent.size(), 3u);  // format, mode, the newest frame
+    h.peers.sent.clear();
+    h.peers.onSlotStateChanged(2, 12);
+    h.peers.onSlotStateChanged(2, 15);
+    h.peers.onSlotStateChanged(2, 12);
+    h.peers.onSlotStateChanged(2, 14);
+    EXPECT_TRUE(h.peers.sent.empty());
+    // After the slot stopped streaming, or the relay link was lost, it starts afresh.
+    h.peers.onSlotStateChanged(2, 5);
+    h.peers.onSlotStateChanged(2, 15);
+    EXPECT_EQ(h.peers.sent.size(), 3u);
+    h.peers.sent.clear();
+    h.peers.onRelayStateChanged(0);
+    h.peers.onRelayStateChanged(2);
+    h.peers.onSlotStateChanged(2, 15);
+    EXPECT_EQ(h.peers.sent.size(), 3u);
 }

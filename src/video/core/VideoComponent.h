@@ -1,7 +1,7 @@
 #pragma once
 // The video component as the table sees it: the peer transport through the relay (slots
-// 1..SlotCount, each bound to one account) and the camera. Frames are opaque byte arrays
-// (complete bitmap files) that travel unchanged from the camera to the peers' displays.
+// 1..SlotCount, each bound to one account) and the camera. The table sees frames as complete
+// bitmap files, from the camera to the peers' displays; on the wire they travel compressed.
 
 #include <QByteArray>
 #include <QString>
@@ -14,6 +14,7 @@ public:
     virtual ~PeerTransport() = default;
     QString RelayHost;
     int RelayPort = 0;
+    QByteArray LoginKey;  // the account's key, kept for the relay's logins
     virtual void SetSlotCount(int n) = 0;
     virtual int SlotCount() const = 0;
     virtual void Login(const QString& account) = 0;
@@ -32,11 +33,22 @@ public:
     std::function<void(int slot, const QByteArray& data)> onDataReceived;
 };
 
+// Turns a bitmap file into what travels to the relay and back again.
+class FrameCodec {
+public:
+    virtual ~FrameCodec() = default;
+    // The frame for the wire, or empty when the bitmap is not a picture.
+    virtual QByteArray Encode(const QByteArray& bitmap) = 0;
+    // A complete bitmap file again, or empty when the bytes are not a picture worth drawing.
+    virtual QByteArray Decode(const QByteArray& wire) = 0;
+};
+
 class CaptureDevice {
 public:
     virtual ~CaptureDevice() = default;
     bool OptionA = false, OptionB = false, OptionC = false;
     int CaptureMode = 0;
+    QString Label;  // the local player's name, for a camera that draws its own pictures
     virtual void InitCapture() = 0;
     // 0 when the camera runs; kCaptureStarting when it is starting and onStarted will tell
     // how that ended; anything else: no camera, or it is in use.
