@@ -3,14 +3,14 @@
 // the peer (where the table draws it), first on loopback, then with every player behind a link
 // shaped by a proxy of this program's own (RATE bit/s each way, DELAY ms added each way).
 //
-// Usage: sorvik-video-link RELAY_PATH [SECONDS] [RATE_BITS] [DELAY_MS]
+// Usage: sorvik-video-link RELAY_PATH [SECONDS] [RATE_BITS] [DELAY_MS] [NOISE]
 //        sorvik-video-link --proxy LISTEN_PORT TARGET_PORT RATE_BITS DELAY_MS   (the proxy alone)
 //
 // Each player's camera makes a 160 × 120 picture five times a second with the frame's number
 // drawn into it as sixteen black or white blocks, which survive JPEG; the receiver reads the
 // number back and looks up when that frame was captured (one process, one clock).
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <random>
 #include <map>
 #include <memory>
 #include <vector>
@@ -129,10 +130,20 @@ private:
 // ---- The players ----
 
 constexpr int kBlocks = 16;
+int kNoise = 8;  // levels of noise each way; 0 for the clean drawn picture
+std::mt19937 rng(7);
 
 QByteArray NumberedFrame(const TestCamera& camera, unsigned n) {
     QImage image;
     image.loadFromData(camera.Frame(n), "BMP");
+    image = image.convertToFormat(QImage::Format_RGB888);
+    // A camera's picture is never clean: sensor noise of a few levels on every pixel, which
+    // is what makes a real frame larger than the drawn one.
+    std::uniform_int_distribution<int> noise(-kNoise, kNoise);
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < image.width() * 3; ++x) line[x] = static_cast<uchar>(std::clamp(line[x] + noise(rng), 0, 255));
+    }
     QPainter painter(&image);
     for (int b = 0; b < kBlocks; ++b)
         painter.fillRect(b * 10, 0, 10, 10, (n >> b) & 1 ? Qt::white : Qt::black);
@@ -259,7 +270,7 @@ void Report(const char* title, const Figures& f, int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);  // the test camera draws text
     const QStringList args = app.arguments();
     if (args.size() >= 6 && args[1] == QLatin1String("--proxy")) {
         ShapingProxy proxy(static_cast<quint16>(args[3].toInt()), args[4].toDouble() / 8, args[5].toInt());
@@ -275,6 +286,8 @@ int main(int argc, char** argv) {
     const int seconds = args.size() > 2 ? args[2].toInt() : 60;
     const QString rate = args.size() > 3 ? args[3] : QStringLiteral("1000000");
     const QString delay = args.size() > 4 ? args[4] : QStringLiteral("50");
+    if (args.size() > 5) kNoise = args[5].toInt();
+    std::printf("frames: the test camera's picture with +-%d levels of noise on every pixel\n", kNoise);
     QtEventLoop loop;
 
     // The relay on a free port.
