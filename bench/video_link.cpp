@@ -168,6 +168,7 @@ struct Player {
     std::map<unsigned, double> capturedAt;  // frame number -> seconds
     std::map<unsigned, int> wireSize;       // frame number -> bytes of its JPEG
     unsigned next = 0;
+    int limitedCount[4] = {};
 };
 
 struct Figures {
@@ -227,7 +228,18 @@ Figures Run(QtEventLoop& loop, quint16 port, int seconds, double warmUp) {
             p.capturedAt[n] = loop.Now();
             p.wireSize[n] = static_cast<int>(p.codec->Encode(frame).size());  // kept: the link reuses it
             if (loop.Now() >= start + warmUp) f.frameSizes.push_back(p.wireSize[n]);
-            for (int s = 1; s <= 3; ++s) p.link->SendData(frame, s);
+            // As the table sends: every frame at full rate; to a limited peer its first three,
+            // then one in every 21.
+            for (int s = 1; s <= 3; ++s) {
+                const int state = p.link->SlotState(s);
+                int& c = p.limitedCount[s];
+                if (state == 15) {
+                    p.link->SendData(frame, s);
+                } else if (state >= 10) {
+                    if (c <= 2 || c > 22) p.link->SendData(frame, s);
+                    c = c > 22 ? 3 : c + 1;
+                }
+            }
         };
         me.camera->StartCapture();
     }

@@ -215,7 +215,7 @@ void TableClient::MakeFeatures() {
     hover_.emplace(*context_, toolbar_, actionBar_, *records_, *playerCard_, *chrome_);
     compareChoice_.emplace(*context_, compare_);
     actionBarFeature_.emplace(*context_, actionBar_, compare_, *actionButtons_, *stakeLabels_, *chips_, *cardDisplay_,
-                              *compareChoice_);
+                              *compareChoice_, seams_.desktop);
     countdown_.emplace(*context_, toolbar_, *handReset_, *actionBarFeature_);
     round_.emplace(*context_, Round::Parts{display_, compare_, pumpState_, toolbar_, deal_, connection_, keepAlive_,
                                            *notice_, *stakeLabels_, *seatPanels_, *records_, *exitWindows_, *handReset_,

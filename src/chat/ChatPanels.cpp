@@ -30,8 +30,10 @@ TalkWindow& ChatPanels::Talk() {
 PhraseWindow& ChatPanels::huifu() {
     if (!huifu_) {
         huifu_ = std::make_unique<PhraseWindow>(pictures_, &scale_, &form_);
-        // The phrase file beside the program; without it both pages stay empty.
-        const QString file = desktop_.ProgramFolder() + QStringLiteral("/chat.ini");
+        // The user's own phrase file, else the one beside the program; without either both
+        // pages stay empty.
+        QString file = desktop_.UserDataFolder() + QStringLiteral("/chat.ini");
+        if (!QFileInfo::exists(file)) file = desktop_.ProgramFolder() + QStringLiteral("/chat.ini");
         if (QFileInfo::exists(file)) {
             classIniFile ini(file);
             const std::pair<const char*, QListWidget*> pages[] = {{"Phrase1", huifu_->List1},

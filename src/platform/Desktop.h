@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace sorvik {
 
 enum class MessageButtons { Ok, OkCancel };
@@ -24,6 +26,16 @@ public:
     [[noreturn]] virtual void EndProgram(int code) = 0;
     // The program folder (the executable's folder).
     virtual QString ProgramFolder() const = 0;
+    // Whether this user may write in the program folder (a build tree or a private copy: yes;
+    // an installed tree shared by every user: no).
+    virtual bool ProgramFolderWritable() const = 0;
+    // This user's own data folder; it may not exist yet.
+    virtual QString UserDataFolder() const = 0;
+    // Where the files this user's play writes live (the statistics, the photos): the program
+    // folder when it can be written, else the user's own data folder.
+    QString UserFilesFolder() const { return ProgramFolderWritable() ? ProgramFolder() : UserDataFolder(); }
+    // Asks the desktop to draw the user's eye to the window (the taskbar entry flashes).
+    virtual void RequestAttention(QWidget* window) = 0;
 };
 
 }  // namespace sorvik

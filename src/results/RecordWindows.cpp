@@ -1,5 +1,6 @@
 #include "results/RecordWindows.h"
 
+#include <QDir>
 #include <QScrollBar>
 
 #include "results/ResultWindows.h"
@@ -27,7 +28,7 @@ void RecordWindows::HideSuanfen() {
 }
 
 QString RecordWindows::StatisticsFile() const {
-    return desktop_.ProgramFolder() + QStringLiteral("/info.mv");
+    return desktop_.UserFilesFolder() + QStringLiteral("/info.mv");
 }
 
 ScoreWindow& RecordWindows::Score() {
@@ -54,7 +55,10 @@ SuanfenWindow& RecordWindows::suanfen() {
     return *suanfen_;
 }
 
-void RecordWindows::SaveGameRecord(int n) { sorvik::StatisticsFile(StatisticsFile()).Save(n, bill_); }
+void RecordWindows::SaveGameRecord(int n) {
+    QDir().mkpath(desktop_.UserFilesFolder());  // the user's data folder may not exist yet
+    sorvik::StatisticsFile(StatisticsFile()).Save(n, bill_);
+}
 
 void RecordWindows::LoadGameRecord(int n) {
     sorvik::StatisticsFile(StatisticsFile()).Load(n, bill_);

@@ -31,7 +31,7 @@ public:
     void HideHero();
     void HideSuanfen();
 
-    QString StatisticsFile() const;  // info.mv in the program folder
+    QString StatisticsFile() const;  // info.mv in the user's files folder
     void SaveGameRecord(int n);
     void LoadGameRecord(int n);
     void ToggleScore();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/core/Fault.h"
+#include "platform/EventLog.h"
 #include "results/ResultWindows.h"
 #include "results/core/SettlementRules.h"
 #include "table/MainForm.h"
@@ -142,6 +143,10 @@ void Settlement::ShowGameResult(const PacketFrame& frame) {
     // 4.-6.
     Step([&] {
         ++totals.GameCount;
+        LogEvent(QStringLiteral("event=hand_settled game=%1 seat=%2 coins=%3")
+                     .arg(totals.GameCount)
+                     .arg(static_cast<int>(BitIndex(s.Seats[0].SeatBit)))
+                     .arg(static_cast<qlonglong>(s.Profiles[0].Coins)));
         records_.AddHeroLine(-1, PadLeft(QString::number(totals.GameCount), 12));
     });
     totals.ResultFrameCount = 0;

@@ -13,6 +13,7 @@ void ActionBar::OfferTurnActions(uint8_t mask, int stake) {
         stakes_.Set(0, QString::number(t_.state.MyStakeUnits));
     }
     for (int k : OfferedButtons(mask, stake, t_.state.StakeFactor)) buttons_.OfferAction(k);
+    if (!t_.form.isActiveWindow()) desktop_.RequestAttention(&t_.form);
 }
 
 void ActionBar::RaiseStep(int n) {

@@ -3,6 +3,7 @@
 // nine buttons' clicks (the stake charged and flown, the action frame queued), and the turn
 // running out.
 
+#include "platform/Desktop.h"
 #include "table/CardDisplay.h"
 #include "table/Chips.h"
 #include "table/CompareChoice.h"
@@ -14,7 +15,7 @@ namespace sorvik {
 class ActionBar {
 public:
     ActionBar(TableContext& table, ActionBarState& bar, CompareState& compare, ActionButtons& buttons,
-              StakeLabels& stakes, Chips& chips, CardDisplay& cards, CompareChoice& choice)
+              StakeLabels& stakes, Chips& chips, CardDisplay& cards, CompareChoice& choice, Desktop& desktop)
         : t_(table),
           bar_(bar),
           compare_(compare),
@@ -22,7 +23,9 @@ public:
           stakes_(stakes),
           chips_(chips),
           cards_(cards),
-          choice_(choice) {}
+          choice_(choice),
+          desktop_(desktop) {}
+    // Lights the allowed buttons; a table window in the background asks for the player's eye.
     void OfferTurnActions(uint8_t allowedMask, int stake);
     void RaiseStep(int n);
     void OnActionClick(int k);
@@ -37,6 +40,7 @@ private:
     Chips& chips_;
     CardDisplay& cards_;
     CompareChoice& choice_;
+    Desktop& desktop_;
 };
 
 }  // namespace sorvik

@@ -25,7 +25,7 @@ constexpr double kResizedAt[4][2] = {{0.2, -0.2}, {-0.2, -0.2}, {-0.2, 0.2}, {-0
 }  // namespace
 
 QString PeerVideo::PhotoFolder() const {
-    return desktop_ ? desktop_->ProgramFolder() + QStringLiteral("/photo") : QString();
+    return desktop_ ? desktop_->UserFilesFolder() + QStringLiteral("/photo") : QString();
 }
 
 QString SnapshotFileName(const QDateTime& t) {

@@ -115,6 +115,9 @@ public:
         throw ProgramEnded{code};
     }
     QString ProgramFolder() const override { return folder; }
+    bool ProgramFolderWritable() const override { return folderWritable; }
+    QString UserDataFolder() const override { return userFolder; }
+    void RequestAttention(QWidget* window) override { attention.push_back(window); }
 
     std::vector<std::pair<QString, QString>> boxes;
     MessageResult answer = MessageResult::Ok;
@@ -122,6 +125,9 @@ public:
     QStringList opened, started, startedArguments;
     bool ended = false;
     QString folder = QStringLiteral("/nonexistent-sorvik-folder");
+    bool folderWritable = true;
+    QString userFolder = QStringLiteral("/nonexistent-sorvik-user-folder");
+    std::vector<QWidget*> attention;
 };
 
 // Records what was played; no device when `present` is false.

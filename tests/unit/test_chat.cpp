@@ -248,6 +248,23 @@ TEST(ChatFilter, WordsGoInListOrder) {
     for (const auto& [in, out] : cases) EXPECT_EQ(FilterChatText(U(in)), U(out)) << in;
 }
 
+TEST(ChatWindows, TheUsersOwnPhraseFileComesBeforeTheProgramsOne) {
+    for (bool own : {true, false}) {
+        ChatTable h("[Phrase1]\nnum=1\n1=你好\n");
+        QTemporaryDir user;
+        h.desktop.userFolder = user.path();
+        if (own) {
+            QFile f(user.filePath("chat.ini"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray::fromStdString(gbk::Encode(U("[Phrase1]\nnum=2\n1=走了\n2=再来\n"))));
+        }
+        emit h.f().imgword1->clicked();
+        PhraseWindow& w = h.client->chatPanels().huifu();
+        ASSERT_EQ(w.List1->count(), own ? 2 : 1);
+        EXPECT_EQ(w.List1->item(0)->text(), own ? U("走了") : U("你好"));
+    }
+}
+
 TEST(ChatWindows, ThePhrasePagesOpenSwitchCloseAndSend) {
     ChatTable h("[Phrase1]\nnum=3\n1=你好\n2=快点\n3=再见\n");
     emit h.f().imgword1->clicked();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 #include <set>
 
@@ -97,6 +98,24 @@ TEST(TurnOffer, ButtonsFollowTheMaskAndTheCap) {
         for (int k : c.notOffered) EXPECT_FALSE(h.Offered(k)) << c.stake << " button " << k;
         EXPECT_FALSE(h.Offered(3));  // compare not in the mask
         EXPECT_DOUBLE_EQ(h.f().Time_Img->Left(), 490);
+    }
+}
+
+TEST(TurnOffer, AWindowInTheBackgroundAsksForAttentionAndAnActiveOneDoesNot) {
+    for (bool active : {false, true}) {
+        InHand h;
+        QApplication::setActiveWindow(nullptr);
+        if (active) QApplication::setActiveWindow(&h.f());
+        ASSERT_EQ(h.f().isActiveWindow(), active);
+        // Another player's turn asks for nothing; the local player's does, in the background.
+        ASSERT_TRUE(h.Dispatch(TurnFrame(2, 0, 2, 0x07, 10)));
+        EXPECT_TRUE(h.desktop.attention.empty()) << active;
+        ASSERT_TRUE(h.Dispatch(TurnFrame(2, 0, 1, 0x07, 10)));
+        ASSERT_TRUE(h.s().MyTurn);
+        if (active)
+            EXPECT_TRUE(h.desktop.attention.empty());
+        else
+            EXPECT_EQ(h.desktop.attention, std::vector<QWidget*>{&h.f()});
     }
 }
 

@@ -163,6 +163,25 @@ TEST(StatisticsFile, SavedPerGameAndLoadedBack) {
     EXPECT_FALSE(QFile::exists(h.dir.path() + "/info.mv"));
 }
 
+TEST(StatisticsFile, GoesToTheUsersOwnFolderWhenTheProgramFolderIsShared) {
+    for (bool writable : {true, false}) {
+        AtTable h;
+        QTemporaryDir user;
+        const QString userFolder = user.path() + "/data/Sorvik";  // not there yet
+        h.desktop.userFolder = userFolder;
+        h.desktop.folderWritable = writable;
+        h.StandardGame();
+        const QString expected = (writable ? h.dir.path() : userFolder) + "/info.mv";
+        const QString other = (writable ? userFolder : h.dir.path()) + "/info.mv";
+        EXPECT_EQ(classIniFile(expected).GetIniKey("juNum:1", "count( 4 )"), "1") << writable;
+        EXPECT_FALSE(QFile::exists(other)) << writable;
+        h.client->records().LoadGameRecord(1);
+        EXPECT_EQ(h.score().State[0]->Items()[3], QString::fromUtf8("总分：200金币")) << writable;
+        h.client->leave().LeaveToLobby();  // the leave deletes the file where it is
+        EXPECT_FALSE(QFile::exists(expected)) << writable;
+    }
+}
+
 TEST(RecordWindows, ScoreButtonReloadsTheLatestGame) {
     AtTable h;
     h.client->toolbarKeys().OnToolbarClick(5);  // before any game: nothing loaded

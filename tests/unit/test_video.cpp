@@ -382,6 +382,13 @@ TEST(VideoTools, SnapshotsGoToThePhotoFolderUnderTheTimeTheyWereTaken) {
     // The album opens the folder through the desktop.
     emit h.f().ImCmd[0]->clicked();
     EXPECT_EQ(h.desktop.opened.value(0), QUrl::fromLocalFile(dir.path() + "/photo").toString());
+    // An installed program folder, shared by every user: the photos go to the user's own folder.
+    QTemporaryDir user;
+    h.desktop.folderWritable = false;
+    h.desktop.userFolder = user.path();
+    emit h.f().ImCmd[2]->clicked();
+    EXPECT_EQ(QDir(user.path() + "/photo").entryList({"*.bmp"}).size(), 1);
+    EXPECT_EQ(QDir(dir.path() + "/photo").entryList({"*.bmp"}).size(), 1);
 }
 
 TEST(VideoTools, ASnapshotThatCannotBeWrittenIsReportedAsAFailure) {

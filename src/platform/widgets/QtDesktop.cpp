@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QUrl>
 #include <cstdio>
 #include <unistd.h>
@@ -40,5 +42,11 @@ void QtDesktop::EndProgram(int code) {
 }
 
 QString QtDesktop::ProgramFolder() const { return QCoreApplication::applicationDirPath(); }
+
+bool QtDesktop::ProgramFolderWritable() const { return QFileInfo(ProgramFolder()).isWritable(); }
+
+QString QtDesktop::UserDataFolder() const { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
+
+void QtDesktop::RequestAttention(QWidget* window) { QApplication::alert(window); }
 
 }  // namespace sorvik

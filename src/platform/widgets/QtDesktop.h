@@ -14,6 +14,9 @@ public:
     bool StartProgram(const QString& path, const QStringList& arguments) override;
     [[noreturn]] void EndProgram(int code) override;
     QString ProgramFolder() const override;
+    bool ProgramFolderWritable() const override;
+    QString UserDataFolder() const override;
+    void RequestAttention(QWidget* window) override;
 
     // Runs just before the process ends (removes the findable window, for example).
     std::function<void()> beforeEnd;

@@ -1,5 +1,7 @@
 #include "session/link/Lobby.h"
 
+#include "platform/EventLog.h"
+
 #include <cstdlib>
 
 namespace sorvik {
@@ -22,6 +24,7 @@ void Lobby::NotifyLobby(uint32_t code) {
 }
 
 void Lobby::EndProgram(int code) {
+    LogEvent(QStringLiteral("event=end code=%1").arg(code));
     desktop_.EndProgram(code);
     std::abort();  // the desktop's end never returns
 }

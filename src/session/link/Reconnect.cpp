@@ -1,5 +1,7 @@
 #include "session/link/Reconnect.h"
 
+#include "platform/EventLog.h"
+
 namespace sorvik {
 
 constexpr int kReconnectAttemptLimit = 20;
@@ -15,6 +17,7 @@ Reconnect::Reconnect(EventLoop& loop, Connection& connection, ProxyHandshake& pr
       TimerCount(loop.CreateTimer(3000, [this] { ReconnectTick(); })) {}
 
 void Reconnect::StartReconnect() {
+    LogEvent(QStringLiteral("event=reconnect"));
     ReconnectAttempts = 0;
     TimerCount->Start();
 }
