@@ -1,6 +1,7 @@
 // sorvik: the table client, started by the lobby with a 13-field command line.
 
 #include <QApplication>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QStringList>
 #include <csignal>
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
     desktop.beforeEnd = [&lobby] { lobby.Unregister(); };
 
     sorvik::QtSoundDevice sound;
-    sorvik::PictureLibrary pictures;
+    // The picture set for the screen's pixels.
+    sorvik::PictureLibrary pictures(app.primaryScreen() ? app.primaryScreen()->devicePixelRatio() : 1.0);
     sorvik::TableClient client({loop, socket, lobby, desktop, sound, &pictures});
     loop.beforeSleep = [&client] { client.form().repaint(); };
 

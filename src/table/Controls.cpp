@@ -44,8 +44,8 @@ void PictureBox::SetPicture(int id) {
     }
     setPixmap(pixmap);
     // A control without a fixed size takes its picture's size; a stretched one keeps its own.
-    if (!hasScaledContents() && (width() < pixmap.width() || height() < pixmap.height()))
-        resize(pixmap.size());
+    const QSize size = pixmap.deviceIndependentSize().toSize();  // the room it takes, on any screen
+    if (!hasScaledContents() && (width() < size.width() || height() < size.height())) resize(size);
 }
 
 void PictureBox::ClearPicture() {
@@ -69,7 +69,8 @@ void PictureBox::paintEvent(QPaintEvent* e) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawPixmap(rect(), shown);
     } else {
-        p.drawPixmap((width() - shown.width()) / 2, (height() - shown.height()) / 2, shown);
+        const QSize size = shown.deviceIndependentSize().toSize();
+        p.drawPixmap((width() - size.width()) / 2, (height() - size.height()) / 2, shown);
     }
 }
 

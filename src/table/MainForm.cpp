@@ -412,7 +412,13 @@ void MainForm::paintEvent(QPaintEvent*) {
         p.drawRect(rect().adjusted(0, 0, -1, -1));
         return;
     }
-    for (const FramePiece& piece : FramePieces(size())) p.drawPixmap(piece.target, skin, piece.source);
+    // The pieces' source rectangles are in design pixels; the picture may have more.
+    const qreal k = skin.devicePixelRatio();
+    for (const FramePiece& piece : FramePieces(size())) {
+        const QRectF source(piece.source.x() * k, piece.source.y() * k, piece.source.width() * k,
+                            piece.source.height() * k);
+        p.drawPixmap(QRectF(piece.target), skin, source);
+    }
 }
 
 void MainForm::mousePressEvent(QMouseEvent* e) {

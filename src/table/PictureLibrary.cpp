@@ -1,6 +1,7 @@
 #include "table/PictureLibrary.h"
 
 #include <QFile>
+#include <QImage>
 
 // The resources live in a static library; referencing their initialiser links them in.
 // Q_INIT_RESOURCE declares it, which only works outside a namespace.
@@ -8,7 +9,7 @@ static void InitPictureResources() { Q_INIT_RESOURCE(pictures); }
 
 namespace sorvik {
 
-PictureLibrary::PictureLibrary() {
+PictureLibrary::PictureLibrary(qreal devicePixelRatio) : ratio_(devicePixelRatio >= 1.5 ? 2 : 1) {
     static const bool registered = (InitPictureResources(), true);
     (void)registered;
 }
@@ -26,11 +27,24 @@ QPixmap PictureLibrary::Named(const QString& name) const {
 }
 
 QPixmap PictureLibrary::Load(const QString& base) const {
+    if (ratio_ > 1) {
+        const QPixmap sharp = LoadAt(base, ratio_);
+        if (!sharp.isNull()) return sharp;
+    }
+    return LoadAt(base, 1);
+}
+
+QPixmap PictureLibrary::LoadAt(const QString& base, int ratio) const {
+    const QString name = ratio == 1 ? base : base + QStringLiteral("@%1x").arg(ratio);
     for (const char* extension : {".png", ".jpg"}) {
-        const QString path = QStringLiteral(":/pictures/") + base + QLatin1String(extension);
+        const QString path = QStringLiteral(":/pictures/") + name + QLatin1String(extension);
         if (!QFile::exists(path)) continue;
-        QPixmap pixmap;
-        if (pixmap.load(path)) return pixmap;
+        // Read as it is: no automatic choice of another file by the screen's ratio.
+        const QImage image(path);
+        if (image.isNull()) continue;
+        QPixmap pixmap = QPixmap::fromImage(image);
+        pixmap.setDevicePixelRatio(ratio);
+        return pixmap;
     }
     return {};
 }

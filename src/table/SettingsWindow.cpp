@@ -19,7 +19,7 @@ SettingsWindow::SettingsWindow(const PictureSource* pictures, QWidget* owner) : 
         const QPixmap face = pictures->Named(QStringLiteral("settings-face"));
         if (!face.isNull()) {
             auto* bg = new QLabel(this);
-            bg->setPixmap(face.scaled(size()));
+            bg->setPixmap(face.scaled(size() * face.devicePixelRatio()));  // keeps its ratio
             bg->setGeometry(rect());
         }
     }

@@ -131,6 +131,29 @@ TEST(Pictures, CardFormulaGivesFacesOfTheSetInTheSuitColours) {
     }
 }
 
+TEST(Pictures, AScreenWithTwiceThePixelsGetsTheSharpSetInTheSameRoom) {
+    PictureLibrary plain, sharp(2.0), nearlyPlain(1.25);
+    const PictureTables t = BuildPictureTables(DisplayMode::Large);
+    for (int id : TableIds(t)) {
+        const QPixmap one = plain.Picture(id), two = sharp.Picture(id);
+        ASSERT_FALSE(two.isNull()) << "id " << id;
+        EXPECT_EQ(two.devicePixelRatio(), 2.0) << "id " << id;
+        EXPECT_EQ(two.size(), one.size() * 2) << "id " << id;  // twice the pixels
+        EXPECT_EQ(two.deviceIndependentSize().toSize(), one.size()) << "id " << id;
+        EXPECT_EQ(nearlyPlain.Picture(id).devicePixelRatio(), 1.0) << "id " << id;
+    }
+    for (const char* name : {"skin", "table-green", "bar-bottom-small", "close-1"}) {
+        EXPECT_EQ(sharp.Named(name).deviceIndependentSize().toSize(), plain.Named(name).size()) << name;
+        EXPECT_EQ(sharp.Named(name).size(), plain.Named(name).size() * 2) << name;
+    }
+    // A control that takes its picture's size takes the room, not the pixels.
+    const LayoutScale scale;
+    PictureBox box(nullptr, &sharp, &scale);
+    box.resize(1, 1);
+    box.SetPicture(t.CardPictures[16 + 14]);
+    EXPECT_EQ(box.size(), QSize(92, 122));
+}
+
 TEST(Pictures, WindowPicturesAtTheirSizes) {
     PictureLibrary pictures;
     const std::pair<const char*, QSize> named[] = {

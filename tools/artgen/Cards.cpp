@@ -305,7 +305,7 @@ void CourtFigure(QPainter& p, int suit, int rank) {
 
 void BeginCard(QPainter& p, QImage& image) {
     Begin(p, image);
-    p.scale(image.width() / kW, image.height() / kH);
+    p.scale(image.deviceIndependentSize().width() / kW, image.deviceIndependentSize().height() / kH);
 }
 
 }  // namespace

@@ -5,8 +5,15 @@
 
 namespace artgen {
 
+namespace {
+int resolution = 1;
+}  // namespace
+
+void SetResolution(int ratio) { resolution = ratio; }
+
 QImage Canvas(QSize size, QColor fill) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size * resolution, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(resolution);
     image.fill(fill);
     return image;
 }

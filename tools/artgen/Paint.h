@@ -13,7 +13,11 @@
 namespace artgen {
 
 // A transparent (or filled) premultiplied ARGB canvas.
+// A picture of `size` in design pixels, at the resolution set by SetResolution: the drawers
+// paint in design pixels whatever the resolution.
 QImage Canvas(QSize size, QColor fill = Qt::transparent);
+// Device pixels per design pixel of the pictures drawn from now on (1 or 2).
+void SetResolution(int ratio);
 
 // Antialiased painting on `image`.
 void Begin(QPainter& p, QImage& image);

@@ -206,13 +206,17 @@ bool IsOpaque(const QImage& image) {
     return true;
 }
 
-bool Write(const QDir& dir, const Picture& picture) {
+// Writes the picture at `ratio` device pixels per design pixel: "<name>.png" at 1, and
+// "<name>@2x.png" at 2 for screens with twice the pixels.
+bool Write(const QDir& dir, const Picture& picture, int ratio) {
+    SetResolution(ratio);
     const QImage drawn = picture.draw(picture.size);
-    if (drawn.size() != picture.size) {
+    if (drawn.size() != picture.size * ratio) {
         std::fprintf(stderr, "%s: drawn at the wrong size\n", qPrintable(picture.name));
         return false;
     }
-    const QString path = dir.filePath(picture.name + (picture.jpeg ? ".jpg" : ".png"));
+    const QString suffix = ratio == 1 ? QString() : QStringLiteral("@%1x").arg(ratio);
+    const QString path = dir.filePath(picture.name + suffix + (picture.jpeg ? ".jpg" : ".png"));
     QImageWriter writer(path, picture.jpeg ? "jpeg" : "png");
     // Opaque pictures are stored without an alpha channel, which keeps the files small.
     QImage image = picture.jpeg || IsOpaque(drawn) ? drawn.convertToFormat(QImage::Format_RGB32)
@@ -239,10 +243,11 @@ int Generate(const QString& folder) {
     for (const QString& f : dir.entryList({"*.png", "*.jpg"}, QDir::Files)) dir.remove(f);
     int written = 0;
     for (const auto& list : {Catalogue(), NamedPictures()})
-        for (const Picture& p : list) {
-            if (!Write(dir, p)) return 1;
-            ++written;
-        }
+        for (const Picture& p : list)
+            for (int ratio : {1, 2}) {
+                if (!Write(dir, p, ratio)) return 1;
+                ++written;
+            }
     std::printf("%d pictures written to %s\n", written, qPrintable(dir.absolutePath()));
     return 0;
 }

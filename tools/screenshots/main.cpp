@@ -260,7 +260,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     outFolder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(outFolder);
-    PictureLibrary pictures;
+    PictureLibrary pictures(app.devicePixelRatio());  // QT_SCALE_FACTOR=2: the sharp set
     LayoutSheet(pictures, {1280, 1024}, "");
     LayoutSheet(pictures, {800, 600}, "-800x600");
     Scenes(pictures, {1280, 1024}, "");
