@@ -5,9 +5,14 @@
 // client's resident memory and open descriptors stayed within 10% of their values after the
 // first five minutes, and that the server saw no invalid frame. Prints a table of figures.
 //
-// Usage: sorvik-soak STAGE_FOLDER MINUTES [WORK_FOLDER]
+// Usage: sorvik-soak STAGE_FOLDER MINUTES [WORK_FOLDER] [--faults]
 //   STAGE_FOLDER: the staged tree (build/stage); each client gets its own hard-linked copy,
 //   so each writes its statistics in its own program folder.
+//   --faults: the first client talks to the server through a faulty link of this program's:
+//   the server's bytes arrive in random small chunks throughout, the link is cut during every
+//   fourth hand (the client must reconnect and play on), and in the last three minutes it
+//   stalls for 6 s between hands (the client's watchdog must end the table and hand the
+//   screen back to its lobby).
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,8 +20,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
+#include <deque>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -67,6 +77,73 @@ Sample Measure(qint64 pid) {
 
 bool Within(double base, double end, double fraction) { return base > 0 && std::abs(end - base) <= fraction * base; }
 
+// Between one client and the server: client bytes go straight on; server bytes wait in a
+// queue that a 5 ms tick empties in random chunks of 1..64 bytes. A cut drops both sockets
+// and what was queued; a stall forwards nothing either way for a while.
+class FaultyLink : public QObject {
+public:
+    explicit FaultyLink(quint16 serverPort) : serverPort_(serverPort) {
+        server_.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+        connect(&server_, &QTcpServer::newConnection, this, [this] { Accept(); });
+        connect(&tick_, &QTimer::timeout, this, [this] { Pump(); });
+        tick_.start(5);
+    }
+    quint16 Port() const { return server_.serverPort(); }
+    void Cut() {
+        if (!client_) return;
+        ++cuts;
+        bytesLost += queue_.size() + (upstream_ ? upstream_->bytesAvailable() : 0);
+        queue_.clear();
+        client_->abort();
+        if (upstream_) upstream_->abort();
+    }
+    void Stall(int ms) {
+        ++stalls;
+        stalledUntil_.start();
+        stallMs_ = ms;
+    }
+    bool Connected() const { return client_ && client_->state() == QAbstractSocket::ConnectedState; }
+    int connections = 0, cuts = 0, stalls = 0;
+    qint64 bytesLost = 0, chunks = 0, bytesToClient = 0;
+
+private:
+    bool Stalled() const { return stalledUntil_.isValid() && stalledUntil_.elapsed() < stallMs_; }
+    void Accept() {
+        while (QTcpSocket* s = server_.nextPendingConnection()) {
+            ++connections;
+            if (client_) client_->deleteLater();
+            if (upstream_) upstream_->deleteLater();
+            queue_.clear();
+            client_ = s;
+            upstream_ = new QTcpSocket(this);
+            upstream_->connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), serverPort_);
+            QTcpSocket* up = upstream_;
+            connect(s, &QTcpSocket::disconnected, this, [up] { up->disconnectFromHost(); });
+            connect(up, &QTcpSocket::disconnected, this, [s] { s->disconnectFromHost(); });
+        }
+    }
+    void Pump() {
+        if (!client_ || !upstream_ || Stalled()) return;
+        if (upstream_->state() == QAbstractSocket::ConnectedState && client_->bytesAvailable() > 0)
+            upstream_->write(client_->readAll());
+        queue_.append(upstream_->readAll());
+        if (queue_.isEmpty() || client_->state() != QAbstractSocket::ConnectedState) return;
+        const int n = std::min<int>(static_cast<int>(queue_.size()), 1 + QRandomGenerator::global()->bounded(64));
+        client_->write(queue_.left(n));
+        queue_.remove(0, n);
+        ++chunks;
+        bytesToClient += n;
+    }
+    QTcpServer server_;
+    quint16 serverPort_;
+    QTimer tick_;
+    QTcpSocket* client_ = nullptr;
+    QTcpSocket* upstream_ = nullptr;
+    QByteArray queue_;
+    QElapsedTimer stalledUntil_;
+    int stallMs_ = 0;
+};
+
 struct Player {
     QString name;
     QString folder;
@@ -79,15 +156,17 @@ struct Player {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s STAGE_FOLDER MINUTES [WORK_FOLDER]\n", argv[0]);
+    QStringList args = app.arguments();
+    const bool faults = args.removeAll(QStringLiteral("--faults")) > 0;
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: %s STAGE_FOLDER MINUTES [WORK_FOLDER] [--faults]\n", argv[0]);
         return 2;
     }
-    const QString stage = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    const double minutes = QString::fromLocal8Bit(argv[2]).toDouble();
+    const QString stage = QDir(args[1]).absolutePath();
+    const double minutes = args[2].toDouble();
     const double baselineAt = std::min(5.0, minutes / 4) * 60;  // seconds
     QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/sorvik-soak-XXXXXX"));
-    const QString work = argc > 3 && argv[3][0] ? QString::fromLocal8Bit(argv[3]) : temp.path();
+    const QString work = args.size() > 3 && !args[3].isEmpty() ? args[3] : temp.path();
     QDir().mkpath(work);
 
     const int port = sorvik::test::FreeLoopbackPort();
@@ -105,6 +184,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    std::unique_ptr<FaultyLink> link;
+    if (faults) link = std::make_unique<FaultyLink>(static_cast<quint16>(port));
     std::vector<Player> players(4);
     for (int i = 0; i < 4; ++i) {
         Player& p = players[static_cast<size_t>(i)];
@@ -125,7 +206,7 @@ int main(int argc, char** argv) {
         p.lobby->setStandardErrorFile(QProcess::nullDevice());
         p.lobby->start(stage + QStringLiteral("/bin/sorvik-lobby"),
                        {"--autostart", "--user", p.name, "--key", "key", "--host", "127.0.0.1", "--port",
-                        QString::number(port), "--window-dir", p.folder + QStringLiteral("/windows"), "--client",
+                        QString::number(i == 0 && link ? link->Port() : port), "--window-dir", p.folder + QStringLiteral("/windows"), "--client",
                         p.folder + QStringLiteral("/stage/games/svk/sorvik"), "--lobby-title",
                         QStringLiteral("Soak%1").arg(i + 1)});
     }
@@ -140,14 +221,43 @@ int main(int argc, char** argv) {
     bool baselineTaken = false;
     std::printf("soak: %d clients on port %d for %.1f minutes; files in %s\n", 4, port, minutes, qPrintable(work));
     std::fflush(stdout);
+    int cutAtStart = 0;  // the hand whose link was cut, by its start's count
+    int handsBeforeStall = -1;
+    qint64 stallAt = -1;
+    int lastEnds = 0;
     while (clock.elapsed() < minutes * 60000) {
-        sorvik::test::WaitFor([] { return false; }, 5);
+        sorvik::test::WaitFor([] { return false; }, link ? 0.5 : 5);
         if (!baselineTaken && clock.elapsed() >= baselineAt * 1000) {
             for (Player& p : players) p.first = Measure(p.pid);
             baselineTaken = true;
         }
+        if (!link) continue;
+        const QString now = serverLog();
+        const int starts = static_cast<int>(now.count(QLatin1String("event=hand_start ")));
+        const int ends = static_cast<int>(now.count(QLatin1String("event=hand_end ")));
+        const bool lastMinutes = clock.elapsed() > (minutes * 60 - 180) * 1000;
+        // A cut in every fourth hand, a few seconds into it.
+        static QElapsedTimer sinceStart;
+        static int seenStarts = 0;
+        if (starts != seenStarts) {
+            seenStarts = starts;
+            sinceStart.start();
+        }
+        if (!lastMinutes && starts > ends && starts % 4 == 0 && cutAtStart != starts && sinceStart.elapsed() > 4000 &&
+            link->Connected()) {
+            cutAtStart = starts;
+            link->Cut();
+        }
+        // One stall right after a hand ends, in the last minutes.
+        if (lastMinutes && stallAt < 0 && ends > lastEnds && starts == ends) {
+            handsBeforeStall = ends;
+            stallAt = clock.elapsed();
+            link->Stall(6000);
+        }
+        lastEnds = ends;
     }
-    for (Player& p : players) p.last = Measure(p.pid);
+    for (Player& p : players)
+        if (Alive(p.pid)) p.last = Measure(p.pid);
     const QString log = serverLog();
 
     // The server's hands: coins per seat after each, and who sits where.
@@ -182,13 +292,34 @@ int main(int argc, char** argv) {
                 ++agree;
         }
         QStringList unasked;
-        if (clientLog.contains(QLatin1String("event=reconnect"))) unasked << QStringLiteral("reconnect");
-        if (clientLog.contains(QLatin1String("event=end"))) unasked << QStringLiteral("ended");
-        if (!Alive(p.pid)) unasked << QStringLiteral("gone");
-        // The hand in flight at the stop may be settled by the server and not yet by a client.
-        const bool handsOk = agree == hands && hands + 1 >= static_cast<int>(serverCoins.size()) && hands > 0;
-        const bool memoryOk = Within(static_cast<double>(p.first.rssKb), static_cast<double>(p.last.rssKb), 0.10);
-        const bool fdsOk = Within(p.first.fds, p.last.fds, 0.10);
+        const bool faulty = link && &p == &players[0];
+        const int reconnects = static_cast<int>(clientLog.count(QLatin1String("event=reconnect")));
+        if (reconnects > 0 && !faulty) unasked << QStringLiteral("reconnect");
+        if (clientLog.contains(QLatin1String("event=end")) && !faulty) unasked << QStringLiteral("ended");
+        if (!Alive(p.pid) && !faulty) unasked << QStringLiteral("gone");
+        // The hand in flight at the stop may be settled by the server and not yet by a client;
+        // the client behind the faulty link leaves after the stall.
+        const int expectedHands = faulty && handsBeforeStall >= 0 ? handsBeforeStall : static_cast<int>(serverCoins.size());
+        const bool handsOk = agree == hands && hands + 1 >= expectedHands && hands > 0;
+        const bool memoryOk = faulty || Within(static_cast<double>(p.first.rssKb), static_cast<double>(p.last.rssKb), 0.10);
+        const bool fdsOk = faulty || Within(p.first.fds, p.last.fds, 0.10);
+        if (faulty) {
+            QFile lobbyFile(p.folder + QStringLiteral("/lobby.log"));
+            const QString lobbyLog = lobbyFile.open(QIODevice::ReadOnly) ? QString::fromUtf8(lobbyFile.readAll()) : QString();
+            const bool ended = clientLog.contains(QLatin1String("event=end"));
+            const bool restored = lobbyLog.contains(QLatin1String("restore"));
+            const bool cutsSurvived = reconnects >= link->cuts;
+            const bool stallEnded = stallAt < 0 || (ended && restored && !Alive(p.pid));
+            std::printf("faulty link (%s): %d cuts during hands, %d reconnects by the client, %d links made; "
+                        "%d stall of 6 s between hands: table ended %s, lobby given the screen back %s; "
+                        "%lld chunks of 1..64 bytes, %lld bytes to the client, %lld bytes in flight dropped "
+                        "by the cuts (about %lld frames)\n",
+                        qPrintable(p.name), link->cuts, reconnects, link->connections, link->stalls,
+                        ended ? "yes" : "no", restored ? "yes" : "no", static_cast<long long>(link->chunks),
+                        static_cast<long long>(link->bytesToClient), static_cast<long long>(link->bytesLost),
+                        static_cast<long long>((link->bytesLost + 271) / 272));
+            ok = ok && cutsSurvived && stallEnded;
+        }
         ok = ok && handsOk && memoryOk && fdsOk && unasked.isEmpty();
         std::printf("%-7s %5d %6d %8d %8lld %7lld %5d %5d %9.1f %7.2f  %s%s%s%s\n", qPrintable(p.name),
                     seatOf.count(p.name) ? seatOf[p.name] : -1, hands, agree, static_cast<long long>(p.first.rssKb),
