@@ -10,9 +10,10 @@
 //   so each writes its statistics in its own program folder.
 //   --faults: the first client talks to the server through a faulty link of this program's:
 //   the server's bytes arrive in random small chunks throughout, the link is cut during every
-//   fourth hand (the client must reconnect and play on), and in the last three minutes it
-//   stalls for 6 s between hands (the client's watchdog must end the table and hand the
-//   screen back to its lobby).
+//   fourth hand (the client must reconnect and play on); in the last four minutes it stalls
+//   for 6 s between hands (the silence watchdog counts only during a hand: the client must
+//   stay and play on), and two hands later it goes down for good during a hand (the client's
+//   reconnects run out: it must end the table and hand the screen back to its lobby).
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,7 +84,10 @@ bool Within(double base, double end, double fraction) { return base > 0 && std::
 class FaultyLink : public QObject {
 public:
     explicit FaultyLink(quint16 serverPort) : serverPort_(serverPort) {
-        server_.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+        // The client reads ports as 16-bit signed numbers: one below 32768.
+        for (int tries = 0; tries < 50 && !server_.isListening(); ++tries)
+            server_.listen(QHostAddress(QStringLiteral("127.0.0.1")),
+                           static_cast<quint16>(sorvik::test::FreeLoopbackPort()));
         connect(&server_, &QTcpServer::newConnection, this, [this] { Accept(); });
         connect(&tick_, &QTimer::timeout, this, [this] { Pump(); });
         tick_.start(5);
@@ -96,6 +100,11 @@ public:
         queue_.clear();
         client_->abort();
         if (upstream_) upstream_->abort();
+    }
+    // Cut, and refuse every new link from now on.
+    void GoDown() {
+        refusing_ = true;
+        Cut();
     }
     void Stall(int ms) {
         ++stalls;
@@ -110,6 +119,11 @@ private:
     bool Stalled() const { return stalledUntil_.isValid() && stalledUntil_.elapsed() < stallMs_; }
     void Accept() {
         while (QTcpSocket* s = server_.nextPendingConnection()) {
+            if (refusing_) {
+                s->abort();
+                s->deleteLater();
+                continue;
+            }
             ++connections;
             if (client_) client_->deleteLater();
             if (upstream_) upstream_->deleteLater();
@@ -123,7 +137,7 @@ private:
         }
     }
     void Pump() {
-        if (!client_ || !upstream_ || Stalled()) return;
+        if (!client_ || !upstream_ || !client_->isOpen() || !upstream_->isOpen() || Stalled()) return;
         if (upstream_->state() == QAbstractSocket::ConnectedState && client_->bytesAvailable() > 0)
             upstream_->write(client_->readAll());
         queue_.append(upstream_->readAll());
@@ -142,6 +156,7 @@ private:
     QByteArray queue_;
     QElapsedTimer stalledUntil_;
     int stallMs_ = 0;
+    bool refusing_ = false;
 };
 
 struct Player {
@@ -222,7 +237,7 @@ int main(int argc, char** argv) {
     std::printf("soak: %d clients on port %d for %.1f minutes; files in %s\n", 4, port, minutes, qPrintable(work));
     std::fflush(stdout);
     int cutAtStart = 0;  // the hand whose link was cut, by its start's count
-    int handsBeforeStall = -1;
+    int handsAtStall = -1, handsAtDown = -1;
     qint64 stallAt = -1;
     int lastEnds = 0;
     while (clock.elapsed() < minutes * 60000) {
@@ -235,7 +250,7 @@ int main(int argc, char** argv) {
         const QString now = serverLog();
         const int starts = static_cast<int>(now.count(QLatin1String("event=hand_start ")));
         const int ends = static_cast<int>(now.count(QLatin1String("event=hand_end ")));
-        const bool lastMinutes = clock.elapsed() > (minutes * 60 - 180) * 1000;
+        const bool lastMinutes = clock.elapsed() > (minutes * 60 - 240) * 1000;
         // A cut in every fourth hand, a few seconds into it.
         static QElapsedTimer sinceStart;
         static int seenStarts = 0;
@@ -248,11 +263,16 @@ int main(int argc, char** argv) {
             cutAtStart = starts;
             link->Cut();
         }
-        // One stall right after a hand ends, in the last minutes.
+        // One stall right after a hand ends, in the last minutes; two hands later, down for good.
         if (lastMinutes && stallAt < 0 && ends > lastEnds && starts == ends) {
-            handsBeforeStall = ends;
+            handsAtStall = ends;
             stallAt = clock.elapsed();
             link->Stall(6000);
+        }
+        if (handsAtStall >= 0 && handsAtDown < 0 && ends >= handsAtStall + 2 && starts > ends &&
+            sinceStart.elapsed() > 4000) {
+            handsAtDown = ends;
+            link->GoDown();
         }
         lastEnds = ends;
     }
@@ -299,7 +319,7 @@ int main(int argc, char** argv) {
         if (!Alive(p.pid) && !faulty) unasked << QStringLiteral("gone");
         // The hand in flight at the stop may be settled by the server and not yet by a client;
         // the client behind the faulty link leaves after the stall.
-        const int expectedHands = faulty && handsBeforeStall >= 0 ? handsBeforeStall : static_cast<int>(serverCoins.size());
+        const int expectedHands = faulty && handsAtDown >= 0 ? handsAtDown : static_cast<int>(serverCoins.size());
         const bool handsOk = agree == hands && hands + 1 >= expectedHands && hands > 0;
         const bool memoryOk = faulty || Within(static_cast<double>(p.first.rssKb), static_cast<double>(p.last.rssKb), 0.10);
         const bool fdsOk = faulty || Within(p.first.fds, p.last.fds, 0.10);
@@ -308,17 +328,22 @@ int main(int argc, char** argv) {
             const QString lobbyLog = lobbyFile.open(QIODevice::ReadOnly) ? QString::fromUtf8(lobbyFile.readAll()) : QString();
             const bool ended = clientLog.contains(QLatin1String("event=end"));
             const bool restored = lobbyLog.contains(QLatin1String("restore"));
-            const bool cutsSurvived = reconnects >= link->cuts;
-            const bool stallEnded = stallAt < 0 || (ended && restored && !Alive(p.pid));
+            const int cutsDuringPlay = link->cuts - (handsAtDown >= 0 ? 1 : 0);
+            const bool cutsSurvived = reconnects >= cutsDuringPlay;
+            // After the stall the client played on; after the link went down it left.
+            const bool stallSurvived = handsAtStall < 0 || hands >= handsAtStall + 2;
+            const bool downEnded = handsAtDown < 0 || (ended && restored && !Alive(p.pid));
             std::printf("faulty link (%s): %d cuts during hands, %d reconnects by the client, %d links made; "
-                        "%d stall of 6 s between hands: table ended %s, lobby given the screen back %s; "
+                        "%d stall of 6 s between hands after hand %d: played on %s; down for good after hand %d: "
+                        "table ended %s, lobby given the screen back %s; "
                         "%lld chunks of 1..64 bytes, %lld bytes to the client, %lld bytes in flight dropped "
                         "by the cuts (about %lld frames)\n",
-                        qPrintable(p.name), link->cuts, reconnects, link->connections, link->stalls,
-                        ended ? "yes" : "no", restored ? "yes" : "no", static_cast<long long>(link->chunks),
+                        qPrintable(p.name), cutsDuringPlay, reconnects, link->connections, link->stalls, handsAtStall,
+                        stallSurvived ? "yes" : "no", handsAtDown, ended ? "yes" : "no", restored ? "yes" : "no",
+                        static_cast<long long>(link->chunks),
                         static_cast<long long>(link->bytesToClient), static_cast<long long>(link->bytesLost),
                         static_cast<long long>((link->bytesLost + 271) / 272));
-            ok = ok && cutsSurvived && stallEnded;
+            ok = ok && cutsSurvived && stallSurvived && downEnded;
         }
         ok = ok && handsOk && memoryOk && fdsOk && unasked.isEmpty();
         std::printf("%-7s %5d %6d %8d %8lld %7lld %5d %5d %9.1f %7.2f  %s%s%s%s\n", qPrintable(p.name),
