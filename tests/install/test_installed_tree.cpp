@@ -286,12 +286,15 @@ TEST_F(InstalledTree, LobbyDemoFromTheCommandsFolderSeatsThePlayer) {
 }
 
 TEST_F(InstalledTree, DesktopEntryAndMetainfoPassDebiansValidators) {
+    // desktop-file-validate passes with warnings and hints (such as a missing main category);
+    // here any remark is a fault. appstreamcli fails on warnings and errors itself.
     const struct {
         const char* tool;
         QStringList arguments;
+        bool silentWhenClean;
     } checks[] = {
-        {"desktop-file-validate", {Installed("/usr/share/applications/io.github.sorvik.Sorvik.desktop")}},
-        {"appstreamcli", {"validate", "--no-net", Installed("/usr/share/metainfo/io.github.sorvik.Sorvik.metainfo.xml")}},
+        {"desktop-file-validate", {Installed("/usr/share/applications/io.github.sorvik.Sorvik.desktop")}, true},
+        {"appstreamcli", {"validate", "--no-net", Installed("/usr/share/metainfo/io.github.sorvik.Sorvik.metainfo.xml")}, false},
     };
     QStringList missing;
     for (const auto& check : checks) {
@@ -306,8 +309,9 @@ TEST_F(InstalledTree, DesktopEntryAndMetainfoPassDebiansValidators) {
         ASSERT_TRUE(p.waitForFinished(60000)) << check.tool;
         const QString output = QString::fromUtf8(p.readAll());
         EXPECT_EQ(p.exitCode(), 0) << check.tool << "\n" << output.toStdString();
-        // desktop-file-validate passes with warnings; they are faults here too.
-        EXPECT_FALSE(output.contains("warning:") || output.contains("error:")) << check.tool << "\n" << output.toStdString();
+        if (check.silentWhenClean) {
+            EXPECT_EQ(output.trimmed(), QString()) << check.tool;
+        }
     }
     if (!missing.isEmpty())
         GTEST_SKIP() << missing.join(", ").toStdString() << " not installed (tools/install-deps installs them)";
