@@ -116,6 +116,8 @@ int main(int argc, char** argv) {
     QCoreApplication& app = *application;
     app.setApplicationName(QStringLiteral("sorvik-lobby"));
     app.setApplicationVersion(QStringLiteral(SORVIK_VERSION));
+    // Ties the lobby's windows to the installed desktop entry (its icon and name).
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.sorvik.Sorvik"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(

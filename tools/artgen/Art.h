@@ -47,6 +47,8 @@ QImage Skin();
 // Title-bar buttons of the frame; state 0 normal, 1 hover, 2 pressed.
 QImage TitleButton(bool close, int state, QSize size);
 QImage WindowIcon(QSize size);
+// The desktop entry's icon: two fanned cards and a chip, square.
+QImage AppIcon(QSize size);
 QImage Countdown(QSize size);
 // Window faces: 0 exit confirmation, 1 message, 2 sound settings.
 QImage DialogFace(int kind, QSize size);

@@ -3,6 +3,7 @@
 //
 //   sorvik-artgen <output-folder>
 //   sorvik-artgen --sheet <pictures-folder> <sheet.png> cards|ui|table
+//   sorvik-artgen --app-icon <pixels> <icon.png>
 
 #include "Art.h"
 #include "Paint.h"
@@ -438,13 +439,31 @@ int MakeSheet(const QString& folder, const QString& out, const QString& kind) {
 
 }  // namespace
 
+// The desktop entry's icon, a square of `pixels`, as PNG.
+int WriteAppIcon(const QString& pixels, const QString& file) {
+    bool ok = false;
+    const int n = pixels.toInt(&ok);
+    if (!ok || n < 16 || n > 1024) {
+        std::fprintf(stderr, "--app-icon: the size must be 16..1024 pixels\n");
+        return 2;
+    }
+    QImageWriter writer(file, "png");
+    if (!writer.write(AppIcon(QSize(n, n)).convertToFormat(QImage::Format_ARGB32))) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(file), qPrintable(writer.errorString()));
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 5 && args[1] == "--sheet") return MakeSheet(args[2], args[3], args[4]);
+    if (args.size() == 4 && args[1] == "--app-icon") return WriteAppIcon(args[2], args[3]);
     if (args.size() == 2 && !args[1].startsWith("-")) return Generate(args[1]);
     std::fprintf(stderr,
                  "usage: sorvik-artgen <output-folder>\n"
-                 "       sorvik-artgen --sheet <pictures-folder> <sheet.png> cards|ui|table|table-blue|zoom:<scale>:<names>\n");
+                 "       sorvik-artgen --sheet <pictures-folder> <sheet.png> cards|ui|table|table-blue|zoom:<scale>:<names>\n"
+                 "       sorvik-artgen --app-icon <pixels> <icon.png>\n");
     return 2;
 }
