@@ -13,7 +13,7 @@
 //   fourth hand (the client must reconnect and play on); in the last four minutes it stalls
 //   for 6 s between hands (the silence watchdog counts only during a hand: the client must
 //   stay and play on), and two hands later it goes down for good during a hand (the client's
-//   reconnects run out: it must end the table and hand the screen back to its lobby).
+//   reconnects run out: it must leave the table and hand the screen back to its lobby).
 
 #include <QCoreApplication>
 #include <QDir>
@@ -316,6 +316,7 @@ int main(int argc, char** argv) {
         const int reconnects = static_cast<int>(clientLog.count(QLatin1String("event=reconnect")));
         if (reconnects > 0 && !faulty) unasked << QStringLiteral("reconnect");
         if (clientLog.contains(QLatin1String("event=end")) && !faulty) unasked << QStringLiteral("ended");
+        if (clientLog.contains(QLatin1String("event=left_table")) && !faulty) unasked << QStringLiteral("left");
         if (!Alive(p.pid) && !faulty) unasked << QStringLiteral("gone");
         // The hand in flight at the stop may be settled by the server and not yet by a client;
         // the client behind the faulty link leaves after the stall.
@@ -326,16 +327,16 @@ int main(int argc, char** argv) {
         if (faulty) {
             QFile lobbyFile(p.folder + QStringLiteral("/lobby.log"));
             const QString lobbyLog = lobbyFile.open(QIODevice::ReadOnly) ? QString::fromUtf8(lobbyFile.readAll()) : QString();
-            const bool ended = clientLog.contains(QLatin1String("event=end"));
+            const bool ended = clientLog.contains(QLatin1String("event=left_table"));
             const bool restored = lobbyLog.contains(QLatin1String("restore"));
             const int cutsDuringPlay = link->cuts - (handsAtDown >= 0 ? 1 : 0);
             const bool cutsSurvived = reconnects >= cutsDuringPlay;
             // After the stall the client played on; after the link went down it left.
             const bool stallSurvived = handsAtStall < 0 || hands >= handsAtStall + 2;
-            const bool downEnded = handsAtDown < 0 || (ended && restored && !Alive(p.pid));
+            const bool downEnded = handsAtDown < 0 || (ended && restored);
             std::printf("faulty link (%s): %d cuts during hands, %d reconnects by the client, %d links made; "
                         "%d stall of 6 s between hands after hand %d: played on %s; down for good after hand %d: "
-                        "table ended %s, lobby given the screen back %s; "
+                        "table left %s, lobby given the screen back %s; "
                         "%lld chunks of 1..64 bytes, %lld bytes to the client, %lld bytes in flight dropped "
                         "by the cuts (about %lld frames)\n",
                         qPrintable(p.name), cutsDuringPlay, reconnects, link->connections, link->stalls, handsAtStall,

@@ -1,5 +1,6 @@
 #include "table/Leave.h"
 
+#include "platform/EventLog.h"
 #include "results/ResultWindows.h"
 #include "session/core/OutboundFrames.h"
 #include "table/MainForm.h"
@@ -7,6 +8,7 @@
 namespace sorvik {
 
 void Leave::LeaveToLobby() {
+    LogEvent(QStringLiteral("event=left_table"));
     t_.form.showMinimized();
     t_.lobby.RestoreLobby();
     t_.state.TableArmed = false;
