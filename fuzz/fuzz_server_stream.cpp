@@ -23,6 +23,32 @@ std::unique_ptr<ClientHarness> LoggedIn() {
     return h;
 }
 
+// What the fakes recorded is never read here: dropped, so a client that lives through many
+// inputs does not carry every byte it ever sent.
+void ForgetRecords(ClientHarness& h) {
+    h.socket.raw.clear();
+    h.socket.sendTimes.clear();
+    h.socket.closeTimes.clear();
+    h.lobby.posted.clear();
+    h.desktop.boxes.clear();
+    h.sound.played.clear();
+    h.peers.logins.clear();
+    h.peers.requests.clear();
+    h.peers.closes.clear();
+    h.peers.sent.clear();
+}
+
+// The client runs on virtual time, so Qt's own event loop never runs here: without this, the
+// window system's events (every window shown or hidden queues some, about 0.5 KB) and
+// deferred deletions would pile up for the whole run. Handling them paints the table, so it
+// is done every 64 inputs, not after each.
+void FlushQtEvents() {
+    static unsigned inputs = 0;
+    if (++inputs % 64 != 0) return;
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -44,5 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         h->loop.RunFor(2);
     });
     if (ended) h = LoggedIn();  // the program ended the controlled way: start a fresh one
+    ForgetRecords(*h);
+    FlushQtEvents();
     return 0;
 }

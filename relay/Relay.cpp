@@ -19,7 +19,9 @@ Relay::~Relay() {
 
 bool Relay::Listen(const QHostAddress& address, quint16 port) { return server_.listen(address, port); }
 
-void Relay::Log(const QString& line) const { std::fprintf(stderr, "%s\n", qPrintable(line)); }
+void Relay::Log(const QString& line) const {
+    if (!quiet_) std::fprintf(stderr, "%s\n", qPrintable(line));
+}
 
 void Relay::OnConnection() {
     while (QTcpSocket* s = server_.nextPendingConnection()) {
@@ -82,10 +84,25 @@ void Relay::OnData(QTcpSocket* s) {
 
 void Relay::OnGone(QTcpSocket* s) {
     auto it = peers_.find(s);
-    if (it == peers_.end()) return;
-    const QString account = it->second->account;
-    for (int slot = 1; slot <= kSlots; ++slot) ClearLanes(*it->second, slot);
-    peers_.erase(it);
+    if (it == peers_.end() || it->second->gone) return;
+    Peer& p = *it->second;
+    // A link can end inside a write to it (the flush meets a link the peer has reset), while
+    // callers further up hold this peer or walk the peers. So the peer stays in place until
+    // the current event is handled: closed, without its account and its wishes, so nothing
+    // pairs with it, sends to it or counts what it sent; then it is removed.
+    const QString account = p.account;
+    for (int slot = 1; slot <= kSlots; ++slot) ClearLanes(p, slot);
+    p.gone = true;
+    p.closing = true;
+    p.account.clear();
+    p.wants = {};
+    QMetaObject::invokeMethod(
+        this,
+        [this, s, peer = &p] {
+            auto at = peers_.find(s);
+            if (at != peers_.end() && at->second.get() == peer) peers_.erase(at);
+        },
+        Qt::QueuedConnection);
     s->deleteLater();
     if (!account.isEmpty()) {
         Log(QStringLiteral("event=logout account=%1").arg(account));

@@ -35,6 +35,8 @@ public:
     int Connections() const { return static_cast<int>(peers_.size()); }
     // Logins must carry KeyFor(secret, account) from now on; empty: any key (or none).
     void SetSecret(const QByteArray& secret) { secret_ = secret; }
+    // Without the event lines on standard error (a test or fuzzing run that makes thousands).
+    void SetQuiet(bool quiet) { quiet_ = quiet; }
 
     static constexpr int kMaxConnections = 256;
     static constexpr int kMaxPerAddress = 64;  // loopback tests and a LAN café share addresses
@@ -57,6 +59,7 @@ private:
         Reader reader;
         QString account;  // empty until logged in
         bool closing = false;  // refused or cut off: nothing more it sends counts
+        bool gone = false;     // the link ended; removed once the current event is handled
         std::array<QString, kSlots + 1> wants{};  // slot -> the account asked for
         std::array<int, kSlots + 1> reported{};   // the slot state last sent
         std::array<Lane, kSlots + 1> lanes{};     // slot -> what waits to go to this peer
@@ -88,6 +91,7 @@ private:
 
     QTcpServer server_;
     QByteArray secret_;
+    bool quiet_ = false;
     std::map<QTcpSocket*, std::unique_ptr<Peer>> peers_;
 };
 

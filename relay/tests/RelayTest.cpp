@@ -304,6 +304,34 @@ TEST(RelayLogin, WithoutASecretASecondLoginTakesOver) {
     EXPECT_TRUE(WaitFor([&] { return r.relay.Connections() == 2; }));
 }
 
+// Found by the relay-server fuzz target: frames that reach the relay after their peer's link
+// was reset are written to that link, the write finds it gone, and the link's end is reported
+// from inside the write. The relay stays whole: the peer leaves, its partner waits again, and
+// the account can come back.
+TEST(RelayFlow, ALinkThatEndsWhileFramesGoToItLeavesTheRelayWhole) {
+    for (bool bothLeave : {false, true}) {
+        LiveRelay r;
+        Pair p(r);
+        ASSERT_TRUE(p.ok);
+        // The frames and the reset reach the relay before it runs again.
+        for (int i = 0; i < 6; ++i) p.ann->Write(Send(3, kFrame, QByteArray(300, char(i))));
+        p.ben->socket.abort();
+        if (bothLeave) {
+            p.ann->socket.abort();
+            EXPECT_TRUE(WaitFor([&] { return r.relay.Connections() == 0; })) << bothLeave;
+            continue;
+        }
+        EXPECT_TRUE(WaitFor([&] { return r.relay.Connections() == 1; }));
+        EXPECT_TRUE(WaitFor([&] { return p.ann->LastSlotState(3) == kSlotWaiting; }));
+        auto back = r.Connect();
+        ASSERT_EQ(back->LogIn("ben", {}), kRelayLoggedIn);
+        back->Write(Request(1, "ann"));
+        EXPECT_TRUE(WaitFor([&] { return p.ann->LastSlotState(3) == kSlotReady; }));
+        p.ann->Write(Send(3, kFrame, "after"));
+        EXPECT_TRUE(WaitFor([&] { return !back->Received().empty(); }));
+    }
+}
+
 // Sends numbered frames from ann until `until` holds or `most` were sent; returns the count.
 int Flood(Pair& p, int first, int most, const std::function<bool()>& until) {
     int sent = 0;

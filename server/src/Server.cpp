@@ -181,12 +181,17 @@ void Server::OnNewConnection() {
             s->deleteLater();
             continue;
         }
-        auto* c = new Connection(nextConnId_++, s, *this);
-        conns_.emplace(c->id, c);
-        log_.Event("connect", {{"conn", c->id}, {"peer_port", int(s->peerPort())}});
-        ArmConnectionTimer(c, kLoginTimeoutMs);
-        if (s->bytesAvailable()) OnBytes(c);
+        Accept(s);
     }
+}
+
+Connection* Server::Accept(QTcpSocket* s) {
+    auto* c = new Connection(nextConnId_++, s, *this);
+    conns_.emplace(c->id, c);
+    log_.Event("connect", {{"conn", c->id}, {"peer_port", int(s->peerPort())}});
+    ArmConnectionTimer(c, kLoginTimeoutMs);
+    if (s->bytesAvailable()) OnBytes(c);
+    return c;
 }
 
 void Server::ArmConnectionTimer(Connection* c, int64_t ms) {
@@ -210,20 +215,24 @@ void Server::OnBytes(Connection* c) {
     while (c->phase != Connection::Phase::Closing && c->socket->bytesAvailable() > 0) {
         const qint64 n = c->socket->read(buf, sizeof buf);
         if (n <= 0) break;
-        for (qint64 i = 0; i < n && c->phase != Connection::Phase::Closing;) {
-            const qint64 take = std::min<qint64>(n - i, 272 - c->fill);
-            std::memcpy(c->partial.data() + c->fill, buf + i, size_t(take));
-            c->fill += int(take);
-            i += take;
-            if (c->fill == 272) {
-                c->fill = 0;
-                PacketFrame f;
-                std::memcpy(f.data(), c->partial.data(), 272);
-                HandleFrame(c, f);
-            }
-        }
+        Receive(c, buf, n);
     }
     if (c->phase == Connection::Phase::Closing) c->socket->readAll();
+}
+
+void Server::Receive(Connection* c, const char* data, qint64 n) {
+    for (qint64 i = 0; i < n && c->phase != Connection::Phase::Closing;) {
+        const qint64 take = std::min<qint64>(n - i, 272 - c->fill);
+        std::memcpy(c->partial.data() + c->fill, data + i, size_t(take));
+        c->fill += int(take);
+        i += take;
+        if (c->fill == 272) {
+            c->fill = 0;
+            PacketFrame f;
+            std::memcpy(f.data(), c->partial.data(), 272);
+            HandleFrame(c, f);
+        }
+    }
 }
 
 void Server::OnDisconnected(Connection* c) {

@@ -107,6 +107,14 @@ public:
     void TableEnded(int tableId) override;
     void HandSettled(int tableId) override;
 
+    // Takes a client on this socket: the listener's connections come here, and a test can
+    // hand over a socket of its own (an unconnected one sends nothing and never reports a
+    // disconnect, so the test calls OnDisconnected itself).
+    Connection* Accept(QTcpSocket* socket);
+    // Cuts received bytes into 272-byte frames and handles each whole one, in order; bytes
+    // after a frame that closes the connection are not looked at.
+    void Receive(Connection* c, const char* data, qint64 size);
+
     // Used by Connection.
     void OnBytes(Connection* c);
     void OnDisconnected(Connection* c);
