@@ -27,7 +27,13 @@ int main(int argc, char** argv) {
                                                    "--think-ms", "800", "--ready-ms", "1000", "--start-seconds", "1"});
     QString log;
     auto read = [&] { log += QString::fromUtf8(server.readAllStandardError()); };
-    if (!sorvik::test::WaitFor([&] { read(); return log.contains("event=listening"); }, 10)) return 1;
+    if (!sorvik::test::WaitFor(
+            [&] {
+                read();
+                return log.contains("event=listening");
+            },
+            10))
+        return 1;
 
     QTemporaryDir dir(QStringLiteral("/tmp/svkXXXXXX"));
     sorvik::UnixLobbyLink lobby(dir.path());
@@ -37,17 +43,32 @@ int main(int argc, char** argv) {
                               QStringLiteral("cpu$key$127.0.0.1$%1$x$0$$0$$$0$Morvel山庄$$").arg(port));
     double cpu = 0, wall = 0;
     for (int h = 1; h <= hands; ++h) {
-        if (!sorvik::test::WaitFor([&] { read(); return log.count("event=hand_start") >= h; }, 90)) return 1;
+        if (!sorvik::test::WaitFor(
+                [&] {
+                    read();
+                    return log.count("event=hand_start") >= h;
+                },
+                90))
+            return 1;
         const long t0 = sorvik::test::ProcessCpuTicks(client.processId());
         QElapsedTimer w;
         w.start();
-        if (!sorvik::test::WaitFor([&] { read(); return log.count("event=hand_end") >= h; }, 180)) return 1;
+        if (!sorvik::test::WaitFor(
+                [&] {
+                    read();
+                    return log.count("event=hand_end") >= h;
+                },
+                180))
+            return 1;
         sorvik::test::WaitFor([] { return false; }, 4.0);  // the client's settlement and pot
-        cpu += static_cast<double>(sorvik::test::ProcessCpuTicks(client.processId()) - t0) / static_cast<double>(sysconf(_SC_CLK_TCK));
+        cpu += static_cast<double>(sorvik::test::ProcessCpuTicks(client.processId()) - t0) /
+               static_cast<double>(sysconf(_SC_CLK_TCK));
         wall += w.elapsed() / 1000.0;
     }
-    std::printf("%d hands over %.1f s: %.2f s of client CPU, %.2f%% of one core (deal, chips, face-offs, "
-                "countdowns included)\n", hands, wall, cpu, 100.0 * cpu / wall);
+    std::printf(
+        "%d hands over %.1f s: %.2f s of client CPU, %.2f%% of one core (deal, chips, face-offs, "
+        "countdowns included)\n",
+        hands, wall, cpu, 100.0 * cpu / wall);
     client.kill();
     server.kill();
     client.waitForFinished(3000);

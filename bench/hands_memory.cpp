@@ -83,9 +83,10 @@ int main(int argc, char** argv) {
         if (hand == 10) early = RssKb();
     }
     const long late = RssKb();
-    std::printf("%d hands in %.1f s of wall time: VmRSS %ld kB after 10 hands, %ld kB after %d (%+ld kB); "
-                "hero list %d lines, %d chips on the table\n",
-                hands, wall.elapsed() / 1000.0, early, late, hands, late - early,
-                h.client->records().Hero().Num->count(), h.client->chips().ChipCount());
+    std::printf(
+        "%d hands in %.1f s of wall time: VmRSS %ld kB after 10 hands, %ld kB after %d (%+ld kB); "
+        "hero list %d lines, %d chips on the table\n",
+        hands, wall.elapsed() / 1000.0, early, late, hands, late - early, h.client->records().Hero().Num->count(),
+        h.client->chips().ChipCount());
     return 0;
 }

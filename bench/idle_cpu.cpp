@@ -29,8 +29,7 @@ int main(int argc, char** argv) {
     sorvik::test::StartClient(client, QString::fromLocal8Bit(argv[1]), dir.path(),
                               QStringLiteral("idle$key$127.0.0.1$%1$x$0$$0$$$0$Morvel山庄$$").arg(server.Port()));
     if (!client.waitForStarted(10000)) return 1;
-    if (!sorvik::test::WaitFor([&] { return !server.Peers().empty() && !server.Frames(0).empty(); }, 20))
-        return 1;
+    if (!sorvik::test::WaitFor([&] { return !server.Peers().empty() && !server.Frames(0).empty(); }, 20)) return 1;
     QByteArray reply(272, '\0');
     reply[3] = 18;
     reply[15] = 1;
@@ -41,8 +40,8 @@ int main(int argc, char** argv) {
     sorvik::test::WaitFor([] { return false; }, seconds);
     const long t1 = sorvik::test::ProcessCpuTicks(client.processId());
     const double cpuSeconds = static_cast<double>(t1 - t0) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    std::printf("idle for %.0f s: %.2f s of CPU, %.3f%% of one core; %zu frames received (keep-alives)\n",
-                seconds, cpuSeconds, 100.0 * cpuSeconds / seconds, server.Frames(0).size() - 1);
+    std::printf("idle for %.0f s: %.2f s of CPU, %.3f%% of one core; %zu frames received (keep-alives)\n", seconds,
+                cpuSeconds, 100.0 * cpuSeconds / seconds, server.Frames(0).size() - 1);
     std::fflush(stdout);
     client.kill();
     client.waitForFinished(5000);

@@ -35,8 +35,7 @@ int main() {
         t.SendFrame(frame);
         t.TakeOutboundFrame(out);
     }
-    const double sendNs =
-        std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kRounds;
+    const double sendNs = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kRounds;
     const long sendAllocs = allocations.load() - before;
 
     before = allocations.load();
@@ -45,13 +44,12 @@ int main() {
         t.AppendInbound(frame.data(), frame.size());
         t.TakeInboundFrame();
     }
-    const double recvNs =
-        std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kRounds;
+    const double recvNs = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kRounds;
     const long recvAllocs = allocations.load() - before;
 
-    std::printf("SendFrame + TakeOutboundFrame: %.1f ns per frame, %ld allocations in %d frames\n",
-                sendNs, sendAllocs, kRounds);
-    std::printf("AppendInbound(272) + TakeInboundFrame: %.1f ns per frame, %ld allocations in %d frames\n",
-                recvNs, recvAllocs, kRounds);
+    std::printf("SendFrame + TakeOutboundFrame: %.1f ns per frame, %ld allocations in %d frames\n", sendNs, sendAllocs,
+                kRounds);
+    std::printf("AppendInbound(272) + TakeInboundFrame: %.1f ns per frame, %ld allocations in %d frames\n", recvNs,
+                recvAllocs, kRounds);
     return out[3] == 24 && t.InboundFrame[3] == 24 ? 0 : 1;
 }

@@ -65,7 +65,9 @@ Sample Measure(qint64 pid) {
     if (status.open(QIODevice::ReadOnly))
         for (const QByteArray& line : status.readAll().split('\n'))
             if (line.startsWith("VmRSS:")) s.rssKb = line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    s.fds = static_cast<int>(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
+    s.fds = static_cast<int>(QDir(QStringLiteral("/proc/%1/fd").arg(pid))
+                                 .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)
+                                 .size());
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (stat.open(QIODevice::ReadOnly)) {
         const QByteArray all = stat.readAll();
@@ -219,11 +221,12 @@ int main(int argc, char** argv) {
         p.lobby->setProcessEnvironment(env);
         p.lobby->setStandardOutputFile(p.folder + QStringLiteral("/lobby.log"));
         p.lobby->setStandardErrorFile(QProcess::nullDevice());
-        p.lobby->start(stage + QStringLiteral("/bin/sorvik-lobby"),
-                       {"--autostart", "--user", p.name, "--key", "key", "--host", "127.0.0.1", "--port",
-                        QString::number(i == 0 && link ? link->Port() : port), "--window-dir", p.folder + QStringLiteral("/windows"), "--client",
-                        p.folder + QStringLiteral("/stage/games/svk/sorvik"), "--lobby-title",
-                        QStringLiteral("Soak%1").arg(i + 1)});
+        p.lobby->start(
+            stage + QStringLiteral("/bin/sorvik-lobby"),
+            {"--autostart", "--user", p.name, "--key", "key", "--host", "127.0.0.1", "--port",
+             QString::number(i == 0 && link ? link->Port() : port), "--window-dir",
+             p.folder + QStringLiteral("/windows"), "--client", p.folder + QStringLiteral("/stage/games/svk/sorvik"),
+             "--lobby-title", QStringLiteral("Soak%1").arg(i + 1)});
     }
     for (Player& p : players)
         if (!sorvik::test::WaitFor([&] { return (p.pid = FindProcess(p.name.toUtf8() + '$')) != 0; }, 20)) {
@@ -287,14 +290,16 @@ int main(int argc, char** argv) {
     const QRegularExpression coinsRe(QStringLiteral("coins=([-0-9|]+)"));
     const QRegularExpression seatRe(QStringLiteral("event=seat .*seat=(\\d+) name=(\\S+)"));
     for (const QString& line : log.split('\n')) {
-        if (line.contains(QLatin1String("event=hand_end "))) serverCoins.push_back(coinsRe.match(line).captured(1).split('|'));
+        if (line.contains(QLatin1String("event=hand_end ")))
+            serverCoins.push_back(coinsRe.match(line).captured(1).split('|'));
         if (line.contains(QLatin1String("event=invalid "))) ++invalid;
         const auto seat = seatRe.match(line);
         if (seat.hasMatch()) seatOf[seat.captured(2)] = seat.captured(1).toInt();
     }
 
     bool ok = invalid == 0;
-    std::printf("\nhands settled by the server: %zu; invalid frames seen by the server: %d\n", serverCoins.size(), invalid);
+    std::printf("\nhands settled by the server: %zu; invalid frames seen by the server: %d\n", serverCoins.size(),
+                invalid);
     std::printf("%-7s %5s %6s %8s %8s %7s %5s %5s %9s %7s  %s\n", "client", "seat", "hands", "agree", "rss0 kB",
                 "rss kB", "fd0", "fd", "cpu s", "cpu %", "unasked events");
     for (Player& p : players) {
@@ -322,11 +327,13 @@ int main(int argc, char** argv) {
         // the client behind the faulty link leaves after the stall.
         const int expectedHands = faulty && handsAtDown >= 0 ? handsAtDown : static_cast<int>(serverCoins.size());
         const bool handsOk = agree == hands && hands + 1 >= expectedHands && hands > 0;
-        const bool memoryOk = faulty || Within(static_cast<double>(p.first.rssKb), static_cast<double>(p.last.rssKb), 0.10);
+        const bool memoryOk =
+            faulty || Within(static_cast<double>(p.first.rssKb), static_cast<double>(p.last.rssKb), 0.10);
         const bool fdsOk = faulty || Within(p.first.fds, p.last.fds, 0.10);
         if (faulty) {
             QFile lobbyFile(p.folder + QStringLiteral("/lobby.log"));
-            const QString lobbyLog = lobbyFile.open(QIODevice::ReadOnly) ? QString::fromUtf8(lobbyFile.readAll()) : QString();
+            const QString lobbyLog =
+                lobbyFile.open(QIODevice::ReadOnly) ? QString::fromUtf8(lobbyFile.readAll()) : QString();
             const bool ended = clientLog.contains(QLatin1String("event=left_table"));
             const bool restored = lobbyLog.contains(QLatin1String("restore"));
             const int cutsDuringPlay = link->cuts - (handsAtDown >= 0 ? 1 : 0);
@@ -334,16 +341,16 @@ int main(int argc, char** argv) {
             // After the stall the client played on; after the link went down it left.
             const bool stallSurvived = handsAtStall < 0 || hands >= handsAtStall + 2;
             const bool downEnded = handsAtDown < 0 || (ended && restored);
-            std::printf("faulty link (%s): %d cuts during hands, %d reconnects by the client, %d links made; "
-                        "%d stall of 6 s between hands after hand %d: played on %s; down for good after hand %d: "
-                        "table left %s, lobby given the screen back %s; "
-                        "%lld chunks of 1..64 bytes, %lld bytes to the client, %lld bytes in flight dropped "
-                        "by the cuts (about %lld frames)\n",
-                        qPrintable(p.name), cutsDuringPlay, reconnects, link->connections, link->stalls, handsAtStall,
-                        stallSurvived ? "yes" : "no", handsAtDown, ended ? "yes" : "no", restored ? "yes" : "no",
-                        static_cast<long long>(link->chunks),
-                        static_cast<long long>(link->bytesToClient), static_cast<long long>(link->bytesLost),
-                        static_cast<long long>((link->bytesLost + 271) / 272));
+            std::printf(
+                "faulty link (%s): %d cuts during hands, %d reconnects by the client, %d links made; "
+                "%d stall of 6 s between hands after hand %d: played on %s; down for good after hand %d: "
+                "table left %s, lobby given the screen back %s; "
+                "%lld chunks of 1..64 bytes, %lld bytes to the client, %lld bytes in flight dropped "
+                "by the cuts (about %lld frames)\n",
+                qPrintable(p.name), cutsDuringPlay, reconnects, link->connections, link->stalls, handsAtStall,
+                stallSurvived ? "yes" : "no", handsAtDown, ended ? "yes" : "no", restored ? "yes" : "no",
+                static_cast<long long>(link->chunks), static_cast<long long>(link->bytesToClient),
+                static_cast<long long>(link->bytesLost), static_cast<long long>((link->bytesLost + 271) / 272));
             ok = ok && cutsSurvived && stallSurvived && downEnded;
         }
         ok = ok && handsOk && memoryOk && fdsOk && unasked.isEmpty();

@@ -142,11 +142,11 @@ QByteArray NumberedFrame(const TestCamera& camera, unsigned n) {
     std::uniform_int_distribution<int> noise(-kNoise, kNoise);
     for (int y = 0; y < image.height(); ++y) {
         uchar* line = image.scanLine(y);
-        for (int x = 0; x < image.width() * 3; ++x) line[x] = static_cast<uchar>(std::clamp(line[x] + noise(rng), 0, 255));
+        for (int x = 0; x < image.width() * 3; ++x)
+            line[x] = static_cast<uchar>(std::clamp(line[x] + noise(rng), 0, 255));
     }
     QPainter painter(&image);
-    for (int b = 0; b < kBlocks; ++b)
-        painter.fillRect(b * 10, 0, 10, 10, (n >> b) & 1 ? Qt::white : Qt::black);
+    for (int b = 0; b < kBlocks; ++b) painter.fillRect(b * 10, 0, 10, 10, (n >> b) & 1 ? Qt::white : Qt::black);
     painter.end();
     return BitmapFrame(image);
 }
@@ -172,7 +172,7 @@ struct Player {
 };
 
 struct Figures {
-    std::vector<double> delays;               // seconds
+    std::vector<double> delays;                   // seconds
     std::map<std::pair<int, int>, qint64> bytes;  // (receiver, sender) -> bytes of JPEG received
     std::vector<int> frameSizes;
     quint64 offered = 0, replaced = 0;
@@ -272,8 +272,8 @@ void Report(const char* title, const Figures& f, int seconds) {
                 f.bytes.empty() ? 0.0 : sum / static_cast<double>(f.bytes.size()), f.bytes.size(),
                 f.bytes.empty() ? 0.0 : lo, hi);
     std::printf("  capture to arrival: median %.0f ms, 90th percentile %.0f ms, max %.0f ms (%d frames arrived)\n",
-                1000 * Percentile(f.delays, 0.5), 1000 * Percentile(f.delays, 0.9),
-                1000 * Percentile(f.delays, 1.0), f.received);
+                1000 * Percentile(f.delays, 0.5), 1000 * Percentile(f.delays, 0.9), 1000 * Percentile(f.delays, 1.0),
+                f.received);
     std::printf("  sender: %llu frames handed to the links, %llu replaced by a newer one while waiting\n",
                 static_cast<unsigned long long>(f.offered), static_cast<unsigned long long>(f.replaced));
     std::fflush(stdout);
@@ -311,10 +311,12 @@ int main(int argc, char** argv) {
     relay.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     relay.start(args[1], {"--listen", "127.0.0.1", "--port", QString::number(relayPort)});
     QString log;
-    if (!loop.WaitUntil([&] {
-            log += QString::fromUtf8(relay.readAllStandardError());
-            return log.contains(QLatin1String("event=listening"));
-        }, 10)) {
+    if (!loop.WaitUntil(
+            [&] {
+                log += QString::fromUtf8(relay.readAllStandardError());
+                return log.contains(QLatin1String("event=listening"));
+            },
+            10)) {
         std::fprintf(stderr, "the relay did not start\n");
         return 1;
     }
@@ -323,19 +325,20 @@ int main(int argc, char** argv) {
     Report("loopback, four players, each streaming to three:", Run(loop, relayPort, seconds, 3), seconds);
 
     QProcess proxy;
-    proxy.start(QCoreApplication::applicationFilePath(),
-                {"--proxy", "0", QString::number(relayPort), rate, delay});
+    proxy.start(QCoreApplication::applicationFilePath(), {"--proxy", "0", QString::number(relayPort), rate, delay});
     QByteArray said;
-    if (!loop.WaitUntil([&] {
-            said += proxy.readAllStandardOutput();
-            return said.contains('\n');
-        }, 10)) {
+    if (!loop.WaitUntil(
+            [&] {
+                said += proxy.readAllStandardOutput();
+                return said.contains('\n');
+            },
+            10)) {
         std::fprintf(stderr, "the proxy did not start\n");
         return 1;
     }
     const quint16 proxyPort = static_cast<quint16>(said.split(' ').value(1).trimmed().toInt());
-    const QByteArray title = QStringLiteral("each player behind %1 bit/s each way with %2 ms added each way:")
-                                 .arg(rate, delay).toUtf8();
+    const QByteArray title =
+        QStringLiteral("each player behind %1 bit/s each way with %2 ms added each way:").arg(rate, delay).toUtf8();
     Report(title.constData(), Run(loop, proxyPort, seconds, 5), seconds);
     proxy.kill();
     relay.kill();

@@ -35,9 +35,8 @@ void Parse(const QString& line) {
     const QString fields = trimmed.chopped(1);
     const QStringList parts = fields.split(QLatin1Char('$'));
     Check(parts.size() == 13, "the fields do not split in 13");
-    const QString* texts[] = {&p->UserName,  &p->LoginKey,      &p->ServerHost, &p->LocationText,
-                              &p->ProxyHost, &p->ProxyUser,     &p->ProxyPassword,
-                              &p->LobbyTitle, &p->TableCaption};
+    const QString* texts[] = {&p->UserName,  &p->LoginKey,      &p->ServerHost, &p->LocationText, &p->ProxyHost,
+                              &p->ProxyUser, &p->ProxyPassword, &p->LobbyTitle, &p->TableCaption};
     for (const QString* t : texts) Check(!t->contains(QLatin1Char('$')), "a text field holds a \"$\"");
     Check(p->UserName == parts[0] && p->LoginKey == parts[1] && p->ServerHost == parts[2] &&
               p->LocationText == parts[4] && p->ProxyHost == parts[6] && p->ProxyUser == parts[8] &&
@@ -46,8 +45,7 @@ void Parse(const QString& line) {
     Check(titleRead == p->LobbyTitle, "field 12 was not reported");
     Check(p->ProxyUserLength == p->ProxyUser.size() && p->ProxyPasswordLength == p->ProxyPassword.size(),
           "a proxy length does not match its text");
-    Check(ToInt16(parts[3]) == p->ServerPort && ToInt16(parts[5]) == p->ProxyType &&
-              ToInt16(parts[7]) == p->ProxyPort,
+    Check(ToInt16(parts[3]) == p->ServerPort && ToInt16(parts[5]) == p->ProxyType && ToInt16(parts[7]) == p->ProxyPort,
           "a number is not what its field says");
     Check(p->CustomTitles == (LeadingValue(parts[10]) == 1.0), "the custom-titles flag is not its field's");
     // The start-up builds the login frame from the name and the key next.

@@ -55,7 +55,7 @@ void CatchUp() {
 }
 
 Relay& TheRelay() {
-    static Relay& relay = [] () -> Relay& {
+    static Relay& relay = []() -> Relay& {
         auto* r = new Relay;  // kept for the whole run
         r->SetQuiet(true);
         if (!r->Listen(QHostAddress::LocalHost, 0)) std::abort();
@@ -116,9 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     p.reset();
                 }
                 break;
-            case 3:
-                CatchUp();
-                break;
+            case 3: CatchUp(); break;
         }
     }
     CatchUp();

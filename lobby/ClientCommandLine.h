@@ -71,9 +71,7 @@ inline QString JoinFields(const QStringList& fields) {
 
 inline QString BuildClientCommandLine(const ClientFields& f) { return JoinFields(FieldTexts(f)); }
 
-inline QString MaskedClientCommandLine(const ClientFields& f) {
-    return JoinFields(FieldTexts(f, true));
-}
+inline QString MaskedClientCommandLine(const ClientFields& f) { return JoinFields(FieldTexts(f, true)); }
 
 // The 1-based number of the first field holding a "$" (the line cannot carry it: the client
 // would split the field there), or 0 when every field can be sent.
@@ -86,9 +84,7 @@ inline int FieldWithTerminator(const ClientFields& f) {
 }
 
 // The title the client will look the lobby up by.
-inline QString LobbyWindowTitle(const ClientFields& f) {
-    return f.customTitles ? f.lobbyTitle : DefaultLobbyTitle();
-}
+inline QString LobbyWindowTitle(const ClientFields& f) { return f.customTitles ? f.lobbyTitle : DefaultLobbyTitle(); }
 
 // The title the client registers its table window under.
 inline QString ClientWindowTitle(const ClientFields& f) {

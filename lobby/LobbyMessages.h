@@ -30,13 +30,13 @@ inline QString DescribeReceived(uint32_t message, uint32_t wParam, uint32_t lPar
     }
     QString meaning;
     switch (message) {
-    case 22: meaning = QStringLiteral("waiting for a connection (or login refused)"); break;
-    case 771: meaning = QStringLiteral("connected / login accepted"); break;
-    case 1024: meaning = QStringLiteral("not playing, client leaving"); break;
-    case 1125: meaning = QStringLiteral("a hand is being played"); break;
-    case 1126: meaning = QStringLiteral("connected, login not answered yet"); break;
-    case 1127: meaning = QStringLiteral("a hand has started"); break;
-    default: meaning = QStringLiteral("unknown message"); break;
+        case 22: meaning = QStringLiteral("waiting for a connection (or login refused)"); break;
+        case 771: meaning = QStringLiteral("connected / login accepted"); break;
+        case 1024: meaning = QStringLiteral("not playing, client leaving"); break;
+        case 1125: meaning = QStringLiteral("a hand is being played"); break;
+        case 1126: meaning = QStringLiteral("connected, login not answered yet"); break;
+        case 1127: meaning = QStringLiteral("a hand has started"); break;
+        default: meaning = QStringLiteral("unknown message"); break;
     }
     return WithParameters(QString::number(message) + u' ' + meaning, wParam, lParam);
 }
@@ -45,11 +45,11 @@ inline QString DescribeReceived(uint32_t message, uint32_t wParam, uint32_t lPar
 inline QString DescribeOrder(uint32_t message, uint32_t wParam = 0) {
     if (message == kWmSysCommand) return "system command " + SystemCommandName(wParam);
     switch (message) {
-    case 22: return QStringLiteral("22 reconnect now");
-    case 771: return QStringLiteral("771 status query with implied exit");
-    case 1024: return QStringLiteral("1024 exit now");
-    case 1125: return QStringLiteral("1125 status query");
-    default: return QString::number(message);
+        case 22: return QStringLiteral("22 reconnect now");
+        case 771: return QStringLiteral("771 status query with implied exit");
+        case 1024: return QStringLiteral("1024 exit now");
+        case 1125: return QStringLiteral("1125 status query");
+        default: return QString::number(message);
     }
 }
 

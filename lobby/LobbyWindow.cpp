@@ -32,8 +32,7 @@ QString Quoted(const QString& text) { return u'"' + text + u'"'; }
 
 }  // namespace
 
-LobbyWindow::LobbyWindow(const ClientFields& fields, QString clientPath)
-    : clientPath_(std::move(clientPath)) {
+LobbyWindow::LobbyWindow(const ClientFields& fields, QString clientPath) : clientPath_(std::move(clientPath)) {
     auto* form = new QFormLayout;
     const QStringList texts = FieldTexts(fields);
     for (int i = 0; i < kFieldCount; ++i) {
@@ -84,9 +83,8 @@ LobbyWindow::LobbyWindow(const ClientFields& fields, QString clientPath)
         std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
         std::fflush(stderr);
     });
-    connect(&client_, &QProcess::started, this, [this] {
-        Log(QStringLiteral("client started (pid %1)").arg(client_.processId()));
-    });
+    connect(&client_, &QProcess::started, this,
+            [this] { Log(QStringLiteral("client started (pid %1)").arg(client_.processId())); });
     connect(&client_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
             Log("client failed to start: " + client_.errorString());
@@ -114,10 +112,9 @@ LobbyWindow::~LobbyWindow() {
 
 ClientFields LobbyWindow::ReadFields() const {
     ClientFields f;
-    QString* texts[kFieldCount] = {&f.userName,     &f.loginKey,      &f.serverHost, &f.serverPort,
-                                   &f.locationText, &f.proxyType,     &f.proxyHost,  &f.proxyPort,
-                                   &f.proxyUser,    &f.proxyPassword, nullptr,       &f.lobbyTitle,
-                                   &f.tableCaption};
+    QString* texts[kFieldCount] = {&f.userName,  &f.loginKey,   &f.serverHost,  &f.serverPort, &f.locationText,
+                                   &f.proxyType, &f.proxyHost,  &f.proxyPort,   &f.proxyUser,  &f.proxyPassword,
+                                   nullptr,      &f.lobbyTitle, &f.tableCaption};
     for (int i = 0; i < kFieldCount; ++i) {
         if (texts[i]) *texts[i] = edits_[i]->text();
     }
@@ -158,9 +155,7 @@ void LobbyWindow::OnMessage(uint32_t message, uint32_t wParam, uint32_t lParam) 
     }
 }
 
-QString LobbyWindow::TargetTitle() const {
-    return clientStarted_ ? clientTitle_ : ClientWindowTitle(ReadFields());
-}
+QString LobbyWindow::TargetTitle() const { return clientStarted_ ? clientTitle_ : ClientWindowTitle(ReadFields()); }
 
 void LobbyWindow::StartClient() {
     if (client_.state() != QProcess::NotRunning) {
@@ -246,7 +241,8 @@ void LobbyWindow::RunOrder(const QString& order) {
     } else if (word == u"quit") {
         Quit();
     } else {
-        Log(QStringLiteral("unknown order (use a message number such as 22, 771, 1024, 1125, "
+        Log(
+            QStringLiteral("unknown order (use a message number such as 22, 771, 1024, 1125, "
                            "or restore, minimise, find, start, quit)"));
     }
 }

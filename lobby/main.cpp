@@ -100,8 +100,7 @@ QString WriteDemoSecret(const QTemporaryDir& dir) {
 QString IssueKey(const QString& serverPath, const QString& secretFile, const QString& account) {
     QProcess issue;
     issue.start(serverPath, {"--secret-file", secretFile, "--issue-key", account});
-    if (!issue.waitForFinished(10000) || issue.exitStatus() != QProcess::NormalExit || issue.exitCode() != 0)
-        return {};
+    if (!issue.waitForFinished(10000) || issue.exitStatus() != QProcess::NormalExit || issue.exitCode() != 0) return {};
     return QString::fromLatin1(issue.readAllStandardOutput()).trimmed();
 }
 
@@ -120,42 +119,36 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.sorvik.Sorvik"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Lobby stand-in: starts the table client for one seat and logs the lobby messages."));
+    parser.setApplicationDescription(
+        QStringLiteral("Lobby stand-in: starts the table client for one seat and logs the lobby messages."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption user("user", "Field 1, user name.", "name", "player1");
     const QCommandLineOption key("key", "Field 2, login key.", "key", "key");
     const QCommandLineOption host("host", "Field 3, game server host.", "host", "127.0.0.1");
     const QCommandLineOption port("port", "Field 4, game server port.", "port", "20000");
-    const QCommandLineOption location("location", "Field 5, location text.", "text",
-                                      QStringLiteral("上海"));
+    const QCommandLineOption location("location", "Field 5, location text.", "text", QStringLiteral("上海"));
     const QCommandLineOption proxyType("proxy-type", "Field 6, 0 direct, 5 SOCKS5.", "n", "0");
     const QCommandLineOption proxyHost("proxy-host", "Field 7, proxy host.", "host");
     const QCommandLineOption proxyPort("proxy-port", "Field 8, proxy port.", "port", "0");
     const QCommandLineOption proxyUser("proxy-user", "Field 9, proxy user.", "name");
-    const QCommandLineOption proxyPassword("proxy-password", "Field 10, proxy password.",
-                                           "password");
-    const QCommandLineOption customTitles(
-        "custom-titles", "Field 11 = 1: the client uses --lobby-title and --table-caption.");
-    const QCommandLineOption lobbyTitle("lobby-title",
-                                        "Field 12; also this window's title with --custom-titles.",
+    const QCommandLineOption proxyPassword("proxy-password", "Field 10, proxy password.", "password");
+    const QCommandLineOption customTitles("custom-titles",
+                                          "Field 11 = 1: the client uses --lobby-title and --table-caption.");
+    const QCommandLineOption lobbyTitle("lobby-title", "Field 12; also this window's title with --custom-titles.",
                                         "title", sorvik::lobby::DefaultLobbyTitle());
-    const QCommandLineOption tableCaption("table-caption", "Field 13, the client's caption.",
-                                          "caption");
+    const QCommandLineOption tableCaption("table-caption", "Field 13, the client's caption.", "caption");
     const QCommandLineOption client("client", "The table client program.", "path");
-    const QCommandLineOption windowDir(
-        "window-dir", "Lobby link folder (SORVIK_WINDOW_DIR) for the lobby and the client.",
-        "dir");
+    const QCommandLineOption windowDir("window-dir",
+                                       "Lobby link folder (SORVIK_WINDOW_DIR) for the lobby and the client.", "dir");
     const QCommandLineOption autostart("autostart", "Start the client at once.");
     const QCommandLineOption demo(
-        "demo", "Start a local sorvik-server with three bots on a free loopback port and sit down; the "
-                "server and the relay get a fresh secret, and the player the key it issues.");
-    const QCommandLineOption seed("seed", "With --demo: the server's seed, for a reproducible table.",
-                                  "n");
-    parser.addOptions({user, key, host, port, location, proxyType, proxyHost, proxyPort,
-                       proxyUser, proxyPassword, customTitles, lobbyTitle, tableCaption, client,
-                       windowDir, autostart, demo, seed});
+        "demo",
+        "Start a local sorvik-server with three bots on a free loopback port and sit down; the "
+        "server and the relay get a fresh secret, and the player the key it issues.");
+    const QCommandLineOption seed("seed", "With --demo: the server's seed, for a reproducible table.", "n");
+    parser.addOptions({user, key, host, port, location, proxyType, proxyHost, proxyPort, proxyUser, proxyPassword,
+                       customTitles, lobbyTitle, tableCaption, client, windowDir, autostart, demo, seed});
     parser.process(app);
 
     // Set before the link is made, and inherited by the client.
@@ -181,10 +174,9 @@ int main(int argc, char** argv) {
     fields.lobbyTitle = parser.value(lobbyTitle);
     fields.tableCaption = parser.value(tableCaption);
 
-    const QString clientPath =
-        parser.isSet(client)
-            ? parser.value(client)
-            : QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../games/svk/sorvik");
+    const QString clientPath = parser.isSet(client)
+                                   ? parser.value(client)
+                                   : QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../games/svk/sorvik");
 
     // The demo: a local server with bots, on a port the client can read (at most 32767).
     QProcess server, relay;

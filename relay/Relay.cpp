@@ -167,8 +167,10 @@ void Relay::Handle(Peer& p, const Message& m) {
             out.slot = static_cast<uint8_t>(slot);
             out.kind = m.kind;
             out.bytes = m.bytes;
-            if (m.kind == kFrame) OfferFrame(*to, slot, Encode(out));
-            else OfferSetting(*to, slot, Encode(out));
+            if (m.kind == kFrame)
+                OfferFrame(*to, slot, Encode(out));
+            else
+                OfferSetting(*to, slot, Encode(out));
             return;
         }
         default: return;
@@ -297,7 +299,8 @@ void Relay::Write(Peer& to, const QByteArray& encoded) {
         // inside a handler: the caller may be walking the peers.
         to.closing = true;
         Log(QStringLiteral("event=dropped reason=not_reading account=%1").arg(to.account));
-        QMetaObject::invokeMethod(to.socket, [s = to.socket] { s->abort(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            to.socket, [s = to.socket] { s->abort(); }, Qt::QueuedConnection);
     }
 }
 

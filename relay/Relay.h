@@ -41,9 +41,9 @@ public:
     static constexpr int kMaxConnections = 256;
     static constexpr int kMaxPerAddress = 64;  // loopback tests and a LAN café share addresses
     static constexpr int kLoginMs = 10000;
-    static constexpr int kRecoverFrames = 10;      // frames in a row without a drop before full rate again
-    static constexpr int kMaxSettingsBehind = 32;  // formats and modes held behind a waiting frame
-    static constexpr int kSendBuffer = 32 * 1024;  // bytes the kernel may hold for one peer
+    static constexpr int kRecoverFrames = 10;         // frames in a row without a drop before full rate again
+    static constexpr int kMaxSettingsBehind = 32;     // formats and modes held behind a waiting frame
+    static constexpr int kSendBuffer = 32 * 1024;     // bytes the kernel may hold for one peer
     static constexpr qint64 kMaxUnwritten = 4 << 20;  // bytes a peer leaves unread before it is cut off
 
 private:
@@ -57,9 +57,9 @@ private:
     struct Peer {
         QTcpSocket* socket = nullptr;
         Reader reader;
-        QString account;  // empty until logged in
-        bool closing = false;  // refused or cut off: nothing more it sends counts
-        bool gone = false;     // the link ended; removed once the current event is handled
+        QString account;                          // empty until logged in
+        bool closing = false;                     // refused or cut off: nothing more it sends counts
+        bool gone = false;                        // the link ended; removed once the current event is handled
         std::array<QString, kSlots + 1> wants{};  // slot -> the account asked for
         std::array<int, kSlots + 1> reported{};   // the slot state last sent
         std::array<Lane, kSlots + 1> lanes{};     // slot -> what waits to go to this peer

@@ -16,9 +16,9 @@ int main(int argc, char** argv) {
                        "The protocol is described in relay/PROTOCOL.md."));
     parser.addHelpOption();
     const QCommandLineOption port("port", "Port to listen on (default 8888).", "n", "8888");
-    const QCommandLineOption listen(
-        "listen", "IP address to listen on (default 127.0.0.1). Off loopback, use --secret-file.", "address",
-        "127.0.0.1");
+    const QCommandLineOption listen("listen",
+                                    "IP address to listen on (default 127.0.0.1). Off loopback, use --secret-file.",
+                                    "address", "127.0.0.1");
     const QCommandLineOption secretFile(
         "secret-file",
         "Accept a login only with the key issued for its account under the secret in this file, "

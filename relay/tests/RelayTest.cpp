@@ -105,7 +105,9 @@ public:
         return r;
     }
     bool Closed() const { return socket.state() == QAbstractSocket::UnconnectedState; }
-    bool WaitClosed() { return WaitFor([this] { return Closed(); }); }
+    bool WaitClosed() {
+        return WaitFor([this] { return Closed(); });
+    }
     // Reading stops: at most `bytes` are taken from the kernel, and the kernel keeps little.
     void StopReading(int bytes) {
         reading_ = false;
@@ -178,7 +180,9 @@ TEST(RelayProtocol, TheLoginCarriesTheAccountAndTheKey) {
     QByteArray stream;
     for (const Message& m : sent) stream += Encode(m);
     // The layout: length, type, account length, account, key.
-    EXPECT_EQ(Encode(sent[1]), QByteArray("\0\0\0\5\x01\x03" "ann", 9));
+    EXPECT_EQ(Encode(sent[1]), QByteArray("\0\0\0\5\x01\x03"
+                                          "ann",
+                                          9));
     Reader r;
     std::vector<Message> got;
     for (char c : stream) {  // one byte at a time
@@ -290,7 +294,8 @@ TEST(RelayLogin, AWrongKeyCannotTakeAnAccountsPlaceTheRightOneCan) {
     EXPECT_TRUE(p.ann->WaitClosed());
     EXPECT_TRUE(WaitFor([&] { return p.ben->LastSlotState(1) == kSlotWaiting; }));
     again->Write(Request(2, "ben"));
-    EXPECT_TRUE(WaitFor([&] { return again->LastSlotState(2) == kSlotReady && p.ben->LastSlotState(1) == kSlotReady; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return again->LastSlotState(2) == kSlotReady && p.ben->LastSlotState(1) == kSlotReady; }));
 }
 
 TEST(RelayLogin, WithoutASecretASecondLoginTakesOver) {
@@ -358,10 +363,12 @@ TEST(RelayFlow, APeerThatStopsReadingLimitsItsSenderOnceAndFullRateComesBackOnce
     // Ben reads again. The newest frame sent meanwhile waited for the link, and comes last.
     p.ben->ReadAgain();
     int next = 1 + flooded + 200;
-    ASSERT_TRUE(WaitFor([&] {
-        const auto got = p.ben->Received();
-        return !got.empty() && NumberOf(got.back().bytes) == next - 1;
-    }, 20000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const auto got = p.ben->Received();
+            return !got.empty() && NumberOf(got.back().bytes) == next - 1;
+        },
+        20000));
     // Ann sends a frame each time the last one arrived, as to a peer keeping up.
     int paced = 0;
     for (; paced < 3 * Relay::kRecoverFrames && p.ann->LastSlotState(3) != kSlotReady; ++paced, ++next) {
@@ -483,7 +490,8 @@ TEST_F(RelayProgram, ABadSecretFileStopsItWithExit2) {
     };
     for (const auto& c : cases) {
         QProcess relay;
-        relay.start(QStringLiteral(SORVIK_RELAY_PATH), {"--listen", "127.0.0.1", "--port", "1", "--secret-file", c.path});
+        relay.start(QStringLiteral(SORVIK_RELAY_PATH),
+                    {"--listen", "127.0.0.1", "--port", "1", "--secret-file", c.path});
         ASSERT_TRUE(relay.waitForFinished(10000)) << c.what;
         EXPECT_EQ(relay.exitCode(), 2) << c.what;
         const QByteArray err = relay.readAllStandardError();
@@ -504,16 +512,17 @@ TEST_F(RelayProgram, ARefusedLoginIsLoggedWithoutAnyKey) {
         ASSERT_TRUE(probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
         const int candidate = probe.serverPort();
         probe.close();
-        relay.start(QStringLiteral(SORVIK_RELAY_PATH),
-                    {"--listen", "127.0.0.1", "--port", QString::number(candidate), "--secret-file",
-                     Write("secret", secret + "\r\n")});
+        relay.start(QStringLiteral(SORVIK_RELAY_PATH), {"--listen", "127.0.0.1", "--port", QString::number(candidate),
+                                                        "--secret-file", Write("secret", secret + "\r\n")});
         ASSERT_TRUE(relay.waitForStarted(5000));
         if (WaitFor([&] {
                 log += QString::fromUtf8(relay.readAllStandardError());
                 return log.contains("event=listening") || relay.state() == QProcess::NotRunning;
-            }) && relay.state() == QProcess::Running)
+            }) &&
+            relay.state() == QProcess::Running)
             port = candidate;
-        else relay.waitForFinished(3000);
+        else
+            relay.waitForFinished(3000);
     }
     ASSERT_GT(port, 0) << log.toStdString();
     EXPECT_TRUE(log.contains("keys=issued"));

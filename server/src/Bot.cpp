@@ -8,9 +8,9 @@ int HandStrength(const Hand3& hand) {
     const HandRank r = RankHand(hand);
     switch (r.cls) {
         case HandClass::HighCard: return (r.keys[0] - 4) * 2 + (r.keys[1] >= 10 ? 2 : 0);  // 2..22
-        case HandClass::Pair: return 35 + (r.keys[0] - 2) * 2;  // 35..59
-        case HandClass::Straight: return 70 + r.keys[0] - 3;   // 70..81
-        case HandClass::Flush: return 82 + (r.keys[0] - 5);   // 82..91
+        case HandClass::Pair: return 35 + (r.keys[0] - 2) * 2;                             // 35..59
+        case HandClass::Straight: return 70 + r.keys[0] - 3;                               // 70..81
+        case HandClass::Flush: return 82 + (r.keys[0] - 5);                                // 82..91
         case HandClass::StraightFlush: return 94;
         case HandClass::Trips: return 97 + (r.keys[0] >= 12 ? 3 : r.keys[0] >= 7 ? 1 : 0);
     }

@@ -233,17 +233,29 @@ bool CardBytesEmpty(const PacketFrame& f, int from, int to) {
 LoginRequest ParseLogin(const PacketFrame& f, const std::optional<std::string>& key,
                         const std::optional<QByteArray>& secret) {
     LoginRequest req;
-    if (f[3] != kLogin) { req.problem = "not_a_login"; return req; }
+    if (f[3] != kLogin) {
+        req.problem = "not_a_login";
+        return req;
+    }
     req.reconnectMark = f[4] == 28;
     req.tag = uint16_t(f[261] | f[262] << 8);
     int len = 0;
     while (len < 16 && f[16 + len] != 0) ++len;
     for (int i = 16 + len; i < 32; ++i)
-        if (f[i] != 0) { req.problem = "name_garbled"; return req; }
-    if (len == 0) { req.problem = "name_empty"; return req; }
+        if (f[i] != 0) {
+            req.problem = "name_garbled";
+            return req;
+        }
+    if (len == 0) {
+        req.problem = "name_empty";
+        return req;
+    }
     for (int i = 0; i < len; ++i) {
         const uint8_t c = f[16 + i];
-        if (c < 0x21 || c > 0x7E) { req.problem = "name_not_printable"; return req; }
+        if (c < 0x21 || c > 0x7E) {
+            req.problem = "name_not_printable";
+            return req;
+        }
     }
     req.name.assign(reinterpret_cast<const char*>(&f[16]), len);
     std::optional<std::string> expected = key;

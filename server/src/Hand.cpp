@@ -33,9 +33,7 @@ bool Hand::OpponentLooked(int seat) const {
     return false;
 }
 
-uint8_t Hand::MaskOf(int seat) const {
-    return MaskFor(looked_[seat], ActiveCount(), OpponentLooked(seat));
-}
+uint8_t Hand::MaskOf(int seat) const { return MaskFor(looked_[seat], ActiveCount(), OpponentLooked(seat)); }
 
 int Hand::NextActiveAfter(int seat) const {
     for (int k = 1; k <= 4; ++k) {
@@ -89,9 +87,7 @@ int Hand::ResolveTarget(int seat, int targetBit, bool* asked) const {
     int target = -1;
     if (low == 1 || low == 2 || low == 4 || low == 8) target = low == 1 ? 0 : low == 2 ? 1 : low == 4 ? 2 : 3;
     const int active = ActiveCount();
-    auto valid = [&](int s) {
-        return s >= 0 && s != seat && active_[s] && (active == 2 || looked_[s]);
-    };
+    auto valid = [&](int s) { return s >= 0 && s != seat && active_[s] && (active == 2 || looked_[s]); };
     // With two left, the own seat names the other player (the client sends it when no
     // opponent has looked).
     if (active == 2 && target == seat) {
@@ -128,9 +124,18 @@ ActResult Hand::Act(int seat, uint8_t code, int arg) {
     ActResult result;
     TurnEvent& ev = result.event;
     ev.actor = seat;
-    if (Over()) { result.refusal = Refusal::HandOver; return result; }
-    if (seat < 0 || seat > 3 || !active_[seat]) { result.refusal = Refusal::NotInHand; return result; }
-    if (seat != current_) { result.refusal = Refusal::NotYourTurn; return result; }
+    if (Over()) {
+        result.refusal = Refusal::HandOver;
+        return result;
+    }
+    if (seat < 0 || seat > 3 || !active_[seat]) {
+        result.refusal = Refusal::NotInHand;
+        return result;
+    }
+    if (seat != current_) {
+        result.refusal = Refusal::NotYourTurn;
+        return result;
+    }
 
     switch (code) {
         case kGiveUp:
@@ -139,7 +144,10 @@ ActResult Hand::Act(int seat, uint8_t code, int arg) {
             return result;
 
         case kLook:
-            if (looked_[seat]) { result.refusal = Refusal::AlreadyLooked; return result; }
+            if (looked_[seat]) {
+                result.refusal = Refusal::AlreadyLooked;
+                return result;
+            }
             looked_[seat] = true;
             ev.kind = EventKind::Look;
             Name(ev, seat);  // looking does not pass the turn
@@ -170,10 +178,16 @@ ActResult Hand::Act(int seat, uint8_t code, int arg) {
         }
 
         case kCompare: {
-            if (!(MaskOf(seat) & kCompare)) { result.refusal = Refusal::CompareNotAllowed; return result; }
+            if (!(MaskOf(seat) & kCompare)) {
+                result.refusal = Refusal::CompareNotAllowed;
+                return result;
+            }
             bool asked = false;
             const int target = ResolveTarget(seat, arg, &asked);
-            if (target < 0) { result.refusal = Refusal::CompareNotAllowed; return result; }
+            if (target < 0) {
+                result.refusal = Refusal::CompareNotAllowed;
+                return result;
+            }
             result.targetResolved = !asked;
             const int active = ActiveCount();
             const int cost = CompareCost(StakeOf(seat), active);
@@ -196,9 +210,7 @@ ActResult Hand::Act(int seat, uint8_t code, int arg) {
             return result;
         }
 
-        default:
-            result.refusal = Refusal::UnknownAction;
-            return result;
+        default: result.refusal = Refusal::UnknownAction; return result;
     }
 }
 

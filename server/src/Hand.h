@@ -17,9 +17,9 @@ enum class EventKind : uint8_t { Begin, GiveUp, Look, Stake, Compare };
 struct TurnEvent {
     EventKind kind = EventKind::Begin;
     int actor = -1;
-    int units = 0;  // what the actor put in
-    int winner = -1, loser = -1;  // a comparison
-    bool opened = false;          // the pot limit opened all hands
+    int units = 0;                                 // what the actor put in
+    int winner = -1, loser = -1;                   // a comparison
+    bool opened = false;                           // the pot limit opened all hands
     std::array<int, 4> openOrder{-1, -1, -1, -1};  // seats shown, the winner first
     bool ended = false;
     int handWinner = -1;
@@ -29,15 +29,22 @@ struct TurnEvent {
     bool forced = false;  // the server acted for the player
 };
 
-enum class Refusal : uint8_t { None, HandOver, NotInHand, NotYourTurn, AlreadyLooked,
-                               CompareNotAllowed, UnknownAction };
+enum class Refusal : uint8_t {
+    None,
+    HandOver,
+    NotInHand,
+    NotYourTurn,
+    AlreadyLooked,
+    CompareNotAllowed,
+    UnknownAction
+};
 const char* RefusalName(Refusal r);
 
 struct ActResult {
     Refusal refusal = Refusal::None;
     TurnEvent event;
-    bool amountHeld = false;     // a stake amount outside [stake, cap] was held to it
-    bool targetResolved = false; // a compare target was chosen by the server
+    bool amountHeld = false;      // a stake amount outside [stake, cap] was held to it
+    bool targetResolved = false;  // a compare target was chosen by the server
 };
 
 class Hand {

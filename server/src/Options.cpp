@@ -26,13 +26,16 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
     QCommandLineParser p;
     p.setApplicationDescription("Reference game server for the Sorvik table client, with bots.");
     const QCommandLineOption help({"h", "help"}, "Show this help.");
-    const QCommandLineOption listen("listen", "IP address to listen on (default 127.0.0.1). Off loopback, use --secret-file.",
+    const QCommandLineOption listen("listen",
+                                    "IP address to listen on (default 127.0.0.1). Off loopback, use --secret-file.",
                                     "address", "127.0.0.1");
-    const QCommandLineOption port("port", "Port (1..32767), or 'auto' for a free one in 20000..32767.", "port", "20000");
+    const QCommandLineOption port("port", "Port (1..32767), or 'auto' for a free one in 20000..32767.", "port",
+                                  "20000");
     const QCommandLineOption bots("bots", "Bots per table, 0..4 (4: bot-only tables).", "n", "3");
     const QCommandLineOption tables("tables", "Bot-only tables to run when --bots is 4.", "n", "1");
     const QCommandLineOption think("think-ms", "A bot's think time per action.", "ms", "1200");
-    const QCommandLineOption ready("ready-ms", "A bot gets ready this long after a table fills or a hand is settled.", "ms", "5000");
+    const QCommandLineOption ready("ready-ms", "A bot gets ready this long after a table fills or a hand is settled.",
+                                   "ms", "5000");
     const QCommandLineOption deal("deal-ms", "Wait after the game start for the client's deal.", "ms", "4000");
     const QCommandLineOption start("start-seconds", "The first hand starts this long after a table fills.", "s", "15");
     const QCommandLineOption turn("turn-seconds", "The server gives up for a player after this.", "s", "30");
@@ -40,9 +43,11 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
     const QCommandLineOption fast("fast", "No think time, ready delay, deal wait or start countdown.");
     const QCommandLineOption hands("hands", "Stop after this many settled hands and print a summary.", "n", "0");
     const QCommandLineOption key("key", "Accept only this login key.", "key");
-    const QCommandLineOption secretFile("secret-file",
+    const QCommandLineOption secretFile(
+        "secret-file",
         "Accept a login only with the key issued for its name under the secret in this file "
-        "(at least 16 bytes; one trailing newline is not part of it).", "path");
+        "(at least 16 bytes; one trailing newline is not part of it).",
+        "path");
     const QCommandLineOption issueKey("issue-key", "Print the login key of this name (needs --secret-file) and exit.",
                                       "name");
     const QCommandLineOption refuse("refuse", "Refuse every login with result 2 or 3.", "result");
@@ -50,8 +55,8 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
     const QCommandLineOption base("base", "Base stake in coins per unit.", "coins", "100");
     const QCommandLineOption coins("coins", "Coins of a new account and of every bot.", "coins", "500000");
     const QCommandLineOption pot("pot-limit", "Units in the pot that open all hands.", "units", "500");
-    p.addOptions({help, listen, port, bots, tables, think, ready, deal, start, turn, seed, fast, hands, key, secretFile,
-                  issueKey, refuse, news, base, coins, pot});
+    p.addOptions({help, listen, port, bots,       tables,   think,  ready, deal, start, turn, seed,
+                  fast, hands,  key,  secretFile, issueKey, refuse, news,  base, coins, pot});
     r.usage = p.helpText().toStdString();
     if (!p.parse(arguments)) {
         r.ok = false;
@@ -75,9 +80,12 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
     int64_t v = 0;
     if (QHostAddress(p.value(listen)).isNull()) return fail("listen (an IP address such as 127.0.0.1)");
     o.listen = p.value(listen);
-    if (p.value(port) == "auto") o.port = 0;
-    else if (ToInt(p.value(port), 1, 32767, v)) o.port = int(v);
-    else return fail("port (1..32767 or auto)");
+    if (p.value(port) == "auto")
+        o.port = 0;
+    else if (ToInt(p.value(port), 1, 32767, v))
+        o.port = int(v);
+    else
+        return fail("port (1..32767 or auto)");
     if (!ToInt(p.value(bots), 0, 4, v)) return fail("bots (0..4)");
     o.bots = int(v);
     if (!ToInt(p.value(tables), 1, 64, v)) return fail("tables (1..64)");

@@ -16,8 +16,8 @@ struct Profile {
     QString nick;         // GBK, mixed text
     std::string face;     // m1..m10, w1..w10
     bool male = true;
-    QString location;     // double-byte characters only
-    QString title;        // double-byte characters only
+    QString location;  // double-byte characters only
+    QString title;     // double-byte characters only
     int64_t points = 0, credit = 100, coins = 0;
     int32_t logins = 0, drops = 0, wins = 0, losses = 0;
     bool bot = false;

@@ -19,8 +19,7 @@ QString LevelTitle(int level) {
     return QString::fromUtf8("第") + number + QString::fromUtf8("级");
 }
 
-std::array<SeatResult, 4> Settle(const std::array<int, 4>& contributed, int winner,
-                                 const Rules& rules) {
+std::array<SeatResult, 4> Settle(const std::array<int, 4>& contributed, int winner, const Rules& rules) {
     std::array<SeatResult, 4> results{};
     int64_t winnings = 0;
     for (int s = 0; s < 4; ++s) {

@@ -13,9 +13,9 @@ namespace sorvik::server {
 enum ActionCode : uint8_t { kGiveUp = 1, kLook = 2, kStake = 4, kCompare = 8 };
 
 struct Rules {
-    int baseStake = 100;  // coins per unit
-    int potLimit = 500;   // units in the pot that open all hands
-    int anteUnits = 10;   // every seat's ante
+    int baseStake = 100;    // coins per unit
+    int potLimit = 500;     // units in the pot that open all hands
+    int anteUnits = 10;     // every seat's ante
     int openingLevel = 10;  // the blind stake when a hand begins
     int blindCap = 50;
     int lookedCap = 100;
@@ -82,7 +82,6 @@ struct SeatResult {
 };
 
 // The winner takes the others' units; every loser loses its own. Coins in the results.
-std::array<SeatResult, 4> Settle(const std::array<int, 4>& contributed, int winner,
-                                 const Rules& rules);
+std::array<SeatResult, 4> Settle(const std::array<int, 4>& contributed, int winner, const Rules& rules);
 
 }  // namespace sorvik::server

@@ -10,9 +10,9 @@
 namespace sorvik::server {
 
 namespace {
-constexpr int64_t kLoginTimeoutMs = 30000;   // a connection must log in within this
+constexpr int64_t kLoginTimeoutMs = 30000;     // a connection must log in within this
 constexpr int64_t kDetachedTimeoutMs = 10000;  // a connection left without a table
-constexpr qint64 kMaxQueuedBytes = 4 << 20;  // a client that stops reading is dropped
+constexpr qint64 kMaxQueuedBytes = 4 << 20;    // a client that stops reading is dropped
 constexpr int kInvalidLogLimit = 20;
 }  // namespace
 
@@ -41,8 +41,8 @@ std::string RunSummary::Line() const {
                   "rss_first_hand_kb=%ld rss_end_kb=%ld hwm_kb=%ld",
                   (long long)hands, seconds, seconds > 0 ? hands / seconds : 0.0, (long long)started,
                   (long long)settled, (long long)abandoned, (long long)inFlight, (long long)coinsIn,
-                  (long long)coinsOut, (long long)coinsSeated, (long long)tax, conserved ? 1 : 0,
-                  (long long)tables, (long long)endedForCoins, rssFirstKb, rssEndKb, hwmKb);
+                  (long long)coinsOut, (long long)coinsSeated, (long long)tax, conserved ? 1 : 0, (long long)tables,
+                  (long long)endedForCoins, rssFirstKb, rssEndKb, hwmKb);
     return buf;
 }
 
@@ -65,20 +65,21 @@ void Connection::SendFrame(const PacketFrame& frame) {
     if (socket->bytesToWrite() > kMaxQueuedBytes) {
         // Never close from inside a send: the caller may be walking a table.
         phase = Phase::Closing;
-        QMetaObject::invokeMethod(socket, [s = socket] { s->abort(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            socket, [s = socket] { s->abort(); }, Qt::QueuedConnection);
     }
 }
 
 void Connection::CloseSoon() {
     phase = Phase::Closing;
-    QMetaObject::invokeMethod(socket, [s = socket] { s->disconnectFromHost(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        socket, [s = socket] { s->disconnectFromHost(); }, Qt::QueuedConnection);
 }
 
 // --- Server -----------------------------------------------------------------------------
 
 Server::Server(const ServerOptions& options, Scheduler& scheduler, Logger& log)
-    : opt_(options), sched_(scheduler), log_(log), rng_(options.seed ^ 0xA5A5A5A5ull),
-      accounts_(options.coins) {
+    : opt_(options), sched_(scheduler), log_(log), rng_(options.seed ^ 0xA5A5A5A5ull), accounts_(options.coins) {
     QObject::connect(&listener_, &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
 }
 
@@ -130,9 +131,14 @@ bool Server::Listen() {
             return false;
         }
     }
-    log_.Event("listening", {{"host", address.toString().toStdString()}, {"port", port_}, {"bots", opt_.bots},
-                             {"fast", opt_.fast}, {"seed", opt_.seed},
-                             {"keys", opt_.secret ? "issued" : opt_.key ? "fixed" : "any"}});
+    log_.Event("listening", {{"host", address.toString().toStdString()},
+                             {"port", port_},
+                             {"bots", opt_.bots},
+                             {"fast", opt_.fast},
+                             {"seed", opt_.seed},
+                             {"keys", opt_.secret ? "issued"
+                                      : opt_.key  ? "fixed"
+                                                  : "any"}});
     if (opt_.bots >= 4)
         for (int i = 0; i < opt_.tables; ++i) NewTable(0);
     return true;
@@ -203,8 +209,8 @@ void Server::ArmConnectionTimer(Connection* c, int64_t ms) {
         Connection* conn = it->second;
         conn->timer = 0;
         if (conn->phase == Connection::Phase::AwaitLogin || conn->phase == Connection::Phase::Detached) {
-            log_.Event("timeout", {{"conn", id}, {"phase", conn->phase == Connection::Phase::AwaitLogin
-                                                              ? "login" : "no_table"}});
+            log_.Event("timeout",
+                       {{"conn", id}, {"phase", conn->phase == Connection::Phase::AwaitLogin ? "login" : "no_table"}});
             conn->CloseSoon();
         }
     });
@@ -276,8 +282,10 @@ void Server::HandleFrame(Connection* c, const PacketFrame& f) {
     }
     switch (c->phase) {
         case Connection::Phase::AwaitLogin:
-            if (type == kLogin) HandleLogin(c, f);
-            else Invalid(c, "before_login", f);
+            if (type == kLogin)
+                HandleLogin(c, f);
+            else
+                Invalid(c, "before_login", f);
             return;
         case Connection::Phase::Detached:
             if (type == kReadyOrLeave && f[15] == 0) {
@@ -287,10 +295,8 @@ void Server::HandleFrame(Connection* c, const PacketFrame& f) {
                 Invalid(c, "no_table", f);
             }
             return;
-        case Connection::Phase::Closing:
-            return;
-        case Connection::Phase::Seated:
-            break;
+        case Connection::Phase::Closing: return;
+        case Connection::Phase::Seated: break;
     }
     Table* t = FindTable(c->tableId);
     if (!t) {
@@ -299,9 +305,7 @@ void Server::HandleFrame(Connection* c, const PacketFrame& f) {
     }
     switch (type) {
         case kActionFrame:
-        case kChat:
-            t->OnFrame(c->seat, f);
-            return;
+        case kChat: t->OnFrame(c->seat, f); return;
         case kReadyOrLeave:
             if (f[15] == 0) {
                 c->phase = Connection::Phase::Closing;
@@ -311,11 +315,8 @@ void Server::HandleFrame(Connection* c, const PacketFrame& f) {
                 t->OnFrame(c->seat, f);
             }
             return;
-        case kLogin:
-            Invalid(c, "second_login", f);
-            return;
-        default:
-            Invalid(c, "unknown_type", f);
+        case kLogin: Invalid(c, "second_login", f); return;
+        default: Invalid(c, "unknown_type", f);
     }
 }
 
@@ -344,8 +345,9 @@ void Server::HandleLogin(Connection* c, const PacketFrame& f) {
             c->phase = Connection::Phase::Seated;
             c->tableId = t->Id();
             c->seat = seat;
-            log_.Event("login", {{"conn", c->id}, {"name", req.name}, {"kind", "reconnect"},
-                                 {"table", t->Id()}, {"seat", seat}});
+            log_.Event(
+                "login",
+                {{"conn", c->id}, {"name", req.name}, {"kind", "reconnect"}, {"table", t->Id()}, {"seat", seat}});
             t->Reconnect(seat, c);
             return;
         }
@@ -490,8 +492,10 @@ void Server::Command(const QString& rawLine) {
                 if (!players.empty()) players += ',';
                 players += p ? p->account + (t->Held(s) ? "(held)" : "") : "-";
             }
-            log_.Event("table", {{"table", id}, {"state", TableStateName(t->State())},
-                                 {"hands", t->Accounts().handsSettled}, {"players", players}});
+            log_.Event("table", {{"table", id},
+                                 {"state", TableStateName(t->State())},
+                                 {"hands", t->Accounts().handsSettled},
+                                 {"players", players}});
         }
         log_.Event("tables", {{"count", int64_t(tables_.size())}, {"connections", int64_t(conns_.size())}});
     } else if (word == "quit") {

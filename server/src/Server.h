@@ -23,9 +23,9 @@ namespace sorvik::server {
 
 struct ServerOptions {
     QString listen = QStringLiteral("127.0.0.1");  // the address to listen on
-    int port = 20000;      // 0: any free port in 20000..32767
-    int bots = 3;          // bots per table
-    int tables = 1;        // bot-only tables when every seat is a bot
+    int port = 20000;                              // 0: any free port in 20000..32767
+    int bots = 3;                                  // bots per table
+    int tables = 1;                                // bot-only tables when every seat is a bot
     int64_t thinkMs = 1200;
     int64_t readyMs = 5000;
     int64_t dealMs = 4000;
@@ -36,9 +36,9 @@ struct ServerOptions {
     std::optional<std::string> key;
     // The operator's secret: a login's key must be KeyFor(secret, name). Never logged.
     std::optional<QByteArray> secret;
-    int refuse = 0;        // 2 or 3: every login gets this result
+    int refuse = 0;  // 2 or 3: every login gets this result
     std::string newsUrl;
-    int64_t hands = 0;     // stop after this many settled hands, with a summary
+    int64_t hands = 0;  // stop after this many settled hands, with a summary
     Rules rules;
     int64_t coins = 500000;  // a new account's coins, and every bot's
 };

@@ -25,8 +25,8 @@ const char* EventName(EventKind k) {
 }
 }  // namespace
 
-Table::Table(int id, const Rules& rules, const TableOptions& options, Scheduler& scheduler,
-             Logger& log, TableHost& host, uint64_t seed)
+Table::Table(int id, const Rules& rules, const TableOptions& options, Scheduler& scheduler, Logger& log,
+             TableHost& host, uint64_t seed)
     : id_(id), rules_(rules), opt_(options), sched_(scheduler), log_(log), host_(host), rng_(seed) {
     for (int s = 0; s < 4; ++s) seats_[s].rng.Seed(seed ^ (0x5851F42D4C957F2Dull * (s + 1)));
 }
@@ -116,18 +116,14 @@ bool Table::HasAccount(const std::string& account) const { return SeatOf(account
 
 int Table::SeatOf(const std::string& account) const {
     for (int s = 0; s < 4; ++s)
-        if (seats_[s].kind == Seat::Kind::Human && !seats_[s].departed &&
-            seats_[s].human->account == account)
-            return s;
+        if (seats_[s].kind == Seat::Kind::Human && !seats_[s].departed && seats_[s].human->account == account) return s;
     return -1;
 }
 
 int Table::HeldSeat(const std::string& account, uint16_t tag) const {
     for (int s = 0; s < 4; ++s) {
         const Seat& seat = seats_[s];
-        if (seat.kind == Seat::Kind::Human && seat.held && seat.tag == tag &&
-            seat.human->account == account)
-            return s;
+        if (seat.kind == Seat::Kind::Human && seat.held && seat.tag == tag && seat.human->account == account) return s;
     }
     return -1;
 }
@@ -166,8 +162,7 @@ int Table::SeatHuman(Profile& account, FrameSink* sink, uint16_t tag) {
         if (o != seat && seats_[o].kind != Seat::Kind::Empty)
             Deliver(seat, UserInfoFrame(seats_[o].profile(), o, seat, seats_[o].ready));
     for (int o = 0; o < 4; ++o)
-        if (o != seat && seats_[o].kind == Seat::Kind::Human)
-            Deliver(o, UserInfoFrame(account, seat, o, false));
+        if (o != seat && seats_[o].kind == Seat::Kind::Human) Deliver(o, UserInfoFrame(account, seat, o, false));
     if (Full()) EnterBetween(false);
     return seat;
 }
@@ -259,8 +254,7 @@ void Table::Publish(const TurnEvent& ev) {
 
 void Table::OfferTurn(int seat) {
     Arm(turnTimer_, opt_.turnMs, [this, seat] { TurnTimedOut(seat); });
-    if (seats_[seat].kind == Seat::Kind::Bot)
-        Arm(seats_[seat].botTimer, opt_.thinkMs, [this, seat] { BotAct(seat); });
+    if (seats_[seat].kind == Seat::Kind::Bot) Arm(seats_[seat].botTimer, opt_.thinkMs, [this, seat] { BotAct(seat); });
 }
 
 void Table::TurnTimedOut(int seat) {
@@ -307,8 +301,9 @@ void Table::HandleAction(int seat, const PacketFrame& f) {
     const uint8_t code = f[9];
     const int arg = f[15];
     auto ignore = [&](const char* why) {
-        log_.Event("ignored", {{"table", id_}, {"seat", seat}, {"what", "action"},
-                               {"code", int(code)}, {"arg", arg}, {"why", why}});
+        log_.Event(
+            "ignored",
+            {{"table", id_}, {"seat", seat}, {"what", "action"}, {"code", int(code)}, {"arg", arg}, {"why", why}});
     };
     if (SeatOfBit(f[6]) != seat) {
         ignore("seat_byte");
@@ -327,10 +322,11 @@ void Table::HandleAction(int seat, const PacketFrame& f) {
         Reoffer(seat);
         return;
     }
-    if (r.amountHeld)
-        log_.Event("held", {{"table", id_}, {"seat", seat}, {"asked", arg}, {"taken", r.event.units}});
+    if (r.amountHeld) log_.Event("held", {{"table", id_}, {"seat", seat}, {"asked", arg}, {"taken", r.event.units}});
     if (r.targetResolved)
-        log_.Event("target_resolved", {{"table", id_}, {"seat", seat}, {"asked", arg},
+        log_.Event("target_resolved", {{"table", id_},
+                                       {"seat", seat},
+                                       {"asked", arg},
                                        {"taken", r.event.winner == seat ? r.event.loser : r.event.winner}});
     Publish(r.event);
 }
@@ -382,8 +378,10 @@ void Table::FinishHand() {
     uint8_t remaining = 0;
     bool departed = false;
     for (int s = 0; s < 4; ++s) {
-        if (seats_[s].departed) departed = true;
-        else remaining |= SeatBit(s);
+        if (seats_[s].departed)
+            departed = true;
+        else
+            remaining |= SeatBit(s);
     }
     if (departed) {
         EndTable(1, remaining);
@@ -401,16 +399,16 @@ void Table::FinishHand() {
 }
 
 void Table::OnFrame(int seat, const PacketFrame& f) {
-    if (seat < 0 || seat > 3 || seats_[seat].kind != Seat::Kind::Human || state_ == TableState::Closed)
-        return;
+    if (seat < 0 || seat > 3 || seats_[seat].kind != Seat::Kind::Human || state_ == TableState::Closed) return;
     switch (f[3]) {
-        case kActionFrame:
-            HandleAction(seat, f);
-            return;
+        case kActionFrame: HandleAction(seat, f); return;
         case kReadyOrLeave:
-            if (f[15] == 1) MarkReady(seat);
-            else if (f[15] == 0) Leave(seat, "leave");
-            else log_.Event("ignored", {{"table", id_}, {"seat", seat}, {"what", "type16"}, {"byte15", int(f[15])}});
+            if (f[15] == 1)
+                MarkReady(seat);
+            else if (f[15] == 0)
+                Leave(seat, "leave");
+            else
+                log_.Event("ignored", {{"table", id_}, {"seat", seat}, {"what", "type16"}, {"byte15", int(f[15])}});
             return;
         case kChat: {
             if (f[16] == 0) {
@@ -422,8 +420,7 @@ void Table::OnFrame(int seat, const PacketFrame& f) {
             log_.Event("chat", {{"table", id_}, {"seat", seat}, {"to", int(f[11])}});
             return;
         }
-        default:
-            log_.Event("ignored", {{"table", id_}, {"seat", seat}, {"what", "type"}, {"type", int(f[3])}});
+        default: log_.Event("ignored", {{"table", id_}, {"seat", seat}, {"what", "type"}, {"type", int(f[3])}});
     }
 }
 
@@ -440,8 +437,7 @@ void Table::OnLinkLost(int seat) {
     if (state_ == TableState::Playing) {
         s.held = true;
         ++s.human->drops;
-        log_.Event("seat_held", {{"table", id_}, {"seat", seat}, {"name", s.human->account},
-                                 {"ms", opt_.holdMs}});
+        log_.Event("seat_held", {{"table", id_}, {"seat", seat}, {"name", s.human->account}, {"ms", opt_.holdMs}});
         Arm(s.holdTimer, opt_.holdMs, [this, seat] { HoldExpired(seat); });
         return;
     }
@@ -459,8 +455,8 @@ void Table::HoldExpired(int seat) {
 void Table::Departure(int seat, const char* why) {
     Seat& s = seats_[seat];
     const std::string name = s.human->account;
-    log_.Event("leave", {{"table", id_}, {"seat", seat}, {"name", name}, {"why", why},
-                         {"state", TableStateName(state_)}});
+    log_.Event("leave",
+               {{"table", id_}, {"seat", seat}, {"name", name}, {"why", why}, {"state", TableStateName(state_)}});
     Disarm(s.holdTimer);
     s.held = false;
     s.missed.clear();
@@ -486,8 +482,7 @@ void Table::Departure(int seat, const char* why) {
             s.departed = true;
             if (hand_ && hand_->Active(seat)) Publish(hand_->ForceGiveUp(seat));
             return;
-        case TableState::Closed:
-            return;
+        case TableState::Closed: return;
     }
 }
 
@@ -496,8 +491,8 @@ void Table::Reconnect(int seat, FrameSink* sink) {
     Disarm(s.holdTimer);
     s.held = false;
     s.sink = sink;
-    log_.Event("reconnect", {{"table", id_}, {"seat", seat}, {"name", s.human->account},
-                             {"replayed", int64_t(s.missed.size())}});
+    log_.Event("reconnect",
+               {{"table", id_}, {"seat", seat}, {"name", s.human->account}, {"replayed", int64_t(s.missed.size())}});
     sink->SendFrame(ReconnectReplyFrame(true));
     std::vector<PacketFrame> missed;
     missed.swap(s.missed);

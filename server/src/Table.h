@@ -38,24 +38,24 @@ public:
 };
 
 struct TableOptions {
-    int humanSeats = 1;          // seats 0..humanSeats-1 are for people, the rest bots
-    int64_t thinkMs = 1200;      // a bot's think time per action
-    int64_t readyMs = 5000;      // a bot gets ready this long after a settlement
-    int64_t turnMs = 30000;      // the server gives up for a player after this
-    int64_t dealMs = 4000;       // the client's deal before the first turn
+    int humanSeats = 1;            // seats 0..humanSeats-1 are for people, the rest bots
+    int64_t thinkMs = 1200;        // a bot's think time per action
+    int64_t readyMs = 5000;        // a bot gets ready this long after a settlement
+    int64_t turnMs = 30000;        // the server gives up for a player after this
+    int64_t dealMs = 4000;         // the client's deal before the first turn
     int64_t firstStartMs = 15000;  // the first hand starts this long after the table filled
     int64_t nextStartMs = 30000;   // and a later hand this long after a settlement
-    int64_t holdMs = 70000;      // a seat whose link dropped during a hand is kept this long
+    int64_t holdMs = 70000;        // a seat whose link dropped during a hand is kept this long
     int64_t botCoins = 500000;
-    bool verbose = true;         // a log line per turn
+    bool verbose = true;  // a log line per turn
 };
 
 enum class TableState { Waiting, Between, Playing, Closed };
 
 class Table {
 public:
-    Table(int id, const Rules& rules, const TableOptions& options, Scheduler& scheduler,
-          Logger& log, TableHost& host, uint64_t seed);
+    Table(int id, const Rules& rules, const TableOptions& options, Scheduler& scheduler, Logger& log, TableHost& host,
+          uint64_t seed);
     ~Table();
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;

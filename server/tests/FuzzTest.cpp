@@ -41,7 +41,10 @@ PacketFrame RandomFrame(Rng& rng, int seat, const std::string& name, uint16_t ta
             for (int i = 216; i < 272; ++i) c[i] = uint8_t(rng.Next());
             return c;
         }
-        case 8: f[3] = kKeepAlive; f[6] = SeatBit(seat); return f;
+        case 8:
+            f[3] = kKeepAlive;
+            f[6] = SeatBit(seat);
+            return f;
         case 9: return f;  // all zero
         case 10: return LoginFrame(name, "k");
         default: return ReconnectLoginFrame(name, "k", rng.Percent(50) ? tag : uint16_t(rng.Next()));
@@ -118,8 +121,9 @@ TEST_P(Fuzz, ServerSurvivesRandomStreams) {
             continue;
         }
         if (roll < 24) {
-            static const char* const kCommands[] = {"tables", "notice 1 维护", "notice 2 x", "kick fuzz1",
-                                                    "kick nobody", "notice", "help", "bogus 1 2", "notice 99 a"};
+            static const char* const kCommands[] = {"tables",     "notice 1 维护", "notice 2 x",
+                                                    "kick fuzz1", "kick nobody",   "notice",
+                                                    "help",       "bogus 1 2",     "notice 99 a"};
             server.Command(QString::fromUtf8(kCommands[rng.Below(std::size(kCommands))]));
             continue;
         }

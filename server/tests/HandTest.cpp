@@ -109,8 +109,8 @@ TEST(HandEngine, CompareTargetsAndTheChallengerLosingTies) {
 TEST(HandEngine, LastTwoCompareAtTwiceTheStakeAndEndTheHand) {
     Hand h(Rules{}, kCards, 0);
     ASSERT_EQ(h.Act(0, kGiveUp, 0).refusal, Refusal::None);
-    const TurnEvent forced = h.ForceGiveUp(3);  // out of turn, as for a departure
-    EXPECT_EQ(forced.next, 1);  // the turn stays where it was
+    const TurnEvent forced = h.ForceGiveUp(3);        // out of turn, as for a departure
+    EXPECT_EQ(forced.next, 1);                        // the turn stays where it was
     EXPECT_EQ(forced.nextMask & kCompare, kCompare);  // two left: compare without any look
     ASSERT_EQ(h.Act(1, kLook, 0).refusal, Refusal::None);
     // With two left the own seat is an accepted target: the other player is meant.

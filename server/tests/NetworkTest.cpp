@@ -76,26 +76,43 @@ TEST(Login, ChecksAndRefusals) {
     const Case cases[] = {
         {"any key by default", [](ServerOptions&) {}, [] { return LoginFrame("ann", "whatever"); }, 1, "kind=login"},
         {"empty name", [](ServerOptions&) {}, [] { return LoginFrame("", "k"); }, 3, "why=name_empty"},
-        {"name with a space", [](ServerOptions&) {}, [] { return LoginFrame("an n", "k"); }, 3, "why=name_not_printable"},
-        {"name with a high byte", [](ServerOptions&) {}, [] { return LoginFrame("an\xb0", "k"); }, 3, "why=name_not_printable"},
+        {"name with a space", [](ServerOptions&) {}, [] { return LoginFrame("an n", "k"); }, 3,
+         "why=name_not_printable"},
+        {"name with a high byte", [](ServerOptions&) {}, [] { return LoginFrame("an\xb0", "k"); }, 3,
+         "why=name_not_printable"},
         {"bytes after the name", [](ServerOptions&) {}, garbled, 3, "why=name_garbled"},
-        {"sixteen characters", [](ServerOptions&) {}, [] { return LoginFrame("abcdefghijklmnop", ""); }, 1, "kind=login"},
-        {"bot names are reserved", [](ServerOptions&) {}, [] { return LoginFrame("bot-1-2", "k"); }, 3, "why=reserved_name"},
-        {"wrong key", [](ServerOptions& o) { o.key = "secret"; }, [] { return LoginFrame("ann", "secreT"); }, 3, "why=key_mismatch"},
-        {"longer key", [](ServerOptions& o) { o.key = "secret"; }, [] { return LoginFrame("ann", "secret1"); }, 3, "why=key_mismatch"},
-        {"right key", [](ServerOptions& o) { o.key = "secret"; }, [] { return LoginFrame("ann", "secret"); }, 1, "kind=login"},
+        {"sixteen characters", [](ServerOptions&) {}, [] { return LoginFrame("abcdefghijklmnop", ""); }, 1,
+         "kind=login"},
+        {"bot names are reserved", [](ServerOptions&) {}, [] { return LoginFrame("bot-1-2", "k"); }, 3,
+         "why=reserved_name"},
+        {"wrong key", [](ServerOptions& o) { o.key = "secret"; }, [] { return LoginFrame("ann", "secreT"); }, 3,
+         "why=key_mismatch"},
+        {"longer key", [](ServerOptions& o) { o.key = "secret"; }, [] { return LoginFrame("ann", "secret1"); }, 3,
+         "why=key_mismatch"},
+        {"right key", [](ServerOptions& o) { o.key = "secret"; }, [] { return LoginFrame("ann", "secret"); }, 1,
+         "kind=login"},
         {"tag bytes left out of the key", [](ServerOptions& o) { o.key = "secret"; }, keyWithTag, 1, "kind=login"},
-        {"refuse 2", [](ServerOptions& o) { o.refuse = 2; }, [] { return LoginFrame("ann", "k"); }, 2, "why=refuse_option"},
-        {"refuse 3", [](ServerOptions& o) { o.refuse = 3; }, [] { return LoginFrame("ann", "k"); }, 3, "why=refuse_option"},
-        {"no seat for people", [](ServerOptions& o) { o.bots = 4; }, [] { return LoginFrame("ann", "k"); }, 2, "why=no_seat"},
+        {"refuse 2", [](ServerOptions& o) { o.refuse = 2; }, [] { return LoginFrame("ann", "k"); }, 2,
+         "why=refuse_option"},
+        {"refuse 3", [](ServerOptions& o) { o.refuse = 3; }, [] { return LoginFrame("ann", "k"); }, 3,
+         "why=refuse_option"},
+        {"no seat for people", [](ServerOptions& o) { o.bots = 4; }, [] { return LoginFrame("ann", "k"); }, 2,
+         "why=no_seat"},
         {"issued key", withSecret, [] { return LoginFrame("ann", IssuedKey("ann")); }, 1, "kind=login"},
-        {"another name's issued key", withSecret, [] { return LoginFrame("ann", IssuedKey("ben")); }, 3, "why=key_mismatch"},
+        {"another name's issued key", withSecret, [] { return LoginFrame("ann", IssuedKey("ben")); }, 3,
+         "why=key_mismatch"},
         {"no key under a secret", withSecret, [] { return LoginFrame("ann", ""); }, 3, "why=key_mismatch"},
-        {"issued key in capitals", withSecret, [] { return LoginFrame("ann", QString::fromStdString(IssuedKey("ann")).toUpper().toStdString()); }, 3, "why=key_mismatch"},
-        {"issued key and one more byte", withSecret, [] { return LoginFrame("ann", IssuedKey("ann") + "0"); }, 3, "why=key_mismatch"},
-        {"issued key less its last byte", withSecret, [] { return LoginFrame("ann", IssuedKey("ann").substr(0, 63)); }, 3, "why=key_mismatch"},
-        {"marked login with the issued key", withSecret, [] { return ReconnectLoginFrame("ann", IssuedKey("ann"), 0x1234); }, 1, "kind=login"},
-        {"marked login with a wrong key", withSecret, [] { return ReconnectLoginFrame("ann", IssuedKey("bob"), 0x1234); }, 3, "why=key_mismatch"},
+        {"issued key in capitals", withSecret,
+         [] { return LoginFrame("ann", QString::fromStdString(IssuedKey("ann")).toUpper().toStdString()); }, 3,
+         "why=key_mismatch"},
+        {"issued key and one more byte", withSecret, [] { return LoginFrame("ann", IssuedKey("ann") + "0"); }, 3,
+         "why=key_mismatch"},
+        {"issued key less its last byte", withSecret, [] { return LoginFrame("ann", IssuedKey("ann").substr(0, 63)); },
+         3, "why=key_mismatch"},
+        {"marked login with the issued key", withSecret,
+         [] { return ReconnectLoginFrame("ann", IssuedKey("ann"), 0x1234); }, 1, "kind=login"},
+        {"marked login with a wrong key", withSecret,
+         [] { return ReconnectLoginFrame("ann", IssuedKey("bob"), 0x1234); }, 3, "why=key_mismatch"},
     };
     for (const Case& c : cases) {
         ServerOptions o = LiveServer::Quick();
@@ -149,7 +166,7 @@ TEST(Framing, AnyChunkingQuietKeepAlivesAndGarbageLogged) {
     LoopbackClient client(s.server->Port());
     ASSERT_TRUE(client.WaitConnected());
     PacketFrame zero{};
-    client.Send(zero, {1, 1, 100});                           // all-zero type 0: quiet
+    client.Send(zero, {1, 1, 100});                            // all-zero type 0: quiet
     client.Send(LoginFrame("ann", "k"), {3, 17, 1, 200, 40});  // the login in five pieces
     PacketFrame reply;
     ASSERT_TRUE(client.Next(reply, 5000, kLogin));
@@ -221,8 +238,7 @@ TEST(Reconnect, NewLinkGetsReplyMissedFramesAndTheTurn) {
     // After the replay comes the turn offer naming the player to act.
     size_t replayed = 0;
     for (const std::string& l : s.lines)
-        if (l.find("event=reconnect") != std::string::npos)
-            replayed = std::stoul(l.substr(l.find("replayed=") + 9));
+        if (l.find("event=reconnect") != std::string::npos) replayed = std::stoul(l.substr(l.find("replayed=") + 9));
     ASSERT_TRUE(WaitFor([&] { return second.received.size() > replayed + 1; }, 5000));
     const PacketFrame& offer = second.received[replayed + 1];
     EXPECT_EQ(offer[3], kTurnUpdate);
@@ -292,7 +308,11 @@ TEST(Program, AddressAndKeyOptions) {
     } cases[] = {
         {"issue a key", {"--secret-file", good, "--issue-key", "ann"}, 0, "", KeyFor(kSecret, "ann") + "\n"},
         {"issue a key for a name with a space", {"--secret-file", good, "--issue-key", "a b"}, 2, "--issue-key", {}},
-        {"issue a key for a 17-character name", {"--secret-file", good, "--issue-key", "abcdefghijklmnopq"}, 2, "--issue-key", {}},
+        {"issue a key for a 17-character name",
+         {"--secret-file", good, "--issue-key", "abcdefghijklmnopq"},
+         2,
+         "--issue-key",
+         {}},
         {"issue a key without a secret", {"--issue-key", "ann"}, 2, "--issue-key needs --secret-file", {}},
         {"a missing secret file", {"--secret-file", dir.filePath("none")}, 2, "secret file", {}},
         {"a short secret file", {"--secret-file", shortFile}, 2, "at least 16", {}},
@@ -311,8 +331,10 @@ TEST(Program, AddressAndKeyOptions) {
         EXPECT_FALSE(err.contains("event=listening")) << c.what;
         EXPECT_FALSE(err.contains(kSecret)) << c.what;
         EXPECT_FALSE(err.contains("fifteen-bytes!!")) << c.what;
-        if (c.exit == 0) EXPECT_EQ(out, c.out) << c.what;
-        else EXPECT_FALSE(out.contains(KeyFor(kSecret, "ann"))) << c.what;
+        if (c.exit == 0)
+            EXPECT_EQ(out, c.out) << c.what;
+        else
+            EXPECT_FALSE(out.contains(KeyFor(kSecret, "ann"))) << c.what;
     }
 }
 

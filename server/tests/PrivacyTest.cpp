@@ -80,8 +80,7 @@ public:
                     return;
                 }
                 [[fallthrough]];
-            default:
-                EXPECT_TRUE(AllZero(f, 16, 79)) << "code " << int(f[9]);
+            default: EXPECT_TRUE(AllZero(f, 16, 79)) << "code " << int(f[9]);
         }
     }
 
@@ -154,9 +153,9 @@ TEST(CardPrivacy, NoPersonReceivesCardsItIsNotEntitledTo) {
             };
         }
         // Bots rich enough to play on: a table that ended would stop the run early.
-        ASSERT_TRUE(AdvanceUntil(rig.sched, [&] { return rig.host.settled >= 60; }, int64_t(4) * 3600 * 1000, 500))
-            << "seed " << seed << " settled " << rig.host.settled << " state "
-            << TableStateName(rig.table->State());
+        ASSERT_TRUE(AdvanceUntil(
+            rig.sched, [&] { return rig.host.settled >= 60; }, int64_t(4) * 3600 * 1000, 500))
+            << "seed " << seed << " settled " << rig.host.settled << " state " << TableStateName(rig.table->State());
         hands += rig.host.settled;
     }
     EXPECT_GE(hands, 360);

@@ -82,7 +82,12 @@ TEST(Reconnect, ReplayHasEveryMissedFrameOnce) {
     ASSERT_GT(reference.lookAt, 0);
     ASSERT_GT(reference.endAt, reference.lookAt);
     const int64_t start = 5000;  // the bots are ready and alice too: the hand starts
-    struct Case { const char* name; bool looks; int64_t dropAt, backAt; const Visit* ref; };
+    struct Case {
+        const char* name;
+        bool looks;
+        int64_t dropAt, backAt;
+        const Visit* ref;
+    };
     const Case cases[] = {
         {"back during her own turn", true, reference.lookAt + 100, reference.lookAt + 5000, &reference},
         {"back after the server gave up for her", true, reference.lookAt + 100, reference.lookAt + 31000, &reference},

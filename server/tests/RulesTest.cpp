@@ -11,30 +11,34 @@ namespace sorvik::server {
 namespace {
 
 TEST(Ranking, ClassOfEachHand) {
-    struct Case { const char* hand; HandClass cls; };
+    struct Case {
+        const char* hand;
+        HandClass cls;
+    };
     const Case cases[] = {
-        {"Ah Ad As", HandClass::Trips},        {"2c 2d 2h", HandClass::Trips},
+        {"Ah Ad As", HandClass::Trips},         {"2c 2d 2h", HandClass::Trips},
         {"Qs Ks As", HandClass::StraightFlush}, {"As 2s 3s", HandClass::StraightFlush},
         {"9h Th Jh", HandClass::StraightFlush}, {"2h 7h Kh", HandClass::Flush},
-        {"Ks Ah Qd", HandClass::Straight},     {"3d Ac 2h", HandClass::Straight},
-        {"4c 5d 6h", HandClass::Straight},     {"Kc As 2d", HandClass::HighCard},  // no wrap past the ace
-        {"Qc Qd 2h", HandClass::Pair},         {"3c Ad 3h", HandClass::Pair},
-        {"2c 5d 3h", HandClass::HighCard},     {"Jc 9d 7h", HandClass::HighCard},
+        {"Ks Ah Qd", HandClass::Straight},      {"3d Ac 2h", HandClass::Straight},
+        {"4c 5d 6h", HandClass::Straight},      {"Kc As 2d", HandClass::HighCard},  // no wrap past the ace
+        {"Qc Qd 2h", HandClass::Pair},          {"3c Ad 3h", HandClass::Pair},
+        {"2c 5d 3h", HandClass::HighCard},      {"Jc 9d 7h", HandClass::HighCard},
     };
     for (const Case& c : cases) EXPECT_EQ(RankHand(ParseHand(c.hand)).cls, c.cls) << c.hand;
 }
 
 // Each row beats the next; rows marked tie rank equal to the one before.
 TEST(Ranking, OrderWithTies) {
-    struct Row { const char* hand; bool tieWithPrevious; };
+    struct Row {
+        const char* hand;
+        bool tieWithPrevious;
+    };
     const Row ladder[] = {
-        {"Ah Ad As", false}, {"Kc Kd Kh", false}, {"2c 2d 2s", false},
-        {"Qs Ks As", false}, {"Qh Kh Ah", true},  {"Kd Qd Jd", false}, {"As 2s 3s", false},
-        {"Ah 2h 9h", false}, {"Ac 2c 9c", true},  {"Ks Qs 9s", false}, {"Ks Qs 8s", false},
-        {"Ad Kc Qh", false}, {"Kd Qc Jh", false}, {"4c 3d 2h", false}, {"Ac 2d 3h", false},
-        {"Ac Ad Kh", false}, {"As Ah Kd", true},  {"Ac Ad 2h", false}, {"Kc Kd Ah", false},
-        {"2c 2d Ah", false}, {"2c 2d 3h", false},
-        {"Ac Kd Jh", false}, {"Ad Kh Jc", true},  {"Ac Kd Th", false}, {"Ac Qd Jh", false},
+        {"Ah Ad As", false}, {"Kc Kd Kh", false}, {"2c 2d 2s", false}, {"Qs Ks As", false}, {"Qh Kh Ah", true},
+        {"Kd Qd Jd", false}, {"As 2s 3s", false}, {"Ah 2h 9h", false}, {"Ac 2c 9c", true},  {"Ks Qs 9s", false},
+        {"Ks Qs 8s", false}, {"Ad Kc Qh", false}, {"Kd Qc Jh", false}, {"4c 3d 2h", false}, {"Ac 2d 3h", false},
+        {"Ac Ad Kh", false}, {"As Ah Kd", true},  {"Ac Ad 2h", false}, {"Kc Kd Ah", false}, {"2c 2d Ah", false},
+        {"2c 2d 3h", false}, {"Ac Kd Jh", false}, {"Ad Kh Jc", true},  {"Ac Kd Th", false}, {"Ac Qd Jh", false},
         {"Kc Qd 9h", false}, {"5c 3d 2h", false},
     };
     for (size_t i = 1; i < std::size(ladder); ++i) {
@@ -76,10 +80,17 @@ TEST(Ranking, CardCodeAsTheClientReadsIt) {
 
 TEST(Stakes, StakeCapAndCompareCost) {
     const Rules rules;
-    struct Case { int level; bool looked; int active; int stake; int cap; int compare; };
+    struct Case {
+        int level;
+        bool looked;
+        int active;
+        int stake;
+        int cap;
+        int compare;
+    };
     const Case cases[] = {
-        {10, false, 4, 10, 50, 10},  {10, true, 4, 20, 100, 20},  {10, true, 2, 20, 100, 40},
-        {10, false, 2, 10, 50, 20},  {50, false, 3, 50, 50, 50},  {50, true, 3, 100, 100, 100},
+        {10, false, 4, 10, 50, 10},   {10, true, 4, 20, 100, 20}, {10, true, 2, 20, 100, 40},
+        {10, false, 2, 10, 50, 20},   {50, false, 3, 50, 50, 50}, {50, true, 3, 100, 100, 100},
         {50, true, 2, 100, 100, 200}, {35, true, 3, 70, 100, 70},
     };
     for (const Case& c : cases) {
@@ -92,8 +103,10 @@ TEST(Stakes, StakeCapAndCompareCost) {
 }
 
 TEST(Stakes, AmountsHeldToStakeAndCap) {
-    struct Case { int amount, stake, cap, held; };
-    const Case cases[] = {{30, 10, 50, 30}, {0, 10, 50, 10}, {5, 20, 100, 20},
+    struct Case {
+        int amount, stake, cap, held;
+    };
+    const Case cases[] = {{30, 10, 50, 30}, {0, 10, 50, 10},     {5, 20, 100, 20},
                           {60, 10, 50, 50}, {255, 40, 100, 100}, {100, 100, 100, 100}};
     for (const Case& c : cases) EXPECT_EQ(HoldStake(c.amount, c.stake, c.cap), c.held) << c.amount;
     // The level follows a blind stake as is and a looked stake halved.
@@ -103,7 +116,12 @@ TEST(Stakes, AmountsHeldToStakeAndCap) {
 }
 
 TEST(Masks, ActionsOffered) {
-    struct Case { bool looked; int active; bool opponentLooked; uint8_t mask; };
+    struct Case {
+        bool looked;
+        int active;
+        bool opponentLooked;
+        uint8_t mask;
+    };
     const Case cases[] = {
         {false, 4, false, kGiveUp | kLook | kStake},
         {true, 4, false, kGiveUp | kStake},
@@ -123,15 +141,19 @@ TEST(Masks, ActionsOffered) {
 }
 
 TEST(Settlement, TaxLevelsAndPoints) {
-    struct TaxCase { int64_t gross, tax; };
-    for (const TaxCase& c : {TaxCase{10000, 300}, TaxCase{3000, 90}, TaxCase{99, 2}, TaxCase{33, 0},
-                             TaxCase{0, 0}})
+    struct TaxCase {
+        int64_t gross, tax;
+    };
+    for (const TaxCase& c : {TaxCase{10000, 300}, TaxCase{3000, 90}, TaxCase{99, 2}, TaxCase{33, 0}, TaxCase{0, 0}})
         EXPECT_EQ(TaxOn(c.gross, 3), c.tax) << c.gross;
 
-    struct LevelCase { int64_t points; int level; };
-    for (const LevelCase& c : {LevelCase{0, 1}, LevelCase{999, 1}, LevelCase{1000, 2}, LevelCase{3999, 2},
-                               LevelCase{4000, 3}, LevelCase{1520999, 39}, LevelCase{1521000, 40},
-                               LevelCase{int64_t(1) << 50, 40}})
+    struct LevelCase {
+        int64_t points;
+        int level;
+    };
+    for (const LevelCase& c :
+         {LevelCase{0, 1}, LevelCase{999, 1}, LevelCase{1000, 2}, LevelCase{3999, 2}, LevelCase{4000, 3},
+          LevelCase{1520999, 39}, LevelCase{1521000, 40}, LevelCase{int64_t(1) << 50, 40}})
         EXPECT_EQ(LevelForPoints(c.points), c.level) << c.points;
     EXPECT_EQ(LevelTitle(1), QString::fromUtf8("第一级"));
     EXPECT_EQ(LevelTitle(10), QString::fromUtf8("第十级"));

@@ -19,7 +19,11 @@ long long Field(const QString& summary, const char* name) {
 }
 
 TEST(Soak, FastBotTablesSettleEveryHandAndConserveCoins) {
-    struct Case { const char* name; QStringList args; bool oneTable; };
+    struct Case {
+        const char* name;
+        QStringList args;
+        bool oneTable;
+    };
     const Case cases[] = {
         // One table for the whole run: the bots never run short.
         {"one table", {"--coins", "100000000000", "--seed", "3"}, true},

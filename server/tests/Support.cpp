@@ -131,8 +131,7 @@ bool TableRig::LogHas(const std::string& needle) const {
     return false;
 }
 
-bool AdvanceUntil(VirtualScheduler& sched, const std::function<bool()>& done, int64_t maxMs,
-                  int64_t stepMs) {
+bool AdvanceUntil(VirtualScheduler& sched, const std::function<bool()>& done, int64_t maxMs, int64_t stepMs) {
     for (int64_t t = 0; !done(); t += stepMs) {
         if (t >= maxMs) return false;
         sched.Advance(stepMs);
@@ -173,7 +172,9 @@ LoopbackClient::LoopbackClient(int port, const QString& host) {
     socket_.connectToHost(host, quint16(port));
 }
 
-bool LoopbackClient::WaitConnected(int ms) { return WaitFor([this] { return Connected(); }, ms); }
+bool LoopbackClient::WaitConnected(int ms) {
+    return WaitFor([this] { return Connected(); }, ms);
+}
 
 void LoopbackClient::Pull() {
     pending_ += socket_.readAll();
@@ -228,7 +229,8 @@ bool LoopbackClient::WaitClosed(int ms) {
 ServerProcess::ServerProcess(const QStringList& args) {
     EnsureApp();
     QStringList all = args;
-    all << "--port" << "auto";
+    all << "--port"
+        << "auto";
     process_.start(QStringLiteral(SORVIK_SERVER_PATH), all);
     if (!process_.waitForStarted(5000)) return;
     static const QRegularExpression listening("event=listening host=(\\S+) port=(\\d+)");

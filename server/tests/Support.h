@@ -77,8 +77,7 @@ struct TableRig {
 };
 
 // Moves virtual time in small steps until `done`; false if `maxMs` passed first.
-bool AdvanceUntil(VirtualScheduler& sched, const std::function<bool()>& done, int64_t maxMs,
-                  int64_t stepMs = 50);
+bool AdvanceUntil(VirtualScheduler& sched, const std::function<bool()>& done, int64_t maxMs, int64_t stepMs = 50);
 // The last turn update among the frames offers the turn to `seat` (byte 12).
 bool TurnOffered(const std::vector<PacketFrame>& frames, int seat);
 const PacketFrame* LastOfType(const std::vector<PacketFrame>& frames, uint8_t type);

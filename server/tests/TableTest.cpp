@@ -73,7 +73,10 @@ TEST(TableSeating, ProfilesAsTheClientDecodesThem) {
 }
 
 TEST(TableStart, ReadyFramesOrTheCountdownStartTheHand) {
-    struct Case { bool personReady; int64_t startAt; };
+    struct Case {
+        bool personReady;
+        int64_t startAt;
+    };
     for (const Case& c : {Case{true, 5000}, Case{false, 15000}}) {
         TableRig rig(1);
         const int a = rig.SeatPerson("alice");
@@ -129,7 +132,8 @@ struct TurnRig : TableRig {
             if (f[3] == kTurnUpdate && f[12] == SeatBit(1) && bobFollows)
                 sched.After(100, [this, stake = f[15]] { Send(1, ActionFrame(1, kStake, stake)); });
         };
-        reached = AdvanceUntil(sched, [this] { return TurnOffered(Sink(0).frames, 0); }, 60000);
+        reached = AdvanceUntil(
+            sched, [this] { return TurnOffered(Sink(0).frames, 0); }, 60000);
         offer = *LastOfType(Sink(0).frames, kTurnUpdate);
         bobFollows = false;
     }
@@ -176,12 +180,15 @@ TEST(TableTurns, BadActionsAreAnsweredDeterministically) {
         const char* logged;
     };
     const Case cases[] = {
-        {"out of turn", 1, [](const PacketFrame&) { return ActionFrame(1, kStake, 10); }, Nothing, 0, "why=not_your_turn"},
+        {"out of turn", 1, [](const PacketFrame&) { return ActionFrame(1, kStake, 10); }, Nothing, 0,
+         "why=not_your_turn"},
         {"over the cap", 0, [](const PacketFrame&) { return ActionFrame(0, kStake, 200); }, Taken, -2, "event=held"},
         {"under the stake", 0, [](const PacketFrame&) { return ActionFrame(0, kStake, 0); }, Taken, -1, "event=held"},
-        {"compare not offered", 0, [](const PacketFrame&) { return ActionFrame(0, kCompare, 2); }, Reoffer, 0, "why=compare_not_allowed"},
+        {"compare not offered", 0, [](const PacketFrame&) { return ActionFrame(0, kCompare, 2); }, Reoffer, 0,
+         "why=compare_not_allowed"},
         {"unknown code", 0, [](const PacketFrame&) { return ActionFrame(0, 3, 0); }, Reoffer, 0, "why=unknown_action"},
-        {"wrong seat byte", 0, [](const PacketFrame&) { return ActionFrame(1, kStake, 10); }, Reoffer, 0, "why=seat_byte"},
+        {"wrong seat byte", 0, [](const PacketFrame&) { return ActionFrame(1, kStake, 10); }, Reoffer, 0,
+         "why=seat_byte"},
     };
     for (const Case& c : cases) {
         TurnRig rig;
@@ -191,9 +198,7 @@ TEST(TableTurns, BadActionsAreAnsweredDeterministically) {
         rig.Send(c.from, c.frame(rig.offer));
         EXPECT_TRUE(rig.LogHas(c.logged)) << c.name;
         switch (c.answer) {
-            case Nothing:
-                EXPECT_EQ(rig.Count(0), a0) << c.name;
-                break;
+            case Nothing: EXPECT_EQ(rig.Count(0), a0) << c.name; break;
             case Reoffer: {
                 ASSERT_EQ(rig.Count(0), a0 + 1) << c.name;
                 const PacketFrame& f = rig.Sink(0).frames.back();
@@ -214,8 +219,8 @@ TEST(TableTurns, BadActionsAreAnsweredDeterministically) {
             }
         }
         // Whatever the answer, the hand goes on: it is settled within the turn limits.
-        EXPECT_TRUE(AdvanceUntil(rig.sched, [&] { return OfType(rig.Sink(0).frames, kGameResult).size() == 4; },
-                                 600000))
+        EXPECT_TRUE(AdvanceUntil(
+            rig.sched, [&] { return OfType(rig.Sink(0).frames, kGameResult).size() == 4; }, 600000))
             << c.name;
     }
 }
@@ -248,8 +253,8 @@ TEST(TableHand, SettlementFramesAndAccounts) {
             rig.sched.After(500, [&] { rig.Send(a, ActionFrame(a, kGiveUp, 0)); });
     };
     rig.Send(a, ReadyFrame(a));
-    ASSERT_TRUE(AdvanceUntil(rig.sched, [&] { return OfType(rig.Sink(a).frames, kGameResult).size() == 4; },
-                             300000));
+    ASSERT_TRUE(AdvanceUntil(
+        rig.sched, [&] { return OfType(rig.Sink(a).frames, kGameResult).size() == 4; }, 300000));
     const auto& frames = rig.Sink(a).frames;
     const auto results = OfType(frames, kGameResult);
     // The turn update before the results names nobody.
@@ -300,7 +305,11 @@ TEST(TableChat, RelayedToEveryPersonWithTheSenderSeat) {
 
 TEST(TableEnds, WaysATableEnds) {
     enum How { LeaveBetween, LinkBetween, LeaveDuringHand, CoinShortage, LinkExpiresDuringHand };
-    struct Case { const char* name; How how; uint8_t reason; };
+    struct Case {
+        const char* name;
+        How how;
+        uint8_t reason;
+    };
     const Case cases[] = {
         {"leave frame between hands", LeaveBetween, 1},
         {"link closed between hands", LinkBetween, 1},
@@ -322,7 +331,9 @@ TEST(TableEnds, WaysATableEnds) {
         }
         auto settled = [&] { return OfType(rig.Sink(b).frames, kGameResult).size() == 4; };
         if (c.how == LeaveDuringHand || c.how == LinkExpiresDuringHand) {
-            ASSERT_TRUE(AdvanceUntil(rig.sched, [&] { return rig.table->HandBegun(); }, 60000)) << c.name;
+            ASSERT_TRUE(AdvanceUntil(
+                rig.sched, [&] { return rig.table->HandBegun(); }, 60000))
+                << c.name;
             rig.Sink(a).onFrame = nullptr;
             const size_t seen = rig.Sink(a).frames.size();
             if (c.how == LeaveDuringHand) {
@@ -346,9 +357,9 @@ TEST(TableEnds, WaysATableEnds) {
         EXPECT_EQ(rig.table->State(), TableState::Closed) << c.name;
         EXPECT_EQ(rig.host.ended, std::vector<int>{1}) << c.name;
         // Bob's connection no longer has a seat; Alice's was let go when she left.
-        const std::vector<FrameSink*> released =
-            c.how == CoinShortage ? std::vector<FrameSink*>{&rig.Sink(a), &rig.Sink(b)}
-                                  : std::vector<FrameSink*>{&rig.Sink(b)};
+        const std::vector<FrameSink*> released = c.how == CoinShortage
+                                                     ? std::vector<FrameSink*>{&rig.Sink(a), &rig.Sink(b)}
+                                                     : std::vector<FrameSink*>{&rig.Sink(b)};
         EXPECT_EQ(rig.host.released, released) << c.name;
         const bool aliceTold = LastOfType(rig.Sink(a).frames, kReadyOrLeave) != nullptr;
         EXPECT_EQ(aliceTold, c.how == CoinShortage) << c.name;

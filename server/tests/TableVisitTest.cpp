@@ -126,8 +126,10 @@ public:
                     for (int start : {20, 36})
                         for (int d = 0; d < 3; ++d) {
                             const uint32_t c = uint32_t(ReadFrameNumber(f, start + 4 * d, 4));
-                            if (shown) EXPECT_TRUE(IsCard(c));
-                            else EXPECT_EQ(c, 0u);
+                            if (shown)
+                                EXPECT_TRUE(IsCard(c));
+                            else
+                                EXPECT_EQ(c, 0u);
                         }
                     in.erase(l);
                     looked.erase(l);
@@ -156,8 +158,7 @@ public:
                     in.erase(actor);
                     looked.erase(actor);
                     break;
-                default:
-                    EXPECT_TRUE(CardBytesEmpty(f, 16, 79));
+                default: EXPECT_TRUE(CardBytesEmpty(f, 16, 79));
             }
             if (f[12] != SeatBit(seat)) continue;
             // Our turn: look first, then compare when offered, else follow.
@@ -193,8 +194,8 @@ public:
 };
 
 TEST(TableVisit, LoginFourSeatsTwoHandsChatAndLeave) {
-    ServerProcess server({"--bots", "3", "--think-ms", "40", "--ready-ms", "300", "--deal-ms", "200",
-                          "--seed", "7", "--news-url", "http://127.0.0.1/news"});
+    ServerProcess server({"--bots", "3", "--think-ms", "40", "--ready-ms", "300", "--deal-ms", "200", "--seed", "7",
+                          "--news-url", "http://127.0.0.1/news"});
     ASSERT_TRUE(server.Started()) << server.Stderr().toStdString();
     Visitor v(server.Port());
     ASSERT_TRUE(v.link.WaitConnected());

@@ -34,9 +34,7 @@ void LobbyOrders::TableWindowProc(uint32_t message, uint32_t wParam, uint32_t) {
                 t_.lobby.NotifyLobby(kLobbyExit);
             }
             return;
-        case kLobbyExit:
-            LobbyOrderedExit();
-            return;
+        case kLobbyExit: LobbyOrderedExit(); return;
         case kLobbyReconnect:
             t_.transport.RingReceive = true;
             if (params_.ProxyType == 0) {
@@ -58,8 +56,7 @@ void LobbyOrders::TableWindowProc(uint32_t message, uint32_t wParam, uint32_t) {
                 t_.form.showMinimized();
             }
             return;
-        default:
-            return;
+        default: return;
     }
 }
 

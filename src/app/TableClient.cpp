@@ -74,8 +74,7 @@ void TableClient::RegisterCatalogue() {
 void TableClient::Load(const QString& commandLine) {
     // 1. One client per desktop.
     if (!seams_.lobby.AcquireInstanceLock()) {
-        seams_.desktop.ShowMessage(QStringLiteral("Sorvik已经运行！"), QStringLiteral("警告"),
-                                   MessageButtons::Ok);
+        seams_.desktop.ShowMessage(QStringLiteral("Sorvik已经运行！"), QStringLiteral("警告"), MessageButtons::Ok);
         lobby_.EndProgram(1);
     }
     // 2. Initial values.
@@ -108,8 +107,8 @@ void TableClient::Load(const QString& commandLine) {
     WireWindows();
     videoPanels_.emplace(*form_, scale_);
     video_->Attach(
-        &*videoPanels_, seams_.pictures, &seams_.desktop, [this](const QString& line) { messageView_->AddMessageLine(line); },
-        [this] { music_->LaunchMusicPlayer(); });
+        &*videoPanels_, seams_.pictures, &seams_.desktop,
+        [this](const QString& line) { messageView_->AddMessageLine(line); }, [this] { music_->LaunchMusicPlayer(); });
     for (int p = 1; p <= 3; ++p)
         connect(form_->vshow[p], &VideoDisplay::mouseMoved, this, [this, p] { playerCard_->ShowPlayerInfo(p, true); });
     video_->StartLocalCapture();
@@ -117,8 +116,8 @@ void TableClient::Load(const QString& commandLine) {
     // 5. The command line.
     const QString line = commandLine.trimmed();
     if (line.isEmpty()) {
-        seams_.desktop.ShowMessage(QStringLiteral("本游戏需从游戏大厅中启动！"),
-                                   QStringLiteral("警告"), MessageButtons::Ok);
+        seams_.desktop.ShowMessage(QStringLiteral("本游戏需从游戏大厅中启动！"), QStringLiteral("警告"),
+                                   MessageButtons::Ok);
         lobby_.EndProgram(1);
     }
     QString titleRead;
@@ -173,9 +172,7 @@ void TableClient::Load(const QString& commandLine) {
     state_.Seats[0].SeatBit = 0;
 
     // 12. From here on the lobby's messages reach the table.
-    seams_.lobby.onMessage = [this](uint32_t m, uint32_t w, uint32_t l) {
-        lobbyOrders_->TableWindowProc(m, w, l);
-    };
+    seams_.lobby.onMessage = [this](uint32_t m, uint32_t w, uint32_t l) { lobbyOrders_->TableWindowProc(m, w, l); };
     seams_.lobby.Register(form_->windowTitle());
 }
 
@@ -217,11 +214,13 @@ void TableClient::MakeFeatures() {
     actionBarFeature_.emplace(*context_, actionBar_, compare_, *actionButtons_, *stakeLabels_, *chips_, *cardDisplay_,
                               *compareChoice_, seams_.desktop);
     countdown_.emplace(*context_, toolbar_, *handReset_, *actionBarFeature_);
-    round_.emplace(*context_, Round::Parts{display_, compare_, pumpState_, toolbar_, deal_, connection_, keepAlive_,
-                                           *notice_, *stakeLabels_, *seatPanels_, *records_, *exitWindows_, *handReset_,
-                                           *cardDisplay_, *chips_, *faceOff_, *dealer_, *actionBarFeature_, *countdown_});
+    round_.emplace(*context_,
+                   Round::Parts{display_, compare_, pumpState_, toolbar_, deal_, connection_, keepAlive_, *notice_,
+                                *stakeLabels_, *seatPanels_, *records_, *exitWindows_, *handReset_, *cardDisplay_,
+                                *chips_, *faceOff_, *dealer_, *actionBarFeature_, *countdown_});
     seating_.emplace(*context_, display_, toolbar_, *seatPanels_, *messageView_, *records_, *handReset_, *video_);
-    tableEnd_.emplace(*context_, settlement_, connection_, *seatPanels_, *messageView_, *records_, *leave_, *exitDialogs_);
+    tableEnd_.emplace(*context_, settlement_, connection_, *seatPanels_, *messageView_, *records_, *leave_,
+                      *exitDialogs_);
     tableEnd_->unload = [this] { Unload(); };
     settlementFeature_.emplace(*context_, settlement_, pumpState_, toolbar_, *records_, *stakeLabels_, *seatPanels_,
                                *messageView_, *chips_, *countdown_);
@@ -236,15 +235,11 @@ void TableClient::WireWindows() {
     connect(f, &MainForm::closeRequested, this, [this] { Unload(); });
     connect(f, &MainForm::restored, this, [this] { chrome_->OnWindowRestored(); });
     connect(f, &MainForm::activated, this, [this] { chrome_->OnWindowActivated(); });
-    connect(f, &MainForm::frameMouseMoved, this, [this] {
-        chrome_->PointerAway();
-    });
+    connect(f, &MainForm::frameMouseMoved, this, [this] { chrome_->PointerAway(); });
     connect(f, &MainForm::minimized, this, [this] { chrome_->OnWindowMinimized(); });
     connect(f, &MainForm::tableMouseMoved, this, [this](bool bar) { hover_->TableMouseMove(bar); });
     connect(f->imgDilan, &PictureBox::mouseMoved, this, [this] { hover_->TableMouseMove(true); });
-    connect(f->imgDinglan, &PictureBox::mouseMoved, this, [this] {
-        playerCard_->Hide();
-    });
+    connect(f->imgDinglan, &PictureBox::mouseMoved, this, [this] { playerCard_->Hide(); });
     connect(f, &MainForm::tablePressed, this, [this] { toolbarFeature_->TablePressed(); });
     connect(f, &MainForm::tableKey, this, [this](int key) { toolbarFeature_->OnTableKey(key); });
     connect(f, &MainForm::dragStarted, this, [this] { chatPanels_->HideChatWindows(); });

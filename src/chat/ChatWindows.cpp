@@ -15,9 +15,9 @@ void StylePanel(QWidget* w, QWidget* owner, const LayoutScale* scale, int width,
     QPalette p = w->palette();
     p.setColor(QPalette::Window, QColor(0x1E, 0x3A, 0x28));
     w->setPalette(p);
-    w->setStyleSheet(QStringLiteral(
-        "QListWidget { background: #10261a; color: #fff6d0; border: 1px solid #c8a050; }"
-        "QListWidget::item:selected { background: #6a5020; }"));
+    w->setStyleSheet(
+        QStringLiteral("QListWidget { background: #10261a; color: #fff6d0; border: 1px solid #c8a050; }"
+                       "QListWidget::item:selected { background: #6a5020; }"));
 }
 
 QLabel* Heading(QWidget* parent, const QString& text) {

@@ -25,9 +25,7 @@ void LoginReplies::OnLoginReply(const PacketFrame& frame) {
             messages_.Add(0, QStringLiteral("连接服务器成功！"));
             messages_.Add(1, QStringLiteral("欢迎来到Morvel游戏山庄！更多精彩请访问我们的网站。"));
         });
-        Step([&] {
-            t_.state.CountdownReload = t_.state.BossKeyActive ? 2 : frame[11];
-        });
+        Step([&] { t_.state.CountdownReload = t_.state.BossKeyActive ? 2 : frame[11]; });
         Step([&] {
             t_.state.NewsUrl = ReadFrameText(frame, 16, 100, TextKind::SingleByte);
             if (t_.state.NewsUrl.isEmpty()) return;
@@ -35,9 +33,8 @@ void LoginReplies::OnLoginReply(const PacketFrame& frame) {
         });
         return;
     }
-    const QString reason = result == 2
-        ? QStringLiteral("启动游戏失败，请检查您的防火墙，并重新在大厅就座后进入游戏！")
-        : QStringLiteral("验证错误，请重新在大厅就座后进入游戏！");
+    const QString reason = result == 2 ? QStringLiteral("启动游戏失败，请检查您的防火墙，并重新在大厅就座后进入游戏！")
+                                       : QStringLiteral("验证错误，请重新在大厅就座后进入游戏！");
     Step([&] { t_.lobby.NotifyLobby(kLobbyReconnect); });
     Step([&] {
         messages_.Clear(0);
@@ -56,8 +53,8 @@ void LoginReplies::OnReconnectReply(const PacketFrame& frame) {
         messages_.Add(0, QStringLiteral("正在重连服务器，请等待...！"));
         return;
     }
-    desktop_.ShowMessage(QStringLiteral("重连服务器失败，退出后请重新入座！"),
-                               QString::fromUtf8(kProgramTitle), MessageButtons::Ok);
+    desktop_.ShowMessage(QStringLiteral("重连服务器失败，退出后请重新入座！"), QString::fromUtf8(kProgramTitle),
+                         MessageButtons::Ok);
     t_.lobby.RestoreLobby();
     t_.lobby.EndProgram(1);
 }

@@ -22,8 +22,8 @@ void Round::OnGameStart(const PacketFrame& f) {
         sf.sf[p]->SetCaption(t_.state.Profiles[p].NickName);
         sf.sf[p]->show();
     }
-    t_.state.BaseStake = static_cast<int32_t>(uint32_t(f[12]) << 24 | uint32_t(f[13]) << 16 |
-                                            uint32_t(f[14]) << 8 | f[15]);
+    t_.state.BaseStake =
+        static_cast<int32_t>(uint32_t(f[12]) << 24 | uint32_t(f[13]) << 16 | uint32_t(f[14]) << 8 | f[15]);
     t_.lobby.NotifyLobby(kLobbyHandStarted);
     p_.keepAlive.Stop();
     p_.exitWindows.HideExit();
@@ -64,9 +64,7 @@ void Round::OnTurnUpdate(const PacketFrame& f) {
     switch (CoinWarningFor(p_.display.Coins(), p_.display.StakeNumber(0), t_.state.BaseStake)) {
         case CoinWarning::Exhausted: p_.notice.ShowNotice(QStringLiteral("您现有的金币已无法再继续游戏！")); break;
         case CoinWarning::RunningLow: p_.notice.ShowNotice(QStringLiteral("您的金币快用完了！请谨慎下注！")); break;
-        case CoinWarning::None:
-            p_.notice.Hide();
-            break;
+        case CoinWarning::None: p_.notice.Hide(); break;
     }
     // 2.-3.
     t_.state.MyTurn = false;
@@ -151,8 +149,7 @@ void Round::OnTurnUpdate(const PacketFrame& f) {
             t_.form.Operation[3]->SetPicture(t_.tables.ActionButtonPictures[before == 3 ? 28 : 10]);
             break;
         }
-        default:
-            break;
+        default: break;
     }
     // 6. The local player's turn.
     if ((f[12] & 0x0F) != t_.state.Seats[0].SeatBit) return;

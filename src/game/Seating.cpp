@@ -52,8 +52,7 @@ void Seating::OnUserInfo(const PacketFrame& f) {
     // 10.-11.
     SetAvatar(p, AvatarIndex(profile.FaceId));
     seats_.SetName(p, "[" + profile.Title + "] " + profile.NickName);
-    seats_.SetCoins(p, p == 0 ? PlainAmount(profile.Coins) + QStringLiteral("金币")
-                                    : QStringLiteral("********金币"));
+    seats_.SetCoins(p, p == 0 ? PlainAmount(profile.Coins) + QStringLiteral("金币") : QStringLiteral("********金币"));
     t_.form.Level[p]->SetCaption(profile.LevelTitle);
     for (TextLabel* l : {t_.form.Nid[p], t_.form.Cash[p], t_.form.Level[p]}) {
         l->adjustSize();

@@ -26,7 +26,8 @@ void TableEnding::OnTableEnd(const PacketFrame& f) {
         QString names = QStringLiteral("玩家");
         for (int bit : {1, 2, 4, 8})
             if (left & bit) {
-                names += t_.state.Profiles[t_.state.PositionOfSeat(static_cast<uint8_t>(bit))].NickName + QStringLiteral("、");
+                names += t_.state.Profiles[t_.state.PositionOfSeat(static_cast<uint8_t>(bit))].NickName +
+                         QStringLiteral("、");
                 Step16(t_.state.SeatedCount, -1);
             }
         names.chop(1);
@@ -45,7 +46,8 @@ void TableEnding::OnTableEnd(const PacketFrame& f) {
     QString others;
     for (int bit : {1, 2, 4, 8})
         if ((broke & bit) && bit != mine)
-            others += t_.state.Profiles[t_.state.PositionOfSeat(static_cast<uint8_t>(bit))].NickName + QStringLiteral("，");
+            others +=
+                t_.state.Profiles[t_.state.PositionOfSeat(static_cast<uint8_t>(bit))].NickName + QStringLiteral("，");
     if (!others.isEmpty()) others.chop(1);
     const bool meToo = (broke & mine) != 0;
     const QString myPart = meToo ? QStringLiteral("，") + t_.state.Seats[0].AccountName : QString();

@@ -17,7 +17,7 @@ namespace sorvik {
 class TableEnding {
 public:
     TableEnding(TableContext& table, SettlementState& settlement, Connection& connection, SeatPanels& seats,
-             MessageLinesView& messages, RecordWindows& records, Leave& leave, ExitDialogs& exitDialogs)
+                MessageLinesView& messages, RecordWindows& records, Leave& leave, ExitDialogs& exitDialogs)
         : t_(table),
           settlement_(settlement),
           connection_(connection),

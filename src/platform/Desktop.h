@@ -16,8 +16,7 @@ enum class MessageResult { Ok, Cancel };
 class Desktop {
 public:
     virtual ~Desktop() = default;
-    virtual MessageResult ShowMessage(const QString& text, const QString& title,
-                                      MessageButtons buttons) = 0;
+    virtual MessageResult ShowMessage(const QString& text, const QString& title, MessageButtons buttons) = 0;
     // The screen in pixels.
     virtual QSize ScreenSize() const = 0;
     virtual bool OpenUrl(const QString& url) = 0;

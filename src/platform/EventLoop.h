@@ -10,7 +10,7 @@ namespace sorvik {
 class Timer {
 public:
     virtual ~Timer() = default;
-    virtual void Start() = 0;            // (re)start with the current interval
+    virtual void Start() = 0;  // (re)start with the current interval
     virtual void Stop() = 0;
     virtual bool IsActive() const = 0;
     virtual void SetInterval(int ms) = 0;
@@ -22,8 +22,7 @@ public:
     virtual ~EventLoop() = default;
 
     // A repeating timer, stopped until started. `precise` asks for millisecond accuracy.
-    virtual std::unique_ptr<Timer> CreateTimer(int intervalMs, std::function<void()> onTick,
-                                               bool precise = false) = 0;
+    virtual std::unique_ptr<Timer> CreateTimer(int intervalMs, std::function<void()> onTick, bool precise = false) = 0;
     // Runs `fn` once after `ms`, from the event loop.
     virtual void SingleShot(int ms, std::function<void()> fn) = 0;
 
@@ -35,7 +34,9 @@ public:
     virtual bool WaitUntil(const std::function<bool()>& done, double seconds) = 0;
 
     // Lets events run for `seconds`.
-    void WaitSeconds(double seconds) { WaitUntil([] { return false; }, seconds); }
+    void WaitSeconds(double seconds) {
+        WaitUntil([] { return false; }, seconds);
+    }
 
     // Blocks the thread for `seconds`: no event and no timer runs meanwhile; timers that
     // fell due run once afterwards.

@@ -18,8 +18,7 @@ public:
     // True when a window with this exact title is registered and alive.
     virtual bool FindWindow(const QString& title) = 0;
     // Posts (message, wParam, lParam); false when no such window was found.
-    virtual bool Post(const QString& title, uint32_t message, uint32_t wParam = 0,
-                      uint32_t lParam = 0) = 0;
+    virtual bool Post(const QString& title, uint32_t message, uint32_t wParam = 0, uint32_t lParam = 0) = 0;
     // Makes this process's window findable under `title`, replacing an earlier title.
     virtual bool Register(const QString& title) = 0;
     virtual void Unregister() = 0;

@@ -29,8 +29,7 @@ private:
 
 QtEventLoop::QtEventLoop() { clock_.start(); }
 
-std::unique_ptr<Timer> QtEventLoop::CreateTimer(int intervalMs, std::function<void()> onTick,
-                                                bool precise) {
+std::unique_ptr<Timer> QtEventLoop::CreateTimer(int intervalMs, std::function<void()> onTick, bool precise) {
     return std::make_unique<QtTimer>(intervalMs, std::move(onTick), precise);
 }
 

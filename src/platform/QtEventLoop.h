@@ -8,8 +8,7 @@ namespace sorvik {
 class QtEventLoop final : public EventLoop {
 public:
     QtEventLoop();
-    std::unique_ptr<Timer> CreateTimer(int intervalMs, std::function<void()> onTick,
-                                       bool precise) override;
+    std::unique_ptr<Timer> CreateTimer(int intervalMs, std::function<void()> onTick, bool precise) override;
     void SingleShot(int ms, std::function<void()> fn) override;
     double Now() const override;
     bool WaitUntil(const std::function<bool()>& done, double seconds) override;

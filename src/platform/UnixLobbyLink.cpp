@@ -41,8 +41,7 @@ QString UnixLobbyLink::DefaultFolder() {
     return QStringLiteral("/tmp/sorvik-windows-%1").arg(getuid());
 }
 
-UnixLobbyLink::UnixLobbyLink(QString folder)
-    : folder_(folder.isEmpty() ? DefaultFolder() : std::move(folder)) {
+UnixLobbyLink::UnixLobbyLink(QString folder) : folder_(folder.isEmpty() ? DefaultFolder() : std::move(folder)) {
     ::mkdir(QFile::encodeName(folder_).constData(), 0700);
 }
 
@@ -52,8 +51,7 @@ UnixLobbyLink::~UnixLobbyLink() {
 }
 
 QString UnixLobbyLink::PathOf(const QString& title) const {
-    const QByteArray hash =
-        QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha1).toHex();
+    const QByteArray hash = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha1).toHex();
     return folder_ + "/" + QString::fromLatin1(hash) + ".win";
 }
 
@@ -66,7 +64,7 @@ int UnixLobbyLink::ConnectTo(const QString& title) {
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return fd;
     const int err = errno;
     ::close(fd);
-    if (err == EAGAIN) return -2;  // alive, its queue is full
+    if (err == EAGAIN) return -2;                                            // alive, its queue is full
     if (err == ECONNREFUSED) ::unlink(QFile::encodeName(path).constData());  // stale
     return -1;
 }
@@ -78,8 +76,7 @@ bool UnixLobbyLink::FindWindow(const QString& title) {
     return fd != -1;
 }
 
-bool UnixLobbyLink::Post(const QString& title, uint32_t message, uint32_t wParam,
-                         uint32_t lParam) {
+bool UnixLobbyLink::Post(const QString& title, uint32_t message, uint32_t wParam, uint32_t lParam) {
     if (title.isEmpty()) return false;
     const int fd = ConnectTo(title);
     if (fd == -1) return false;

@@ -16,8 +16,7 @@ public:
     ~UnixLobbyLink() override;
 
     bool FindWindow(const QString& title) override;
-    bool Post(const QString& title, uint32_t message, uint32_t wParam,
-              uint32_t lParam) override;
+    bool Post(const QString& title, uint32_t message, uint32_t wParam, uint32_t lParam) override;
     bool Register(const QString& title) override;
     void Unregister() override;
     bool AcquireInstanceLock() override;

@@ -27,9 +27,7 @@ void RecordWindows::HideSuanfen() {
     if (suanfen_) suanfen_->hide();
 }
 
-QString RecordWindows::StatisticsFile() const {
-    return desktop_.UserFilesFolder() + QStringLiteral("/info.mv");
-}
+QString RecordWindows::StatisticsFile() const { return desktop_.UserFilesFolder() + QStringLiteral("/info.mv"); }
 
 ScoreWindow& RecordWindows::Score() {
     if (!score_) {
@@ -45,7 +43,8 @@ HeroWindow& RecordWindows::Hero() {
         CentreOver(hero_.get(), &form_);
         QObject::connect(hero_.get(), &HeroWindow::numClicked, hero_.get(), [this] { HeroNumClicked(); });
         QObject::connect(hero_.get(), &HeroWindow::gradeClicked, hero_.get(), [this](int k) { HeroGradeClicked(k); });
-        QObject::connect(hero_.get(), &HeroWindow::doubleClicked, hero_.get(), [this](int row) { HeroDoubleClicked(row); });
+        QObject::connect(hero_.get(), &HeroWindow::doubleClicked, hero_.get(),
+                         [this](int row) { HeroDoubleClicked(row); });
     }
     return *hero_;
 }

@@ -38,8 +38,8 @@ void Settlement::ShowGameResult(const PacketFrame& frame) {
         for (TextLabel* l : hero.sunScore) l->show();
     });
     Step([&] {
-        const uint32_t room = uint32_t(frame[8]) << 24 | uint32_t(frame[9]) << 16 |
-                              uint32_t(frame[10]) << 8 | frame[11];
+        const uint32_t room =
+            uint32_t(frame[8]) << 24 | uint32_t(frame[9]) << 16 | uint32_t(frame[10]) << 8 | frame[11];
         if (room <= 0x7FFFFFFFu) s.BaseStake = static_cast<int32_t>(room);
         for (int p = 0; p < 4; ++p)
             records_.AddBillLine(p, QStringLiteral("房间条数：") + QString::number(room) + QStringLiteral("金币"));
@@ -61,7 +61,7 @@ void Settlement::ShowGameResult(const PacketFrame& frame) {
             } else {
                 CountGame(profile, false);
                 records_.AddBillLine(p, (gross != 0 ? QStringLiteral("总分：- ") : QStringLiteral("总分： ")) + G +
-                              QStringLiteral("金币"));
+                                            QStringLiteral("金币"));
             }
             records_.AddBillLine(p, QStringLiteral("-----------"));
         });
@@ -76,7 +76,8 @@ void Settlement::ShowGameResult(const PacketFrame& frame) {
             });
             Step([&] { SettleWin(profile, p == 0, final); });
             Step([&] {
-                if (t_.sound.SoundOn) t_.sound.PlayEffect(p == 0 ? QStringLiteral("victory.wav") : QStringLiteral("fail.wav"));
+                if (t_.sound.SoundOn)
+                    t_.sound.PlayEffect(p == 0 ? QStringLiteral("victory.wav") : QStringLiteral("fail.wav"));
             });
             Step([&] { records_.AddHeroLine(p, F); });
             Step([&] {
@@ -95,8 +96,8 @@ void Settlement::ShowGameResult(const PacketFrame& frame) {
                 result->MoveTo(result->Left() + dx[p] * t_.scale.ScaleX, result->Top() + dy[p] * t_.scale.ScaleY);
             });
         } else {
-            const QString lost = (final != 0 ? QStringLiteral("总分： -") : QStringLiteral("总分： ")) + F +
-                                 QStringLiteral("金币");
+            const QString lost =
+                (final != 0 ? QStringLiteral("总分： -") : QStringLiteral("总分： ")) + F + QStringLiteral("金币");
             Step([&] {
                 records_.AddBillLine(p, {});
                 records_.AddBillLine(p, {});
@@ -135,8 +136,9 @@ void Settlement::ShowGameResult(const PacketFrame& frame) {
         });
         Step([&] {
             if (p != 0) return;
-            seatPanels_.SetCoins(0, PlainAmount(profile.Coins) +
-                                         (row[15] == 1 ? QStringLiteral("金币") : QStringLiteral("金条")))
+            seatPanels_
+                .SetCoins(0,
+                          PlainAmount(profile.Coins) + (row[15] == 1 ? QStringLiteral("金币") : QStringLiteral("金条")))
                 ->adjustSize();
         });
     }
@@ -167,9 +169,7 @@ void Settlement::ShowGameResult(const PacketFrame& frame) {
         countdown_.ShowCountdown(485, 288);
     });
     // 8.-9.
-    Step([&] {
-        t_.bubbles.HideAll();
-    });
+    Step([&] { t_.bubbles.HideAll(); });
     Step([&] { records_.SaveGameRecord(totals.GameCount); });
 }
 

@@ -16,8 +16,8 @@ namespace sorvik {
 class Settlement {
 public:
     Settlement(TableContext& table, SettlementState& settlement, PumpState& pumpState, ToolbarState& toolbar,
-               RecordWindows& records, StakeLabels& stakes, SeatPanels& seats, MessageLinesView& messages,
-               Chips& chips, Countdown& countdown)
+               RecordWindows& records, StakeLabels& stakes, SeatPanels& seats, MessageLinesView& messages, Chips& chips,
+               Countdown& countdown)
         : t_(table),
           settlement_(settlement),
           pumpState_(pumpState),

@@ -40,9 +40,8 @@ bool QtSoundDevice::Stop() {
 
 bool QtSoundDevice::SetVolume(int hundredthsOfDecibel) {
     if (!current_) return true;
-    const qreal linear = QAudio::convertVolume(hundredthsOfDecibel / 100.0,
-                                               QAudio::DecibelVolumeScale,
-                                               QAudio::LinearVolumeScale);
+    const qreal linear =
+        QAudio::convertVolume(hundredthsOfDecibel / 100.0, QAudio::DecibelVolumeScale, QAudio::LinearVolumeScale);
     current_->setVolume(static_cast<float>(linear));
     return true;
 }

@@ -23,7 +23,8 @@ void ActionBar::RaiseStep(int n) {
     mine->raise();
     t_.form.Operation[2]->SetPicture(t_.tables.ActionButtonPictures[30]);
     bar_.RaisePending = true;
-    for (int k : RaisesClosed(t_.state.CurrentStake, t_.state.PendingRaise, t_.state.StakeFactor)) buttons_.ShowActionDisabled(k);
+    for (int k : RaisesClosed(t_.state.CurrentStake, t_.state.PendingRaise, t_.state.StakeFactor))
+        buttons_.ShowActionDisabled(k);
 }
 
 void ActionBar::OnActionClick(int k) {

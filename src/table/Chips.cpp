@@ -59,7 +59,8 @@ void Chips::AnimateBet(int position, int amount) {
         chip.image->Place(start[position][0], start[position][1]);
         chip.image->show();
         chip.image->raise();
-        const int dx = static_cast<int>(std::floor(Random() * (position % 2 == 0 ? 101 : 51) - (position % 2 == 0 ? 50 : 25)));
+        const int dx =
+            static_cast<int>(std::floor(Random() * (position % 2 == 0 ? 101 : 51) - (position % 2 == 0 ? 50 : 25)));
         const int dy = static_cast<int>(std::floor(Random() * 51 - 25));
         chip.targetLeft = Round(Round(1.5 * dx * sx) * sx + 488 * sx);
         chip.targetTop = Round(Round(1.5 * dy * sx) * sx + 336 * sy);

@@ -24,9 +24,7 @@ void Placement::MoveTo(double left, double top) {
     Apply();
 }
 
-void Placement::Apply() {
-    widget_->move(static_cast<int>(std::lround(left_)), static_cast<int>(std::lround(top_)));
-}
+void Placement::Apply() { widget_->move(static_cast<int>(std::lround(left_)), static_cast<int>(std::lround(top_))); }
 
 PictureBox::PictureBox(QWidget* parent, const PictureSource* pictures, const LayoutScale* scale)
     : QLabel(parent), Placement(this, scale), pictures_(pictures) {
@@ -106,8 +104,7 @@ void PictureBox::mouseMoveEvent(QMouseEvent* e) {
     emit mouseMoved();
 }
 
-TextLabel::TextLabel(QWidget* parent, const LayoutScale* scale)
-    : QLabel(parent), Placement(this, scale) {
+TextLabel::TextLabel(QWidget* parent, const LayoutScale* scale) : QLabel(parent), Placement(this, scale) {
     setTextFormat(Qt::PlainText);
 }
 
@@ -118,8 +115,7 @@ void TextLabel::SetForeColor(unsigned rgb) {
     setPalette(p);
 }
 
-MessageList::MessageList(QWidget* parent, const LayoutScale* scale)
-    : QListWidget(parent), Placement(this, scale) {
+MessageList::MessageList(QWidget* parent, const LayoutScale* scale) : QListWidget(parent), Placement(this, scale) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideNone);
 }

@@ -1,6 +1,5 @@
 #include "table/Deal.h"
 
-
 namespace sorvik {
 namespace {
 
@@ -12,7 +11,8 @@ Deal::Deal(EventLoop& loop, FaultGuard& guard, CardImages& cards, DealState& dea
            Sound& sound, Chips& chips)
     : loop_(loop), cards_(cards), deal_(deal), scale_(scale), sound_(sound), chips_(chips) {
     // The deal steps as fast as a person can follow: the twelve cards take about 2.5 s.
-    TimerDcard = loop.CreateTimer(12, [this, &guard] { guard.RunGuarded([this] { DealTick(); }); }, true);
+    TimerDcard = loop.CreateTimer(
+        12, [this, &guard] { guard.RunGuarded([this] { DealTick(); }); }, true);
 }
 
 void Deal::StartDeal() {

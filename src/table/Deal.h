@@ -15,8 +15,8 @@ namespace sorvik {
 
 class Deal {
 public:
-    Deal(EventLoop& loop, FaultGuard& guard, CardImages& cards, DealState& deal, const LayoutScale& scale,
-         Sound& sound, Chips& chips);
+    Deal(EventLoop& loop, FaultGuard& guard, CardImages& cards, DealState& deal, const LayoutScale& scale, Sound& sound,
+         Chips& chips);
     // Puts the cards on the stack face down and runs the deal for 3.5 s, events running.
     void StartDeal();
     void DealTick();

@@ -12,7 +12,8 @@ namespace sorvik {
 
 class ExitDialogs {
 public:
-    ExitDialogs(TableContext& table, ExitWindows& windows, OpenCardsNotice& notice, Connection& connection, Leave& leave)
+    ExitDialogs(TableContext& table, ExitWindows& windows, OpenCardsNotice& notice, Connection& connection,
+                Leave& leave)
         : t_(table), windows_(windows), notice_(notice), connection_(connection), leave_(leave) {}
     void ShowExitMessage(const QString& text);
     void ToggleExitConfirm();

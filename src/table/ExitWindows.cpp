@@ -15,8 +15,7 @@ void StyleDialog(QWidget* w) {
     w->setPalette(p);
 }
 
-PictureBox* DialogButton(QWidget* parent, const PictureSource* pictures, const QString& text,
-                         int left, int width) {
+PictureBox* DialogButton(QWidget* parent, const PictureSource* pictures, const QString& text, int left, int width) {
     auto* b = new PictureBox(parent, pictures, &kUnscaled);
     b->SetFallbackText(text);
     b->setStyleSheet(QStringLiteral("border: 1px solid #806020; background: #e8d3a0;"));
@@ -28,8 +27,7 @@ PictureBox* DialogButton(QWidget* parent, const PictureSource* pictures, const Q
 
 void CentreOver(QWidget* window, const QWidget* over) {
     const QRect g = over->frameGeometry();
-    window->move(g.left() + (g.width() - window->width()) / 2,
-                 g.top() + (g.height() - window->height()) / 2);
+    window->move(g.left() + (g.width() - window->width()) / 2, g.top() + (g.height() - window->height()) / 2);
 }
 
 ExitConfirmWindow::ExitConfirmWindow(const PictureSource* pictures, const LayoutScale*) {

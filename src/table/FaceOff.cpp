@@ -52,35 +52,44 @@ struct FaceOffSteps {
 
     int LocalToMiddle(bool leftSide) {
         const double left[3] = {leftSide ? 324. : 576., leftSide ? 354. : 606., leftSide ? 384. : 636.};
-        return Towards(0, left, 312, true, [&](double top) { return top <= Y(312); }, [&] {
-            for (int i = 0; i < 3; ++i) {
-                cards.Raise(0, i);
-                cards.MoveTo(0, i, cards.Left(0, i), Y(312));
-            }
-        });
+        return Towards(
+            0, left, 312, true, [&](double top) { return top <= Y(312); },
+            [&] {
+                for (int i = 0; i < 3; ++i) {
+                    cards.Raise(0, i);
+                    cards.MoveTo(0, i, cards.Left(0, i), Y(312));
+                }
+            });
     }
     int TopToMiddle(bool leftSide) {
         const double left[3] = {leftSide ? 324. : 576., leftSide ? 354. : 606., leftSide ? 384. : 636.};
-        return Towards(2, left, 312, false, [&](double top) { return Y(312) - top <= 1; }, [&] {
-            for (int i = 0; i < 3; ++i) {
-                cards.MoveTo(2, i, cards.Left(2, i), Y(312));
-                cards.Raise(2, i);
-            }
-        });
+        return Towards(
+            2, left, 312, false, [&](double top) { return Y(312) - top <= 1; },
+            [&] {
+                for (int i = 0; i < 3; ++i) {
+                    cards.MoveTo(2, i, cards.Left(2, i), Y(312));
+                    cards.Raise(2, i);
+                }
+            });
     }
     int LocalHome() {
         const double left[3] = {450, 480, 510};
-        return Towards(0, left, 536, false, [&](double top) { return top >= Y(536); }, [&] {
-            cards.SetHandSize(0);
-            cards.RaiseHand(0);
-        });
+        return Towards(
+            0, left, 536, false, [&](double top) { return top >= Y(536); },
+            [&] {
+                cards.SetHandSize(0);
+                cards.RaiseHand(0);
+            });
     }
     int TopHome() {
         const double left[3] = {450, 480, 510};
-        return Towards(2, left, 115, true, [&](double top) { return top <= Y(115); }, [&] {
-            cards.Raise(2, 1);
-            cards.Raise(2, 2);
-        }, true);
+        return Towards(
+            2, left, 115, true, [&](double top) { return top <= Y(115); },
+            [&] {
+                cards.Raise(2, 1);
+                cards.Raise(2, 2);
+            },
+            true);
     }
     int Slide(int p, std::initializer_list<int> order, double dir, const std::function<bool(double)>& inPlace,
               bool waitOnArrival) {
@@ -98,10 +107,22 @@ struct FaceOffSteps {
         }
         return 0;
     }
-    int LeftToMiddle() { return Slide(1, {2, 1, 0}, 1, [&](double l) { return l + d > 384 * scale.ScaleX; }, true); }
-    int RightToMiddle() { return Slide(3, {0, 1, 2}, -1, [&](double l) { return l - d < 576 * scale.ScaleX; }, true); }
-    int LeftHome() { return Slide(1, {0, 1, 2}, -1, [&](double l) { return l - 1 < 48 * scale.ScaleX; }, false); }
-    int RightHome() { return Slide(3, {2, 1, 0}, 1, [&](double l) { return l + 1 > 890 * scale.ScaleX; }, false); }
+    int LeftToMiddle() {
+        return Slide(
+            1, {2, 1, 0}, 1, [&](double l) { return l + d > 384 * scale.ScaleX; }, true);
+    }
+    int RightToMiddle() {
+        return Slide(
+            3, {0, 1, 2}, -1, [&](double l) { return l - d < 576 * scale.ScaleX; }, true);
+    }
+    int LeftHome() {
+        return Slide(
+            1, {0, 1, 2}, -1, [&](double l) { return l - 1 < 48 * scale.ScaleX; }, false);
+    }
+    int RightHome() {
+        return Slide(
+            3, {2, 1, 0}, 1, [&](double l) { return l + 1 > 890 * scale.ScaleX; }, false);
+    }
 
     int ToMiddle(int p, bool leftSide) {
         switch (p) {

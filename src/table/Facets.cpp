@@ -129,7 +129,9 @@ void Bubbles::Hide(int p) { form_.Speak.at(static_cast<size_t>(p))->hide(); }
 
 void Bubbles::ShowGiveUp(int p) { ShowInFront(p, tables_.GiveUpBubblePictures.at(static_cast<size_t>(p - 1))); }
 
-void Bubbles::ShowLook(int p) { ShowInFront(p, tables_.LookBubblePictures.at(static_cast<size_t>(p == 0 ? 0 : p - 1))); }
+void Bubbles::ShowLook(int p) {
+    ShowInFront(p, tables_.LookBubblePictures.at(static_cast<size_t>(p == 0 ? 0 : p - 1)));
+}
 
 void Bubbles::ShowInFront(int p, int picture) {
     PictureBox* b = form_.Speak.at(static_cast<size_t>(p));

@@ -31,8 +31,8 @@ private:
 class SeatPanels {
 public:
     SeatPanels(TableDisplay& display, MainForm& form) : display_(display), form_(form) {}
-    TextLabel* SetName(int p, const QString& caption);  // Nid(p)
-    TextLabel* SetCoins(int p, const QString& caption); // Cash(p); position 0's is read back
+    TextLabel* SetName(int p, const QString& caption);   // Nid(p)
+    TextLabel* SetCoins(int p, const QString& caption);  // Cash(p); position 0's is read back
     void ShowReady(int p);                               // OK(p) shown, in front
     void HideReady(int p);
     // The position shows no one: no portrait, name, coins, level or ready mark.

@@ -30,8 +30,7 @@ void HandReset::ResetTableView() {
     notice_.Hide();
     t_.turnClock.Hide();
     // The layout anchors of each position, rounded after scaling.
-    const double anchors[4][4] = {
-        {500, 430, 0, 0}, {150, 310, 100, 280}, {390, 190, 600, 280}, {650, 310, 250, 280}};
+    const double anchors[4][4] = {{500, 430, 0, 0}, {150, 310, 100, 280}, {390, 190, 600, 280}, {650, 310, 250, 280}};
     for (int p = 0; p < 4; ++p) {
         SeatState& seat = t_.state.Seats[p];
         seat.AnchorX = static_cast<int16_t>(std::lround(anchors[p][0] * t_.scale.ScaleX));

@@ -25,8 +25,7 @@ void Leave::SendQuit() {
     t_.transport.Slots.DisarmAll();
     pump_.StopPump();
     keepAlive_.Stop();
-    if (connection_.Winsock1.State() == kSocketConnected)
-        connection_.Winsock1.SendData(leave.data(), leave.size());
+    if (connection_.Winsock1.State() == kSocketConnected) connection_.Winsock1.SendData(leave.data(), leave.size());
     // Lets the frame leave before the socket is closed.
     t_.loop.WaitSeconds(t_.state.Reconnected ? 0.8 : 0.4);
 }
@@ -49,8 +48,7 @@ void Leave::TeardownTable() {
     pumpState_.LoginPending = false;
     notice_.Hide();
     records_.HideSuanfen();
-    t_.loop.WaitUntil([this] { return connection_.Winsock1.State() != kSocketConnected; },
-                          kTeardownWaitSeconds);
+    t_.loop.WaitUntil([this] { return connection_.Winsock1.State() != kSocketConnected; }, kTeardownWaitSeconds);
     // 6. The hover score table.
     for (TextLabel* l : records_.suanfen().sf) l->SetCaption({});
     // 7. Every position's occupant, profile, record lines and totals.

@@ -34,7 +34,7 @@ QPixmap MainForm::ChromeButton(bool close, int state) {
     p.fill(Qt::transparent);
     QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
-    const QColor fill = state == 0 ? QColor(0x6B, 0x3E, 0x1C)
+    const QColor fill = state == 0   ? QColor(0x6B, 0x3E, 0x1C)
                         : state == 1 ? (close ? QColor(0xC0, 0x30, 0x20) : QColor(0x9A, 0x62, 0x2E))
                                      : QColor(0x40, 0x22, 0x0E);
     g.setBrush(fill);
@@ -56,8 +56,7 @@ LayoutScale MainForm::ScaleForScreen(QSize screen) {
     return {s, s};
 }
 
-MainForm::MainForm(const PictureSource* pictures, const LayoutScale* scale)
-    : pictures_(pictures), scale_(scale) {
+MainForm::MainForm(const PictureSource* pictures, const LayoutScale* scale) : pictures_(pictures), scale_(scale) {
     setWindowFlag(Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Sorvik"));
     setMouseTracking(true);
@@ -141,7 +140,7 @@ void MainForm::LayOutTable(const PictureTables& t) {
     for (int k = 1; k <= 3; ++k) {
         ImgKuang[k] = new PictureBox(Pic1, pictures_, scale_);
         const double left = k == 1 ? 0 : kuangLeft[k] * scale_->ScaleX;  // the first is not scaled
-        ImgKuang[k]->MoveTo(left, 3);                                      // nor is the top
+        ImgKuang[k]->MoveTo(left, 3);                                    // nor is the top
         ImgKuang[k]->resize(static_cast<int>(126 * scale_->ScaleX), static_cast<int>(105 * scale_->ScaleY));
         ImgKuang[k]->setPixmap(named("panel-frame"));
         ImgKuang[k]->setScaledContents(true);
@@ -287,8 +286,8 @@ void MainForm::LayOutTable(const PictureTables& t) {
     for (int i = 0; i < 2; ++i) {
         Sysmsg[i] = new MessageList(Pic1, scale_);
         Sysmsg[i]->Place(346, 660 + 34 * i, 222, 32);
-        Sysmsg[i]->setStyleSheet(QStringLiteral(
-            "QListWidget { background: rgba(0,0,0,90); color: #fff6d0; border: none; }"));
+        Sysmsg[i]->setStyleSheet(
+            QStringLiteral("QListWidget { background: rgba(0,0,0,90); color: #fff6d0; border: none; }"));
         Sysmsg[i]->setFocusPolicy(Qt::NoFocus);
     }
     // The chat history's own handle, where the eye goes from the message lines to more of them.
@@ -422,8 +421,7 @@ void MainForm::paintEvent(QPaintEvent*) {
 }
 
 void MainForm::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || !LbMove->geometry().contains(e->position().toPoint()))
-        return;
+    if (e->button() != Qt::LeftButton || !LbMove->geometry().contains(e->position().toPoint())) return;
     emit dragStarted();
     if (windowHandle() && windowHandle()->startSystemMove()) return;
     dragging_ = true;  // no system move (offscreen, a bare X server): follow the pointer
@@ -431,8 +429,7 @@ void MainForm::mousePressEvent(QMouseEvent* e) {
 }
 
 void MainForm::mouseMoveEvent(QMouseEvent* e) {
-    if (dragging_ && (e->buttons() & Qt::LeftButton))
-        move(e->globalPosition().toPoint() - dragOffset_);
+    if (dragging_ && (e->buttons() & Qt::LeftButton)) move(e->globalPosition().toPoint() - dragOffset_);
     emit frameMouseMoved();
 }
 

@@ -50,7 +50,7 @@ public:
     std::array<PictureBox*, 4> Tou{};
     std::array<TextLabel*, 4> Nid{}, Cash{}, Level{};
     std::array<PictureBox*, 4> OK{};
-    std::array<PictureBox*, 4> Speak{};  // the speech bubbles
+    std::array<PictureBox*, 4> Speak{};      // the speech bubbles
     std::array<TextLabel*, 4> StakeLabel{};  // Label1 .. Label4
     std::array<PictureBox*, 4> ImgKuang{};   // items 1..3: frames of the opponents' panels
     std::array<PictureBox*, 4> ImgShow{};    // items 1..3
@@ -87,7 +87,7 @@ public:
 
 signals:
     void closeRequested();
-    void activated();  // the window became the active one
+    void activated();        // the window became the active one
     void frameMouseMoved();  // the pointer moved over the frame or the caption strip
     void minimized();
     void restored();

@@ -31,8 +31,7 @@ QWidget& OpenCardsNotice::frm_kaipai() {
 
 bool OpenCardsNotice::eventFilter(QObject* watched, QEvent* e) {
     // A click on the open-cards notice hides it.
-    if (window_ && e->type() == QEvent::MouseButtonPress &&
-        (watched == window_.get() || watched == label_))
+    if (window_ && e->type() == QEvent::MouseButtonPress && (watched == window_.get() || watched == label_))
         window_->hide();
     return QObject::eventFilter(watched, e);
 }

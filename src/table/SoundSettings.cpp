@@ -15,7 +15,8 @@ SettingsWindow& SoundSettings::VosSet() {
     if (!vosSet_) {
         vosSet_ = std::make_unique<SettingsWindow>(pictures_, &form_);
         for (int k = 0; k < 4; ++k)
-            QObject::connect(vosSet_->Command2[k], &PictureBox::clicked, vosSet_.get(), [this, k] { OnSettingsOption(k); });
+            QObject::connect(vosSet_->Command2[k], &PictureBox::clicked, vosSet_.get(),
+                             [this, k] { OnSettingsOption(k); });
         QObject::connect(vosSet_->Command1[0], &PictureBox::clicked, vosSet_.get(), [this] { SettingsAccept(); });
         QObject::connect(vosSet_->Command1[1], &PictureBox::clicked, vosSet_.get(), [this] { SettingsCancel(); });
         vosSet_->Changed.fill(false);
@@ -29,7 +30,6 @@ SettingsWindow& SoundSettings::VosSet() {
     }
     return *vosSet_;
 }
-
 
 void SoundSettings::ToggleSettings() {
     SettingsWindow& w = VosSet();

@@ -35,15 +35,9 @@ void Toolbar::OnToolbarClick(int k) {
             t_.transport.SendFrame(t_.state.GameRunning ? PacketFrame{} : ReadyFrame(t_.state.Seats[0].SeatBit));
             return;
         }
-        case 0:
-            chatBox_.SendChatByButton();
-            return;
-        case 1:
-            chatPanels_.ToggleTalk();
-            return;
-        case 3:
-            settings_.ToggleSettings();
-            return;
+        case 0: chatBox_.SendChatByButton(); return;
+        case 1: chatPanels_.ToggleTalk(); return;
+        case 3: settings_.ToggleSettings(); return;
         case 4:
             t_.form.showMinimized();
             chatPanels_.HideTalk();
@@ -51,20 +45,11 @@ void Toolbar::OnToolbarClick(int k) {
             records_.HideScore();
             settings_.Hide();
             return;
-        case 5:
-            records_.ToggleScore();
-            return;
-        case 6:
-            records_.ToggleHero();
-            return;
-        case 7:
-            desktop_.OpenUrl(QString::fromUtf8(kRulesPage));
-            return;
-        case 8:
-            exitDialogs_.ToggleExitConfirm();
-            return;
-        default:
-            return;
+        case 5: records_.ToggleScore(); return;
+        case 6: records_.ToggleHero(); return;
+        case 7: desktop_.OpenUrl(QString::fromUtf8(kRulesPage)); return;
+        case 8: exitDialogs_.ToggleExitConfirm(); return;
+        default: return;
     }
 }
 

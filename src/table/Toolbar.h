@@ -17,9 +17,9 @@ namespace sorvik {
 
 class Toolbar {
 public:
-    Toolbar(TableContext& table, ToolbarState& toolbar, Desktop& desktop, RecordWindows& records, ChatPanels& chatPanels,
-            ChatBox& chatBox, SoundSettings& settings, ExitDialogs& exitDialogs, Leave& leave, HandReset& reset,
-            BossKey& bossKey)
+    Toolbar(TableContext& table, ToolbarState& toolbar, Desktop& desktop, RecordWindows& records,
+            ChatPanels& chatPanels, ChatBox& chatBox, SoundSettings& settings, ExitDialogs& exitDialogs, Leave& leave,
+            HandReset& reset, BossKey& bossKey)
         : t_(table),
           toolbar_(toolbar),
           desktop_(desktop),

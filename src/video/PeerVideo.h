@@ -82,7 +82,7 @@ public:
     bool RelayCatchUpDone = false;
     QByteArray LastCapturedFrame;
     std::array<uint16_t, 3> SendCount{};
-    std::array<QByteArray, 4> FrameBuffer{};     // by position; 1..3 used
+    std::array<QByteArray, 4> FrameBuffer{};  // by position; 1..3 used
     std::array<bool, 4> FirstFrameShown{};
     std::array<bool, 4> VideoClosed{};
 
@@ -96,7 +96,7 @@ private:
     std::unique_ptr<Timer> timerZoom_;  // Timer_Zoom: one shot of 100 ms
     std::array<double, 4> lastDrawn_{};
     std::array<bool, 4> slotStreaming_{};  // by slot: the last state reported was 10 or more
-    const TableState& state_;  // read only: who sits where
+    const TableState& state_;              // read only: who sits where
     PeerTransport& peers_;
     CaptureDevice& capture_;
     EventLoop& loop_;

@@ -32,7 +32,12 @@ QString SnapshotFileName(const QDateTime& t) {
     const QDate d = t.date();
     const QTime c = t.time();
     return QStringLiteral("%1%2%3%4%5%6.bmp")
-        .arg(d.year()).arg(d.month()).arg(d.day()).arg(c.hour()).arg(c.minute()).arg(c.second());
+        .arg(d.year())
+        .arg(d.month())
+        .arg(d.day())
+        .arg(c.hour())
+        .arg(c.minute())
+        .arg(c.second());
 }
 
 VideoWindow* PeerVideo::Window(int p) const { return p >= 0 && p <= 3 ? windows_[p].get() : nullptr; }
@@ -114,7 +119,9 @@ void PeerVideo::OnToolClick(int i) {
             case 0: OpenAlbum(); return;
             case 1: ToggleVideoWindow(0); return;
             case 2: Snapshot(LastCapturedFrame); return;
-            case 3: if (launchMusic_) launchMusic_(); return;
+            case 3:
+                if (launchMusic_) launchMusic_();
+                return;
         }
     }
     const int p = i / 4;  // 4..7 remote 1, 8..11 remote 2, 12..15 remote 3
@@ -157,8 +164,8 @@ void PeerVideo::Snapshot(const QByteArray& frame) {
     if (folder.isEmpty()) return;
     // Written whole or not at all; a folder or file that cannot be written is said so.
     QSaveFile file(folder + QLatin1Char('/') + SnapshotFileName(QDateTime::currentDateTime()));
-    const bool saved = QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) &&
-                       file.write(frame) == frame.size() && file.commit();
+    const bool saved =
+        QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) && file.write(frame) == frame.size() && file.commit();
     if (addMessageLine_)
         addMessageLine_(saved ? QStringLiteral("照相成功,照片保存在本机相册中。")
                               : QStringLiteral("照相失败,照片未能保存到本机相册。"));

@@ -12,9 +12,8 @@ namespace {
 struct Geometry {
     double w, h, dw, dh, dl, dt;
 };
-constexpr Geometry kSizes[3] = {{2625, 2070, 2400, 1800, 110, 230},
-                                {4140, 3225, 3840, 2880, 150, 240},
-                                {6510, 5115, 6000, 4500, 240, 480}};
+constexpr Geometry kSizes[3] = {
+    {2625, 2070, 2400, 1800, 110, 230}, {4140, 3225, 3840, 2880, 150, 240}, {6510, 5115, 6000, 4500, 240, 480}};
 constexpr double kIconW = 225, kIconH = 240;
 constexpr int kTitlePictures = 860;  // close, larger, smaller
 constexpr int kFramePictures = 870;  // small, normal, large; + 3 for the compact set

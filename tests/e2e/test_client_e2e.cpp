@@ -33,9 +33,7 @@ QByteArray LoginReply() {
 struct Lobby {
     explicit Lobby(const QString& dir) : link(dir) {
         link.Register(QString::fromUtf8("Morvel山庄"));
-        link.onMessage = [this](uint32_t m, uint32_t w, uint32_t) {
-            got.push_back(m == kWmSysCommand ? w : m);
-        };
+        link.onMessage = [this](uint32_t m, uint32_t w, uint32_t) { got.push_back(m == kWmSysCommand ? w : m); };
     }
     bool Has(uint32_t code) const { return std::find(got.begin(), got.end(), code) != got.end(); }
     UnixLobbyLink link;
@@ -53,8 +51,7 @@ TEST(ClientProcess, LogsInAnswersTheLobbyLeavesAndComesBack) {
 
     QProcess client;
     client.setProcessChannelMode(QProcess::ForwardedChannels);
-    const QString line = QStringLiteral("alice$s3cret$127.0.0.1$%1$上海$0$$0$$$0$Morvel山庄$$")
-                             .arg(server.Port());
+    const QString line = QStringLiteral("alice$s3cret$127.0.0.1$%1$上海$0$$0$$$0$Morvel山庄$$").arg(server.Port());
     StartClient(client, QStringLiteral(SORVIK_CLIENT_PATH), dir.path(), line);
     ASSERT_TRUE(client.waitForStarted(10000));
 

@@ -30,8 +30,7 @@ int StartMicrosocks(QProcess& proxy, const QString& user, const QString& passwor
     for (int tries = 0; tries < 20; ++tries) {
         const int port = 20000 + static_cast<int>(QRandomGenerator::global()->bounded(12768));
         if (Listens(port)) continue;
-        proxy.start(program, {"-i", "127.0.0.1", "-p", QString::number(port), "-u", user, "-P",
-                              password});
+        proxy.start(program, {"-i", "127.0.0.1", "-p", QString::number(port), "-u", user, "-P", password});
         if (!proxy.waitForStarted(5000)) return 0;
         if (WaitFor([&] { return Listens(port) || proxy.state() == QProcess::NotRunning; }, 5) &&
             proxy.state() == QProcess::Running)

@@ -35,7 +35,12 @@ struct Server {
             process.start(QStringLiteral(SORVIK_SERVER_PATH),
                           QStringList{"--port", QString::number(candidate), "--listen", address} + options);
             if (!process.waitForStarted(5000)) continue;
-            if (WaitFor([&] { Read(); return log.contains("event=listening") || process.state() != QProcess::Running; }, 10) &&
+            if (WaitFor(
+                    [&] {
+                        Read();
+                        return log.contains("event=listening") || process.state() != QProcess::Running;
+                    },
+                    10) &&
                 process.state() == QProcess::Running)
                 port = candidate;
             else {
@@ -68,8 +73,8 @@ struct Client {
     Client(int port, const QString& user, CaptureDevice* camera = nullptr, const QString& host = "127.0.0.1",
            const QString& key = "key") {
         lobby.lobbyTitle = QString::fromUtf8("Morvel山庄");
-        client = std::make_unique<TableClient>(
-            ClientSeams{loop, socket, lobby, desktop, sound, nullptr, nullptr, camera});
+        client =
+            std::make_unique<TableClient>(ClientSeams{loop, socket, lobby, desktop, sound, nullptr, nullptr, camera});
         client->Load(QStringLiteral("%1$%2$%3$%4$x$0$$0$$$0$Morvel山庄$$").arg(user, key, host).arg(port));
     }
     TableState& s() { return client->state(); }
@@ -82,8 +87,7 @@ struct Client {
     std::unique_ptr<TableClient> client;
 };
 
-const QStringList kQuickBots = {"--seed", "11", "--think-ms", "150", "--ready-ms", "700",
-                                "--start-seconds", "1"};
+const QStringList kQuickBots = {"--seed", "11", "--think-ms", "150", "--ready-ms", "700", "--start-seconds", "1"};
 
 QStringList WithBots(int n) { return kQuickBots + QStringList{"--bots", QString::number(n)}; }
 
@@ -106,11 +110,13 @@ TEST(ServerTable, SeatedWithThreeBotsAndTheirReadyMarks) {
     for (int p = 1; p <= 3; ++p) EXPECT_FALSE(c.s().Seats[p].AccountName.isEmpty()) << p;
     EXPECT_EQ(c.f().Cash[1]->Caption(), QString::fromUtf8("********金币"));
     // The bots get ready.
-    ASSERT_TRUE(WaitFor([&] {
-        for (int p = 1; p <= 3; ++p)
-            if (!c.f().OK[p]->isVisibleTo(c.f().Pic1)) return false;
-        return true;
-    }, 10));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (int p = 1; p <= 3; ++p)
+                if (!c.f().OK[p]->isVisibleTo(c.f().Pic1)) return false;
+            return true;
+        },
+        10));
 }
 
 TEST(ServerTable, AnotherPlayerLeavingEndsTheTableWithTheirName) {
@@ -123,7 +129,8 @@ TEST(ServerTable, AnotherPlayerLeavingEndsTheTableWithTheirName) {
     b.client->exitDialogs().ExitConfirmed();
     EXPECT_TRUE(b.f().isMinimized());
     ASSERT_TRUE(WaitFor([&] { return a.client->exitWindows().frmOtherExit().isVisible(); }, 15));
-    EXPECT_EQ(a.client->exitWindows().frmOtherExit().Label1->Caption(), QString::fromUtf8("玩家bert退出了游戏！游戏结束！"));
+    EXPECT_EQ(a.client->exitWindows().frmOtherExit().Label1->Caption(),
+              QString::fromUtf8("玩家bert退出了游戏！游戏结束！"));
     EXPECT_TRUE(a.s().TableClosed);
 }
 
@@ -133,7 +140,9 @@ TEST(ServerTable, PublicAndPrivateChatGoThroughTheServer) {
     Client a(server.port, "anna");
     Client b(server.port, "bert");
     ASSERT_TRUE(WaitFor([&] { return Seated(a) == 4 && Seated(b) == 4; }, 15));
-    auto last = [](Client& x) { return x.client->chatPanels().Talk().Text1->Items().value(x.client->chatPanels().Talk().Text1->count() - 1); };
+    auto last = [](Client& x) {
+        return x.client->chatPanels().Talk().Text1->Items().value(x.client->chatPanels().Talk().Text1->count() - 1);
+    };
     const QString annaNick = a.s().Profiles[0].NickName, bertNick = b.s().Profiles[0].NickName;
     a.f().Chat->setText("hello");
     emit a.f().AnNiu[0]->clicked();
@@ -181,44 +190,48 @@ TEST(ServerTable, ThreeHandsThroughTheButtonsSettleWithTheSameCoins) {
     // Four hands at least, and more (up to eight) until a compare came up.
     while (settled < 4 || (!compared && settled < 8)) {
         const int before = c.client->settlement().GameCount;
-        ASSERT_TRUE(WaitFor([&] {
-            // A new local turn: act by the plan of this hand.
-            if (c.s().MyTurn && !wasMyTurn) ++turnNumber;
-            wasMyTurn = c.s().MyTurn;
-            if (c.s().MyTurn && actedInTurn != turnNumber) {
-                actedInTurn = turnNumber;
-                const int hand = settled + 1;
-                auto offered = [&](int k) { return c.s().ActionEnabled[k]; };
-                if (hand == 1 && offered(7)) {
-                    click(f.Operation[7]);
-                    raised = true;
-                    click(f.Operation[2]);
-                } else if (hand != 1 && hand != 3 && offered(1) && !c.s().HasLooked[0]) {
-                    click(f.Operation[1]);
-                    looked = true;
-                } else if (hand != 1 && hand != 3 && offered(3)) {
-                    click(f.Operation[3]);
-                    compared = true;
-                    for (PictureBox* marker : f.bipai)
-                        if (marker->isVisibleTo(f.Pic1)) {
-                            click(marker);
-                            markerChosen = true;
-                            break;
-                        }
-                } else if (hand == 3) {
-                    timedOut = true;  // let the turn run out
-                } else if (offered(2)) {
-                    click(f.Operation[2]);
-                } else if (offered(0)) {
-                    click(f.Operation[0]);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                // A new local turn: act by the plan of this hand.
+                if (c.s().MyTurn && !wasMyTurn) ++turnNumber;
+                wasMyTurn = c.s().MyTurn;
+                if (c.s().MyTurn && actedInTurn != turnNumber) {
+                    actedInTurn = turnNumber;
+                    const int hand = settled + 1;
+                    auto offered = [&](int k) { return c.s().ActionEnabled[k]; };
+                    if (hand == 1 && offered(7)) {
+                        click(f.Operation[7]);
+                        raised = true;
+                        click(f.Operation[2]);
+                    } else if (hand != 1 && hand != 3 && offered(1) && !c.s().HasLooked[0]) {
+                        click(f.Operation[1]);
+                        looked = true;
+                    } else if (hand != 1 && hand != 3 && offered(3)) {
+                        click(f.Operation[3]);
+                        compared = true;
+                        for (PictureBox* marker : f.bipai)
+                            if (marker->isVisibleTo(f.Pic1)) {
+                                click(marker);
+                                markerChosen = true;
+                                break;
+                            }
+                    } else if (hand == 3) {
+                        timedOut = true;  // let the turn run out
+                    } else if (offered(2)) {
+                        click(f.Operation[2]);
+                    } else if (offered(0)) {
+                        click(f.Operation[0]);
+                    }
                 }
-            }
-            return c.client->settlement().GameCount > before;
-        }, 120)) << "hand " << settled + 1;
+                return c.client->settlement().GameCount > before;
+            },
+            120))
+            << "hand " << settled + 1;
         ++settled;
         // Both sides agree on the local player's coins after the settlement.
         ASSERT_TRUE(WaitFor([&] { return server.Lines("hand_end").size() >= static_cast<qsizetype>(settled); }, 5));
-        const QString coins = QRegularExpression("coins=(\\d+)").match(server.Lines("hand_end")[settled - 1]).captured(1);
+        const QString coins =
+            QRegularExpression("coins=(\\d+)").match(server.Lines("hand_end")[settled - 1]).captured(1);
         EXPECT_EQ(PlainAmount(c.s().Profiles[0].Coins), coins) << "hand " << settled;
         click(f.AnNiu[2]);  // continue at once
     }
@@ -254,29 +267,34 @@ TEST(ServerTable, ACompareWithAChoiceOfTargetThroughTheMarkers) {
     while (!chose && hands < 6) {
         const int before = a.client->settlement().GameCount;
         const int beforeB = b.client->settlement().GameCount, beforeC = c.client->settlement().GameCount;
-        ASSERT_TRUE(WaitFor([&] {
-            looker(b);
-            looker(c);
-            if (a.s().MyTurn && !a.client->compare().ComparePending) {
-                int looked = 0;
-                for (int p = 1; p <= 3; ++p) looked += a.s().HasLooked[p] ? 1 : 0;
-                if (a.s().ActionEnabled[3] && looked >= 2 && a.s().ActiveCount > 2) {
-                    click(a.f().Operation[3]);
-                    for (PictureBox* marker : a.f().bipai)
-                        if (marker->isVisibleTo(a.f().Pic1)) {
-                            click(marker);
-                            chose = true;
-                            break;
-                        }
-                } else if (a.s().ActionEnabled[2]) {
-                    click(a.f().Operation[2]);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                looker(b);
+                looker(c);
+                if (a.s().MyTurn && !a.client->compare().ComparePending) {
+                    int looked = 0;
+                    for (int p = 1; p <= 3; ++p) looked += a.s().HasLooked[p] ? 1 : 0;
+                    if (a.s().ActionEnabled[3] && looked >= 2 && a.s().ActiveCount > 2) {
+                        click(a.f().Operation[3]);
+                        for (PictureBox* marker : a.f().bipai)
+                            if (marker->isVisibleTo(a.f().Pic1)) {
+                                click(marker);
+                                chose = true;
+                                break;
+                            }
+                    } else if (a.s().ActionEnabled[2]) {
+                        click(a.f().Operation[2]);
+                    }
                 }
-            }
-            return a.client->settlement().GameCount > before;
-        }, 120)) << "hand " << hands + 1;
+                return a.client->settlement().GameCount > before;
+            },
+            120))
+            << "hand " << hands + 1;
         ++hands;
         // Each client reads its result frames on its own pump tick: wait for all three.
-        ASSERT_TRUE(WaitFor([&] { return b.client->settlement().GameCount > beforeB && c.client->settlement().GameCount > beforeC; }, 5))
+        ASSERT_TRUE(WaitFor(
+            [&] { return b.client->settlement().GameCount > beforeB && c.client->settlement().GameCount > beforeC; },
+            5))
             << "hand " << hands;
         for (Client* x : {&a, &b, &c}) click(x->f().AnNiu[2]);
     }
@@ -298,7 +316,12 @@ TEST(ServerTable, TwoPlayersSeeEachOthersCameraThroughTheRelay) {
     relay.start(QStringLiteral(SORVIK_RELAY_PATH), {"--listen", "127.0.0.1", "--port", "8888"});
     ASSERT_TRUE(relay.waitForStarted(5000));
     QString relayLog;
-    if (!WaitFor([&] { relayLog += relay.readAllStandardError(); return relayLog.contains("event=listening") || relay.state() != QProcess::Running; }, 10) ||
+    if (!WaitFor(
+            [&] {
+                relayLog += relay.readAllStandardError();
+                return relayLog.contains("event=listening") || relay.state() != QProcess::Running;
+            },
+            10) ||
         relay.state() != QProcess::Running)
         GTEST_SKIP() << "port 8888 on 127.0.0.1 is taken: " << relayLog.toStdString();
     Server server(WithBots(2));
@@ -328,14 +351,17 @@ TEST(ServerTable, TwoPlayersSeeEachOthersCameraThroughTheRelay) {
         if (!d->isVisibleTo(x.f().Pic1) || d->Picture().isNull()) return false;
         const QColor got = d->Picture().pixelColor(5, 5);
         return std::abs(got.red() - colour.red()) + std::abs(got.green() - colour.green()) +
-                   std::abs(got.blue() - colour.blue()) <= 12;
+                   std::abs(got.blue() - colour.blue()) <=
+               12;
     };
     // Both cameras keep sending until each player sees the other.
-    ASSERT_TRUE(WaitFor([&] {
-        veraCamera.onFrameCaptured(frame(qRgb(200, 0, 0)));
-        vicCamera.onFrameCaptured(frame(qRgb(0, 0, 200)));
-        return shows(a, vicAtVera, QColor(0, 0, 200)) && shows(b, veraAtVic, QColor(200, 0, 0));
-    }, 20));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            veraCamera.onFrameCaptured(frame(qRgb(200, 0, 0)));
+            vicCamera.onFrameCaptured(frame(qRgb(0, 0, 200)));
+            return shows(a, vicAtVera, QColor(0, 0, 200)) && shows(b, veraAtVic, QColor(200, 0, 0));
+        },
+        20));
     EXPECT_TRUE(a.client->video().RelayLoggedIn);
     // Vic leaves the table: Vera's panel for him closes.
     b.client->exitDialogs().ExitConfirmed();
@@ -343,7 +369,6 @@ TEST(ServerTable, TwoPlayersSeeEachOthersCameraThroughTheRelay) {
     relay.kill();
     relay.waitForFinished(3000);
 }
-
 
 TEST(ServerTable, WithASecretOnlyTheKeysHoldersPlayAndSeeEachOther) {
     // Server and relay with one secret on 127.0.0.5; each player holds the key the server issues.
@@ -370,7 +395,12 @@ TEST(ServerTable, WithASecretOnlyTheKeysHoldersPlayAndSeeEachOther) {
     ASSERT_TRUE(relay.waitForStarted(5000));
     QString relayLog;
     auto readRelay = [&] { relayLog += QString::fromUtf8(relay.readAllStandardError()); };
-    if (!WaitFor([&] { readRelay(); return relayLog.contains("event=listening") || relay.state() != QProcess::Running; }, 10) ||
+    if (!WaitFor(
+            [&] {
+                readRelay();
+                return relayLog.contains("event=listening") || relay.state() != QProcess::Running;
+            },
+            10) ||
         relay.state() != QProcess::Running)
         GTEST_SKIP() << "port 8888 on 127.0.0.5 is taken: " << relayLog.toStdString();
     Server server(WithBots(2) + QStringList{"--secret-file", secret}, "127.0.0.5");
@@ -395,7 +425,8 @@ TEST(ServerTable, WithASecretOnlyTheKeysHoldersPlayAndSeeEachOther) {
         VideoDisplay* d = x.f().vshow[p];
         return d->isVisibleTo(x.f().Pic1) ? d->Picture() : QImage();
     };
-    ASSERT_TRUE(WaitFor([&] { return !picture(a, walterAtWanda).isNull() && !picture(b, wandaAtWalter).isNull(); }, 20));
+    ASSERT_TRUE(
+        WaitFor([&] { return !picture(a, walterAtWanda).isNull() && !picture(b, wandaAtWalter).isNull(); }, 20));
     EXPECT_EQ(picture(a, walterAtWanda).size(), QSize(160, 120));
 
     // Someone with Wanda's name and a wrong key: the relay refuses it, it sees nothing, and

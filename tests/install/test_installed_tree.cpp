@@ -66,7 +66,9 @@ QString ReadText(const QString& path) {
 
 bool IsElf(const QString& path) {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("\x7f" "ELF");
+    return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray(
+                                                           "\x7f"
+                                                           "ELF");
 }
 
 // The installed game server on a free loopback port, its log collected.
@@ -76,7 +78,12 @@ struct InstalledServer {
             const int candidate = FreeLoopbackPort();
             process.start(program, {"--listen", "127.0.0.1", "--port", QString::number(candidate), "--bots", "3"});
             if (!process.waitForStarted(5000)) continue;
-            if (WaitFor([&] { Read(); return log.contains("event=listening") || process.state() != QProcess::Running; }, 10) &&
+            if (WaitFor(
+                    [&] {
+                        Read();
+                        return log.contains("event=listening") || process.state() != QProcess::Running;
+                    },
+                    10) &&
                 process.state() == QProcess::Running)
                 port = candidate;
             else {
@@ -171,7 +178,8 @@ TEST_F(InstalledTree, LaysOutTheProgramFolderCommandsAndDesktopFiles) {
 
     // The icon at each size of the theme.
     for (const int size : {48, 128, 256}) {
-        const QImage icon(Installed(QStringLiteral("/usr/share/icons/hicolor/%1x%1/apps/io.github.sorvik.Sorvik.png").arg(size)));
+        const QImage icon(
+            Installed(QStringLiteral("/usr/share/icons/hicolor/%1x%1/apps/io.github.sorvik.Sorvik.png").arg(size)));
         EXPECT_EQ(icon.size(), QSize(size, size)) << size;
         EXPECT_TRUE(icon.hasAlphaChannel()) << size;
     }
@@ -202,16 +210,20 @@ TEST_F(InstalledTree, PointsNowhereIntoTheBuildOrSourceTree) {
         ASSERT_TRUE(p.waitForFinished(10000)) << program;
         const QString dynamic = QString::fromUtf8(p.readAllStandardOutput());
         EXPECT_TRUE(dynamic.contains("NEEDED")) << program;
-        EXPECT_FALSE(dynamic.contains("RPATH") || dynamic.contains("RUNPATH")) << program << "\n" << dynamic.toStdString();
+        EXPECT_FALSE(dynamic.contains("RPATH") || dynamic.contains("RUNPATH")) << program << "\n"
+                                                                               << dynamic.toStdString();
     }
     // Nor does any installed text file name the folders of this build.
     QStringList files;
     for (const QString top : {"/usr", "/etc", "/lib"}) {
         QDir dir(Installed(top));
         std::function<void(const QDir&)> walk = [&](const QDir& d) {
-            for (const QFileInfo& f : d.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-                if (f.isDir()) walk(QDir(f.filePath()));
-                else files << f.filePath();
+            for (const QFileInfo& f :
+                 d.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+                if (f.isDir())
+                    walk(QDir(f.filePath()));
+                else
+                    files << f.filePath();
             }
         };
         walk(dir);
@@ -273,10 +285,13 @@ TEST_F(InstalledTree, LobbyDemoFromTheCommandsFolderSeatsThePlayer) {
         out += QString::fromUtf8(lobby.readAllStandardOutput());
         err += QString::fromUtf8(lobby.readAllStandardError());
     };
-    const bool seated = WaitFor([&] {
-        read();
-        return out.count("received 771") >= 2 && err.contains(QRegularExpression("event=login .*name=player1 kind=login"));
-    }, 30);
+    const bool seated = WaitFor(
+        [&] {
+            read();
+            return out.count("received 771") >= 2 &&
+                   err.contains(QRegularExpression("event=login .*name=player1 kind=login"));
+        },
+        30);
     EXPECT_TRUE(seated) << out.toStdString() << err.toStdString();
     EXPECT_TRUE(out.contains("starting " + Installed("/usr/lib/sorvik/games/svk/sorvik"))) << out.toStdString();
     lobby.terminate();
@@ -294,7 +309,9 @@ TEST_F(InstalledTree, DesktopEntryAndMetainfoPassDebiansValidators) {
         bool silentWhenClean;
     } checks[] = {
         {"desktop-file-validate", {Installed("/usr/share/applications/io.github.sorvik.Sorvik.desktop")}, true},
-        {"appstreamcli", {"validate", "--no-net", Installed("/usr/share/metainfo/io.github.sorvik.Sorvik.metainfo.xml")}, false},
+        {"appstreamcli",
+         {"validate", "--no-net", Installed("/usr/share/metainfo/io.github.sorvik.Sorvik.metainfo.xml")},
+         false},
     };
     QStringList missing;
     for (const auto& check : checks) {

@@ -5,9 +5,8 @@
 namespace sorvik::test {
 
 QString LineFields::Join() const {
-    const QString fields[13] = {user,       key,           host,         port,       location,
-                                proxyType,  proxyHost,     proxyPort,    proxyUser,  proxyPassword,
-                                customTitles, lobbyTitle, caption};
+    const QString fields[13] = {user,      key,       host,          port,         location,   proxyType, proxyHost,
+                                proxyPort, proxyUser, proxyPassword, customTitles, lobbyTitle, caption};
     QString line;
     for (const QString& f : fields) line += f + "$";
     return line;
@@ -48,8 +47,7 @@ PacketFrame UserInfoFrame(uint8_t ownSeat, const Player& p) {
     return f;
 }
 
-PacketFrame TurnFrame(uint8_t actor, uint8_t action, uint8_t next, uint8_t mask, uint8_t stake,
-                      uint8_t put) {
+PacketFrame TurnFrame(uint8_t actor, uint8_t action, uint8_t next, uint8_t mask, uint8_t stake, uint8_t put) {
     PacketFrame f = ServerFrame(kTurnUpdate);
     f[6] = actor;
     f[9] = action;
@@ -65,8 +63,7 @@ void PutCard(PacketFrame& f, int at, int rank, int suitBit) {
     f[at + 1] = static_cast<uint8_t>(rank);
 }
 
-PacketFrame ResultFrame(uint8_t seat, bool won, uint64_t gross, uint64_t final, uint8_t level,
-                        uint32_t room) {
+PacketFrame ResultFrame(uint8_t seat, bool won, uint64_t gross, uint64_t final, uint8_t level, uint32_t room) {
     PacketFrame f = ServerFrame(kGameResult);
     f[6] = seat;
     f[8] = static_cast<uint8_t>(room >> 24);
@@ -83,8 +80,8 @@ PacketFrame ResultFrame(uint8_t seat, bool won, uint64_t gross, uint64_t final, 
 }
 
 ClientHarness::ClientHarness(const PictureSource* pictures) {
-    client = std::make_unique<TableClient>(
-        ClientSeams{loop, socket, lobby, desktop, sound, pictures, &peers, &capture});
+    client =
+        std::make_unique<TableClient>(ClientSeams{loop, socket, lobby, desktop, sound, pictures, &peers, &capture});
 }
 
 ClientHarness::~ClientHarness() { client.reset(); }

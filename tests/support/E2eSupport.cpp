@@ -18,8 +18,7 @@ bool WaitFor(const std::function<bool()>& done, double seconds) {
     return true;
 }
 
-void StartClient(QProcess& client, const QString& program, const QString& windowDir,
-                 const QString& commandLine) {
+void StartClient(QProcess& client, const QString& program, const QString& windowDir, const QString& commandLine) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("SORVIK_WINDOW_DIR"), windowDir);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -48,8 +47,7 @@ int FreeLoopbackPort() {
 ScriptedServer::ScriptedServer() {
     for (int tries = 0; tries < 200 && !server_.isListening(); ++tries) {
         const int port = 20000 + static_cast<int>(QRandomGenerator::global()->bounded(12768));
-        if (server_.listen(QHostAddress(QStringLiteral("127.0.0.1")), static_cast<quint16>(port)))
-            port_ = port;
+        if (server_.listen(QHostAddress(QStringLiteral("127.0.0.1")), static_cast<quint16>(port))) port_ = port;
     }
     QObject::connect(&server_, &QTcpServer::newConnection, [this] {
         while (QTcpSocket* s = server_.nextPendingConnection()) {

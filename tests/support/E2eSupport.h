@@ -17,8 +17,7 @@ namespace sorvik::test {
 int FreeLoopbackPort();
 
 // Starts the client program offscreen with one command line, on a private lobby-link folder.
-void StartClient(QProcess& client, const QString& program, const QString& windowDir,
-                 const QString& commandLine);
+void StartClient(QProcess& client, const QString& program, const QString& windowDir, const QString& commandLine);
 
 // The user and system time a process has used, in clock ticks; -1 when it cannot be read.
 long ProcessCpuTicks(qint64 pid);

@@ -10,8 +10,7 @@ void FakeSocket::Connect() {
     const unsigned attempt = ++attempt_;
     if (acceptAfterMs >= 0)
         loop_.SingleShot(acceptAfterMs, [this, attempt] {
-            if (attempt == attempt_ && state_ == kSocketConnecting)
-                state_ = refuse ? kSocketError : kSocketConnected;
+            if (attempt == attempt_ && state_ == kSocketConnecting) state_ = refuse ? kSocketError : kSocketConnected;
         });
 }
 
@@ -53,8 +52,7 @@ std::vector<PacketFrame> FakeSocket::FramesOfType(uint8_t type) const {
     return out;
 }
 
-bool FakeLobbyLink::Post(const QString& title, uint32_t message, uint32_t wParam,
-                         uint32_t lParam) {
+bool FakeLobbyLink::Post(const QString& title, uint32_t message, uint32_t wParam, uint32_t lParam) {
     if (!FindWindow(title)) return false;
     posted.emplace_back(message, wParam, lParam);
     return true;

@@ -95,8 +95,7 @@ public:
 
 class FakeDesktop final : public Desktop {
 public:
-    MessageResult ShowMessage(const QString& text, const QString& title,
-                              MessageButtons buttons) override {
+    MessageResult ShowMessage(const QString& text, const QString& title, MessageButtons buttons) override {
         boxes.emplace_back(text, title);
         return answer;
     }

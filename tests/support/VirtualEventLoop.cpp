@@ -41,8 +41,7 @@ VirtualEventLoop::~VirtualEventLoop() {
     queue_.clear();
 }
 
-std::unique_ptr<Timer> VirtualEventLoop::CreateTimer(int intervalMs, std::function<void()> onTick,
-                                                     bool) {
+std::unique_ptr<Timer> VirtualEventLoop::CreateTimer(int intervalMs, std::function<void()> onTick, bool) {
     return std::make_unique<VirtualTimer>(this, intervalMs, std::move(onTick));
 }
 
@@ -76,8 +75,8 @@ bool VirtualEventLoop::FireNext(int64_t limitMs) {
     if (e->repeating) Schedule(e, nowMs_ + std::max(1, e->intervalMs));
     auto fn = e->fn;  // the entry may go away while it runs
     if (!e->repeating) {
-        auto owned = std::find_if(singleShots_.begin(), singleShots_.end(),
-                                  [e](const auto& p) { return p.get() == e; });
+        auto owned =
+            std::find_if(singleShots_.begin(), singleShots_.end(), [e](const auto& p) { return p.get() == e; });
         if (owned != singleShots_.end()) singleShots_.erase(owned);
     }
     fn();
@@ -101,9 +100,7 @@ bool VirtualEventLoop::RunUntil(const std::function<bool()>& done, double second
     return done();
 }
 
-bool VirtualEventLoop::WaitUntil(const std::function<bool()>& done, double seconds) {
-    return RunUntil(done, seconds);
-}
+bool VirtualEventLoop::WaitUntil(const std::function<bool()>& done, double seconds) { return RunUntil(done, seconds); }
 
 void VirtualEventLoop::SleepSeconds(double seconds) {
     if (beforeSleep) beforeSleep();

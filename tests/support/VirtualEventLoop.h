@@ -16,8 +16,7 @@ class VirtualEventLoop final : public EventLoop {
 public:
     VirtualEventLoop();
     ~VirtualEventLoop() override;
-    std::unique_ptr<Timer> CreateTimer(int intervalMs, std::function<void()> onTick,
-                                       bool precise) override;
+    std::unique_ptr<Timer> CreateTimer(int intervalMs, std::function<void()> onTick, bool precise) override;
     void SingleShot(int ms, std::function<void()> fn) override;
     double Now() const override { return nowMs_ / 1000.0; }
     bool WaitUntil(const std::function<bool()>& done, double seconds) override;

@@ -59,7 +59,9 @@ struct ChatTable : ClientHarness {
         WriteFrameText(fr, 16, text);
         return fr;
     }
-    void Receive(const PacketFrame& fr) { EXPECT_TRUE(Call([&] { client->DispatchFrame(fr); })); }
+    void Receive(const PacketFrame& fr) {
+        EXPECT_TRUE(Call([&] { client->DispatchFrame(fr); }));
+    }
     QStringList History() { return client->chatPanels().Talk().Text1->Items(); }
     QTemporaryDir dir;
     size_t sentBefore = 0;
@@ -178,7 +180,7 @@ TEST(ChatDisplay, LinesAsEachSeatSeesThem) {
         {4, 8, "hi", "你对左说道： hi", false},
         {8, 2, "hi", "左对右说道： hi", true},
         {8, 0, "左说道： 他淫妈的shit", "左说道： 他妈的", true},  // filtered
-        {0, 0, "系统：他妈的shit", "系统：他妈的shit", false},   // no seat: as it is
+        {0, 0, "系统：他妈的shit", "系统：他妈的shit", false},     // no seat: as it is
     };
     for (const Case& c : cases) {
         ChatTable h;
@@ -243,8 +245,8 @@ TEST(ChatDisplay, AVoicePhraseFromAnotherPlayerPlaysItsFileNamedSafely) {
 
 TEST(ChatFilter, WordsGoInListOrder) {
     const std::pair<const char*, const char*> cases[] = {
-        {"他淫妈的", "他妈的"}, {"色淫情", ""}, {"婊子养的", ""}, {"SHIT Fuck", "SHIT Fuck"},
-        {"fuck you", " you"}, {"你好", "你好"}, {"", ""}, {"玩家法轮功说", "玩家说"}};
+        {"他淫妈的", "他妈的"}, {"色淫情", ""},   {"婊子养的", ""}, {"SHIT Fuck", "SHIT Fuck"},
+        {"fuck you", " you"},   {"你好", "你好"}, {"", ""},         {"玩家法轮功说", "玩家说"}};
     for (const auto& [in, out] : cases) EXPECT_EQ(FilterChatText(U(in)), U(out)) << in;
 }
 

@@ -50,9 +50,8 @@ TEST(CommandLine, NumericFields) {
         const char* port;
         bool ok;
         int value;
-    } cases[] = {{"9000", true, 9000}, {"32767", true, 32767}, {"32768", false, 0},
-                 {"", false, 0},       {"80x", false, 0},     {" 21 ", true, 21},
-                 {"2.5", true, 2},     {"3.5", true, 4},      {"-1", true, -1}};
+    } cases[] = {{"9000", true, 9000}, {"32767", true, 32767}, {"32768", false, 0}, {"", false, 0},  {"80x", false, 0},
+                 {" 21 ", true, 21},   {"2.5", true, 2},       {"3.5", true, 4},    {"-1", true, -1}};
     for (const auto& c : cases) {
         LineFields f;
         f.port = c.port;
@@ -68,7 +67,7 @@ TEST(CommandLine, CustomTitlesOnlyForTheValueOne) {
     const struct {
         const char* flag;
         bool custom;
-    } cases[] = {{"1", true},  {"01", true}, {"1.0", true}, {" 1", true}, {"0", false},
+    } cases[] = {{"1", true},  {"01", true}, {"1.0", true},  {" 1", true},  {"0", false},
                  {"2", false}, {"", false},  {"yes", false}, {"1.5", false}};
     for (const auto& c : cases) {
         LineFields f;
@@ -104,6 +103,6 @@ TEST(LoginFrame, NameAndKeyOneBytePerCharacter) {
     EXPECT_EQ((*f)[35], 0);
     EXPECT_TRUE(BuildLoginFrame(QString(16, 'n'), QString(240, 'k')));
     EXPECT_FALSE(BuildLoginFrame(QString::fromUtf8("张三"), "k"));  // double-byte name
-    EXPECT_FALSE(BuildLoginFrame("a", QString(241, 'k')));         // key does not fit
-    EXPECT_FALSE(BuildLoginFrame(QString(17, 'n'), "k"));          // name would run into the key
+    EXPECT_FALSE(BuildLoginFrame("a", QString(241, 'k')));          // key does not fit
+    EXPECT_FALSE(BuildLoginFrame(QString(17, 'n'), "k"));           // name would run into the key
 }

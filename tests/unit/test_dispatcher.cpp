@@ -109,8 +109,7 @@ TEST(ReconnectReply, AcceptedOrRefused) {
     reply[15] = 1;
     h.client->DispatchFrame(reply);
     EXPECT_TRUE(h.client->state().LoginAccepted);
-    EXPECT_EQ(h.client->form().Sysmsg[0]->Items(),
-              QStringList{QString::fromUtf8("正在重连服务器，请等待...！")});
+    EXPECT_EQ(h.client->form().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("正在重连服务器，请等待...！")});
 
     ClientHarness refused;
     ASSERT_TRUE(refused.Start());

@@ -25,7 +25,9 @@ struct InHand : ClientHarness {
         socket.raw.clear();
         sound.played.clear();
     }
-    bool Dispatch(const PacketFrame& f) { return Call([&] { client->DispatchFrame(f); }); }
+    bool Dispatch(const PacketFrame& f) {
+        return Call([&] { client->DispatchFrame(f); });
+    }
     std::vector<PacketFrame> Actions() { return socket.FramesOfType(kActionFrame); }
     // Runs the pump until queued frames are out.
     void Flush() { loop.RunFor(0.3); }
@@ -73,7 +75,10 @@ TEST(Chips, BreakIntoChips) {
     const struct {
         int amount;
         std::vector<int> chips;
-    } cases[] = {{85, {50, 20, 10, 5}}, {0, {100}}, {3, {100}}, {10, {10}},
+    } cases[] = {{85, {50, 20, 10, 5}},
+                 {0, {100}},
+                 {3, {100}},
+                 {10, {10}},
                  {1000, std::vector<int>(10, 100)},
                  {1085, {100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 50}}};
     for (const auto& c : cases) EXPECT_EQ(BreakIntoChips(c.amount), c.chips) << c.amount;
@@ -242,8 +247,10 @@ TEST(TurnUpdate, CoinWarnings) {
     const struct {
         double coins;
         const char* text;
-    } cases[] = {{45000, "您的金币快用完了！请谨慎下注！"}, {31000, "您现有的金币已无法再继续游戏！"},
-                 {60000, nullptr}, {0, nullptr}};
+    } cases[] = {{45000, "您的金币快用完了！请谨慎下注！"},
+                 {31000, "您现有的金币已无法再继续游戏！"},
+                 {60000, nullptr},
+                 {0, nullptr}};
     for (const auto& c : cases) {
         InHand h;
         h.s().BaseStake = 100;
@@ -431,7 +438,7 @@ TEST(Hand, ResultsCollectThePotAndTheCountdownReadiesTheNextHand) {
 }
 
 TEST(Hand, EveryPileOfALargePotIsSeenFlying) {
-    InHand h;  // four antes
+    InHand h;                                                               // four antes
     for (int k = 0; k < 3; ++k) h.client->chips().AnimateBet(1 + k, 1000);  // ten chips each
     h.client->chips().AnimateBet(1, 5);
     ASSERT_EQ(h.client->chips().ChipCount(), 35);
@@ -478,7 +485,8 @@ TEST(Hand, LeavingDuringTheDealStopsIt) {
     h.LogIn();
     const uint8_t seats[4] = {1, 2, 4, 8};
     for (int i = 0; i < 4; ++i)
-        h.client->DispatchFrame(UserInfoFrame(1, {seats[i], QStringLiteral("a%1").arg(i), QStringLiteral("N%1").arg(i)}));
+        h.client->DispatchFrame(
+            UserInfoFrame(1, {seats[i], QStringLiteral("a%1").arg(i), QStringLiteral("N%1").arg(i)}));
     MainForm& f = h.client->form();
     // A second into the deal the player presses Esc and confirms.
     h.loop.SingleShot(1000, [&] {

@@ -10,9 +10,7 @@
 #include "session/core/IniFile.h"
 
 // Failure messages show the text rather than the bytes of each QChar.
-static void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace sorvik {
 namespace {
@@ -161,8 +159,7 @@ TEST_F(IniFileTest, LongValueIsCutTo1023Bytes) {
         ini_.WriteIniKey("s", "k", c.value);
         EXPECT_EQ(ini_.GetIniKey("s", "k"), c.expected) << c.name;
     }
-    EXPECT_EQ(OnDisk(), "[s]\r\nk=" + std::string(1022, 'c') + " d\r\n")
-        << "the file keeps the whole value";
+    EXPECT_EQ(OnDisk(), "[s]\r\nk=" + std::string(1022, 'c') + " d\r\n") << "the file keeps the whole value";
 }
 
 TEST_F(IniFileTest, TextIsStoredAsGbk) {
@@ -175,14 +172,15 @@ TEST_F(IniFileTest, TextIsStoredAsGbk) {
 }
 
 TEST_F(IniFileTest, HandWrittenFileIsReadAndPreserved) {
-    SetDisk("preamble line\n"
-            "; comment\n"
-            "[game]\n"
-            "  ; indented comment\n"
-            "not a key\n"
-            "name = Sorvik\n"
-            "[other]\n"
-            "k=v");
+    SetDisk(
+        "preamble line\n"
+        "; comment\n"
+        "[game]\n"
+        "  ; indented comment\n"
+        "not a key\n"
+        "name = Sorvik\n"
+        "[other]\n"
+        "k=v");
     EXPECT_EQ(ini_.GetIniKey("game", "name"), "Sorvik");
     EXPECT_EQ(ini_.GetIniKey("other", "k"), "v");
     EXPECT_EQ(ini_.GetIniKey("game", "; comment"), "");

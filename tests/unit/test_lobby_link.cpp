@@ -19,8 +19,7 @@ namespace {
 bool Pump(const std::function<bool()>& done) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && t.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
 
@@ -34,8 +33,7 @@ TEST(LobbyLink, FindAndPostByTitle) {
     EXPECT_FALSE(client.Post(title, 771, 0, 0));
     ASSERT_TRUE(lobby.Register(title));
     // The file name is the SHA-1 of the UTF-8 title.
-    const QString hash =
-        QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha1).toHex();
+    const QString hash = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha1).toHex();
     EXPECT_TRUE(QFile::exists(dir.path() + "/" + hash + ".win"));
     EXPECT_TRUE(client.FindWindow(title));
 

@@ -102,18 +102,16 @@ TEST(LobbyCommandLine, TitlesMatchWhatTheClientUses) {
         // The client finds the lobby by field 12 only with custom titles, else by the fixed one.
         const auto read = ParseCommandLine(BuildClientCommandLine(f));
         ASSERT_TRUE(read.has_value());
-        EXPECT_EQ(S(read->CustomTitles ? read->LobbyTitle : DefaultLobbyTitle()),
-                  c.lobbyWindow);
+        EXPECT_EQ(S(read->CustomTitles ? read->LobbyTitle : DefaultLobbyTitle()), c.lobbyWindow);
     }
 }
 
 TEST(LobbyCommandLine, FieldHoldingTheTerminatorIsNamed) {
     EXPECT_EQ(FieldWithTerminator(Proxied()), 0);
     using F = ClientFields;
-    QString F::*const text[] = {&F::userName,     &F::loginKey,      &F::serverHost, &F::serverPort,
-                                &F::locationText, &F::proxyType,     &F::proxyHost,  &F::proxyPort,
-                                &F::proxyUser,    &F::proxyPassword, nullptr,        &F::lobbyTitle,
-                                &F::tableCaption};
+    QString F::*const text[] = {&F::userName,  &F::loginKey,   &F::serverHost,  &F::serverPort, &F::locationText,
+                                &F::proxyType, &F::proxyHost,  &F::proxyPort,   &F::proxyUser,  &F::proxyPassword,
+                                nullptr,       &F::lobbyTitle, &F::tableCaption};
     for (int i = 0; i < kFieldCount; ++i) {
         if (!text[i]) continue;  // field 11 is a flag
         ClientFields f = Proxied();
@@ -139,8 +137,7 @@ TEST(LobbyMessageNames, ReadBothDirections) {
         {0x0112, 0xF020, 0, "system command minimise", "system command minimise"},
         {0x0112, 0xF030, 0, "system command 0xF030", "system command 0xF030"},
         {999, 0, 0, "999 unknown message", "999"},
-        {771, 1, 2, "771 connected / login accepted (wParam 1, lParam 2)",
-         "771 status query with implied exit"},
+        {771, 1, 2, "771 connected / login accepted (wParam 1, lParam 2)", "771 status query with implied exit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -87,16 +87,17 @@ TEST(StatisticsFile, ReadingStopsAtAListWithoutACountAndDistrustsOddCounts) {
     QTemporaryDir dir;
     QFile raw(dir.path() + "/info.mv");
     ASSERT_TRUE(raw.open(QIODevice::WriteOnly));
-    raw.write("[juNum:1]\r\n"
-              "count( 0 )=2\r\ncount( 0 )( 0 )=a\r\n"
-              "count( 1 )=1e20\r\n"
-              "count( 2 )=3\r\ncount( 2 )( 2 )=c\r\n");
+    raw.write(
+        "[juNum:1]\r\n"
+        "count( 0 )=2\r\ncount( 0 )( 0 )=a\r\n"
+        "count( 1 )=1e20\r\n"
+        "count( 2 )=3\r\ncount( 2 )( 2 )=c\r\n");
     raw.close();
     Bill b;
     for (auto& list : b.State) list = QStringList{"old"};
     StatisticsFile(raw.fileName()).Load(1, b);
-    EXPECT_EQ(b.State[0], (QStringList{"a", " "}));       // a missing line reads as a space
-    EXPECT_EQ(b.State[1], QStringList{});                  // a count no bill has reads as 0
+    EXPECT_EQ(b.State[0], (QStringList{"a", " "}));  // a missing line reads as a space
+    EXPECT_EQ(b.State[1], QStringList{});            // a count no bill has reads as 0
     EXPECT_EQ(b.State[2], (QStringList{" ", " ", "c"}));
     for (int i = 3; i < 8; ++i) EXPECT_EQ(b.State[i], QStringList{"old"}) << i;  // no count: kept
 }
@@ -109,12 +110,12 @@ TEST(HandRules, ButtonsATurnOffers) {
     } cases[] = {
         {0x01, 10, 1, {0}},
         {0x02, 10, 1, {1}},
-        {0x04, 10, 1, {2, 4, 6, 7, 8}},          // 10 under a cap of 50: +20 and +10 fit
-        {0x04, 0, 1, {2, 4, 5, 6, 7, 8}},         // +50 fits exactly
+        {0x04, 10, 1, {2, 4, 6, 7, 8}},    // 10 under a cap of 50: +20 and +10 fit
+        {0x04, 0, 1, {2, 4, 5, 6, 7, 8}},  // +50 fits exactly
         {0x04, 40, 1, {2, 4, 7, 8}},
-        {0x04, 45, 1, {2, 4}},                    // nothing fits, the highest bet still does
-        {0x04, 50, 1, {2}},                       // at the cap: follow only
-        {0x04, 50, 2, {2, 4, 5, 6, 7, 8}},        // looked: the cap doubles
+        {0x04, 45, 1, {2, 4}},              // nothing fits, the highest bet still does
+        {0x04, 50, 1, {2}},                 // at the cap: follow only
+        {0x04, 50, 2, {2, 4, 5, 6, 7, 8}},  // looked: the cap doubles
         {0x0F, 40, 1, {0, 1, 2, 4, 7, 8, 3}},
         {0x00, 10, 1, {}},
     };
@@ -127,8 +128,8 @@ TEST(HandRules, RaisesAPendingRaiseCloses) {
         int stake, pending, factor;
         std::vector<int> closed;
     } cases[] = {
-        {0, 0, 1, {}}, {0, 10, 1, {5}}, {10, 20, 1, {5}}, {10, 30, 1, {5, 6}},
-        {10, 35, 1, {5, 6, 7}}, {10, 40, 1, {5, 6, 7}}, {10, 40, 2, {}}, {10, 60, 2, {5}},
+        {0, 0, 1, {}},          {0, 10, 1, {5}},        {10, 20, 1, {5}}, {10, 30, 1, {5, 6}},
+        {10, 35, 1, {5, 6, 7}}, {10, 40, 1, {5, 6, 7}}, {10, 40, 2, {}},  {10, 60, 2, {5}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RaisesClosed(c.stake, c.pending, c.factor), c.closed) << c.stake << "+" << c.pending;
@@ -142,13 +143,13 @@ TEST(HandRules, ButtonPictureEntries) {
         bool raise;
         int entry;
     } cases[] = {
-        {0, ButtonLook::Offered, 4, false, 0},  {0, ButtonLook::Disabled, 4, false, 1},
-        {0, ButtonLook::Hover, 4, false, 2},    {8, ButtonLook::Hover, 4, false, 26},
-        {3, ButtonLook::Offered, 4, false, 9},  {3, ButtonLook::Disabled, 3, false, 10},
-        {3, ButtonLook::Hover, 4, false, 11},   {3, ButtonLook::Offered, 2, false, 27},
+        {0, ButtonLook::Offered, 4, false, 0},   {0, ButtonLook::Disabled, 4, false, 1},
+        {0, ButtonLook::Hover, 4, false, 2},     {8, ButtonLook::Hover, 4, false, 26},
+        {3, ButtonLook::Offered, 4, false, 9},   {3, ButtonLook::Disabled, 3, false, 10},
+        {3, ButtonLook::Hover, 4, false, 11},    {3, ButtonLook::Offered, 2, false, 27},
         {3, ButtonLook::Disabled, 2, false, 28}, {3, ButtonLook::Hover, 2, false, 29},
-        {2, ButtonLook::Offered, 4, true, 30},  {2, ButtonLook::Hover, 4, true, 32},
-        {2, ButtonLook::Disabled, 4, true, 7},  {2, ButtonLook::Offered, 4, false, 6},
+        {2, ButtonLook::Offered, 4, true, 30},   {2, ButtonLook::Hover, 4, true, 32},
+        {2, ButtonLook::Disabled, 4, true, 7},   {2, ButtonLook::Offered, 4, false, 6},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ActionButtonEntry(c.k, c.look, c.active, c.raise), c.entry) << c.k << " " << int(c.look);
@@ -160,12 +161,11 @@ TEST(HandRules, CoinWarningAgainstTheBaseStake) {
         double coins;
         CoinWarning warning;
     } cases[] = {
-        {0, CoinWarning::None},             // coins not known
-        {60000, CoinWarning::None},         // 35000 left
-        {55000, CoinWarning::None},         // 30000 left: exactly 300 base stakes
-        {54999, CoinWarning::RunningLow},
-        {45000, CoinWarning::RunningLow},
-        {35000, CoinWarning::RunningLow},   // 10000 left: exactly 100 base stakes
+        {0, CoinWarning::None},      // coins not known
+        {60000, CoinWarning::None},  // 35000 left
+        {55000, CoinWarning::None},  // 30000 left: exactly 300 base stakes
+        {54999, CoinWarning::RunningLow}, {45000, CoinWarning::RunningLow},
+        {35000, CoinWarning::RunningLow},  // 10000 left: exactly 100 base stakes
         {34999, CoinWarning::Exhausted},
     };
     for (const auto& c : cases) EXPECT_EQ(CoinWarningFor(c.coins, 250, 100), c.warning) << c.coins;
@@ -273,8 +273,10 @@ TEST(ChatLines, WhatTheTableShowsAndPlays) {
               QString::fromUtf8("你说道： 好"));
     EXPECT_EQ(RelayedLine(QString::fromUtf8("兰兰说道： 好"), lan, {}, false, me, false, false),
               QString::fromUtf8("兰兰说道： 好"));
-    EXPECT_EQ(RelayedLine(QString::fromUtf8("好"), lan, me, true, me, false, true), QString::fromUtf8("兰兰对你说道： 好"));
-    EXPECT_EQ(RelayedLine(QString::fromUtf8("好"), me, lan, true, me, true, false), QString::fromUtf8("你对兰兰说道： 好"));
+    EXPECT_EQ(RelayedLine(QString::fromUtf8("好"), lan, me, true, me, false, true),
+              QString::fromUtf8("兰兰对你说道： 好"));
+    EXPECT_EQ(RelayedLine(QString::fromUtf8("好"), me, lan, true, me, true, false),
+              QString::fromUtf8("你对兰兰说道： 好"));
     EXPECT_EQ(VoicePhraseFile("0", "1", 1, 'a', 3), QString("v0110a3.wav"));
     EXPECT_EQ(VoicePhraseFile("0", "1", 1, 0, 3), std::nullopt);
     EXPECT_EQ(VoicePhraseFile("/..", "x", 0, 'a', 1), std::nullopt);  // names from the network stay names

@@ -15,9 +15,7 @@ std::string Bytes(std::initializer_list<int> list) {
 }
 
 struct ProxyClient : ClientHarness {
-    explicit ProxyClient(LineFields f = Fields()) {
-        EXPECT_TRUE(Start(f.Join()));
-    }
+    explicit ProxyClient(LineFields f = Fields()) { EXPECT_TRUE(Start(f.Join())); }
     static LineFields Fields() {
         LineFields f;
         f.host = "127.0.0.7";
@@ -37,8 +35,7 @@ struct ProxyClient : ClientHarness {
 };
 
 const std::string kGreeting = Bytes({0x05, 0x02, 0x00, 0x02});
-const std::string kConnect8888 =
-    Bytes({0x05, 0x01, 0x00, 0x01, 0x7F, 0x00, 0x00, 0x07, 0x22, 0xB8});
+const std::string kConnect8888 = Bytes({0x05, 0x01, 0x00, 0x01, 0x7F, 0x00, 0x00, 0x07, 0x22, 0xB8});
 const std::string kConnectOk = Bytes({0x05, 0x00, 0x00, 0x01, 127, 0, 0, 1, 0x04, 0x38});
 
 }  // namespace
@@ -69,8 +66,7 @@ TEST(Proxy, AuthenticatedTunnelCarriesTheLoginAndTheFirstFrames) {
     h.Reply(kConnectOk.substr(3) + std::string(reinterpret_cast<const char*>(reply.data()), 272));
     EXPECT_TRUE(h.client->transport().RingReceive);
     EXPECT_EQ(h.lobby.Codes(), std::vector<uint32_t>{kLobbyConnected});
-    EXPECT_EQ(h.client->form().Sysmsg[0]->Items(),
-              QStringList{QString::fromUtf8("连接代理服务器成功！")});
+    EXPECT_EQ(h.client->form().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("连接代理服务器成功！")});
     const std::string login = h.Sent(21);
     ASSERT_EQ(login.size(), 272u);
     EXPECT_EQ(login, std::string(reinterpret_cast<const char*>(h.client->connection().LoginFrame.data()), 272));
@@ -115,8 +111,7 @@ TEST(Proxy, MessageBytes) {
         std::string request;
     } cases[] = {
         {"127.0.0.300", Bytes({0x05, 0x01, 0x00, 0x01, 0x7F, 0, 0, 0, 0x22, 0xB8})},
-        {"localhost",
-         Bytes({0x05, 0x01, 0x00, 0x03, 9, 'l', 'o', 'c', 'a', 'l', 'h', 'o', 's', 't', 0x22, 0xB8})},
+        {"localhost", Bytes({0x05, 0x01, 0x00, 0x03, 9, 'l', 'o', 'c', 'a', 'l', 'h', 'o', 's', 't', 0x22, 0xB8})},
         {"1.2.3", Bytes({0x05, 0x01, 0x00, 0x03, 5, '1', '.', '2', '.', '3', 0x22, 0xB8})},
     };
     for (const auto& c : cases) {
@@ -135,8 +130,7 @@ TEST(Proxy, UnreachableProxyGivesUpAfter30Seconds) {
     ASSERT_TRUE(h.Start(f.Join()));  // the wait runs inside the start-up
     EXPECT_NEAR(h.loop.Now(), 30.0, 0.01);
     EXPECT_TRUE(h.client->form().isMinimized());
-    EXPECT_EQ(h.client->form().Sysmsg[0]->Items(),
-              QStringList{QString::fromUtf8("连接服务器超时，请重新入座！")});
+    EXPECT_EQ(h.client->form().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("连接服务器超时，请重新入座！")});
     EXPECT_TRUE(h.socket.raw.empty());
 }
 

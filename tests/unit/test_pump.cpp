@@ -212,13 +212,10 @@ TEST(Pump, ConnectWaitGivesUpAfter30Seconds) {
     h.socket.acceptAfterMs = -1;  // the server never answers
     ASSERT_TRUE(h.Start());
     // The wait runs inside the pump's tick 200 ms after the connect call.
-    ASSERT_TRUE(h.Call([&] {
-        h.loop.RunUntil([&] { return h.client->form().isMinimized(); }, 60);
-    }));
+    ASSERT_TRUE(h.Call([&] { h.loop.RunUntil([&] { return h.client->form().isMinimized(); }, 60); }));
     EXPECT_NEAR(h.loop.Now(), 30.2, 0.051);
     EXPECT_FALSE(h.client->pump().PumpRunning());
-    EXPECT_EQ(h.client->form().Sysmsg[0]->Items(),
-              QStringList{QString::fromUtf8("连接服务器超时，请重新入座！")});
+    EXPECT_EQ(h.client->form().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("连接服务器超时，请重新入座！")});
     EXPECT_TRUE(h.socket.raw.empty());
     // The lobby can send the client to the table again.
     h.socket.acceptAfterMs = 0;

@@ -34,9 +34,7 @@ struct DroppedDuringAHand : ClientHarness {
 TEST(Reconnect, GetsBackInWithTheMarkedLoginFrame) {
     DroppedDuringAHand h;
     h.loop.SingleShot(5000, [&] { h.socket.refuse = false; });  // reachable after 5 s
-    ASSERT_TRUE(h.Call([&] {
-        h.loop.RunUntil([&] { return !h.socket.raw.empty(); }, 20);
-    }));
+    ASSERT_TRUE(h.Call([&] { h.loop.RunUntil([&] { return !h.socket.raw.empty(); }, 20); }));
     EXPECT_NEAR(h.loop.Now() - h.lostAt, 6.0, 0.31);  // the attempt at 6 s connects
     ASSERT_EQ(h.socket.Frames().size(), 1u);
     const PacketFrame login = h.socket.Frames()[0];
@@ -46,8 +44,7 @@ TEST(Reconnect, GetsBackInWithTheMarkedLoginFrame) {
     EXPECT_EQ(login[262], 0x34);
     EXPECT_EQ(login[16], 'a');
     EXPECT_EQ(h.client->reconnect().ReconnectAttempts, 2);
-    EXPECT_EQ(h.client->form().Sysmsg[0]->Items(),
-              QStringList{QString::fromUtf8("正在重新连接服务器...")});
+    EXPECT_EQ(h.client->form().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("正在重新连接服务器...")});
     ASSERT_TRUE(h.Run(3.1));
     EXPECT_FALSE(h.client->reconnect().ReconnectRunning());  // unloaded at the next tick
     PacketFrame reply = ServerFrame(kReconnectReply);
@@ -62,9 +59,7 @@ TEST(Reconnect, GetsBackInWithTheMarkedLoginFrame) {
 
 TEST(Reconnect, GivesUpAfter21Attempts) {
     DroppedDuringAHand h;
-    ASSERT_TRUE(h.Call([&] {
-        h.loop.RunUntil([&] { return h.client->form().isMinimized(); }, 120);
-    }));
+    ASSERT_TRUE(h.Call([&] { h.loop.RunUntil([&] { return h.client->form().isMinimized(); }, 120); }));
     EXPECT_NEAR(h.loop.Now() - h.lostAt, 66.0, 0.31);
     EXPECT_EQ(h.socket.connects, 1 + 21);
     EXPECT_FALSE(h.client->reconnect().ReconnectRunning());

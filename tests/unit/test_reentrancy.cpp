@@ -195,11 +195,12 @@ TEST(NestedWaits, AClickDueWhileChipsFlyRunsOnlyAfterTheyLanded) {
     std::vector<double> placesAtTheClick;
     h.loop.SingleShot(5, [&] {
         clicked = true;
-        for (int k = 1; k <= h.client->chips().ChipCount(); ++k) placesAtTheClick.push_back(h.client->chips().ImgCoin(k)->Left());
+        for (int k = 1; k <= h.client->chips().ChipCount(); ++k)
+            placesAtTheClick.push_back(h.client->chips().ImgCoin(k)->Left());
     });
     const double before = h.loop.Now();
     h.client->chips().AnimateBet(1, 185);  // five chips, each turn a 10 ms sleep
-    EXPECT_FALSE(clicked);         // the sleeps let nothing run
+    EXPECT_FALSE(clicked);                 // the sleeps let nothing run
     EXPECT_GT(h.loop.Now() - before, 0.005);
     std::vector<double> landed;
     for (int k = 1; k <= h.client->chips().ChipCount(); ++k) landed.push_back(h.client->chips().ImgCoin(k)->Left());

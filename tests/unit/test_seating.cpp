@@ -24,7 +24,9 @@ struct Seated : ClientHarness {
         LogIn();
         lobby.posted.clear();
     }
-    void Join(const Player& p) { EXPECT_TRUE(Call([&] { client->DispatchFrame(UserInfoFrame(4, p)); })); }
+    void Join(const Player& p) {
+        EXPECT_TRUE(Call([&] { client->DispatchFrame(UserInfoFrame(4, p)); }));
+    }
     void FillTable() {
         Join({4, "me", QString::fromUtf8("我"), "m2", "新手", "童生", 45000});
         Join({8, "left", QString::fromUtf8("左"), "w3"});
@@ -119,7 +121,9 @@ TEST(UserQuit, RemovesThePlayerWithAMessage) {
     EXPECT_EQ(h.f().Tou[2]->PictureId(), 0);
     ASSERT_EQ(h.f().Sysmsg[0]->Items().size(), 1);
     EXPECT_TRUE(QRegularExpression(QString::fromUtf8("^上退出了游戏 \\d{1,2}:\\d{1,2}:\\d{1,2}$"))
-                    .match(h.f().Sysmsg[0]->Items()[0]).hasMatch()) << h.f().Sysmsg[0]->Items()[0].toStdString();
+                    .match(h.f().Sysmsg[0]->Items()[0])
+                    .hasMatch())
+        << h.f().Sysmsg[0]->Items()[0].toStdString();
     EXPECT_EQ(h.peers.closes, std::vector<int>{1});
     h.client->DispatchFrame(Named(kUserQuit, "nobody"));  // not at the table
     EXPECT_EQ(h.s().SeatedCount, 3);
@@ -158,7 +162,8 @@ TEST(TableEnd, PlayersLeft) {
     end[6] = 0x0D;
     ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(end); }));
     EXPECT_TRUE(h.client->state().TableClosed);
-    EXPECT_EQ(h.client->exitWindows().frmOtherExit().Label1->Caption(), QString::fromUtf8("玩家小红退出了游戏！游戏结束！"));
+    EXPECT_EQ(h.client->exitWindows().frmOtherExit().Label1->Caption(),
+              QString::fromUtf8("玩家小红退出了游戏！游戏结束！"));
     EXPECT_TRUE(h.client->exitWindows().frmOtherExit().isVisible());
     EXPECT_EQ(h.socket.State(), kSocketClosed);
     EXPECT_FALSE(h.client->pump().PumpRunning());

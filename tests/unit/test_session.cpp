@@ -128,7 +128,8 @@ TEST(SessionConnection, TheConnectWaitGivesUpAfter30Seconds) {
     s.pump.StartPump();
     s.transport.Slots.ConnectSlot.Arm();
     ASSERT_TRUE(s.Run(31));
-    EXPECT_EQ(s.table.Asked(), (QStringList{"LeaveToLobby", QString::fromUtf8("SystemMessage 0 连接服务器超时，请重新入座！")}));
+    EXPECT_EQ(s.table.Asked(),
+              (QStringList{"LeaveToLobby", QString::fromUtf8("SystemMessage 0 连接服务器超时，请重新入座！")}));
     // Connected in time: the login frame goes straight out and the link watch starts.
     Session up;
     up.socket.acceptAfterMs = 500;

@@ -21,8 +21,8 @@ struct AtTable : ClientHarness {
         LogIn();
         const uint8_t seats[4] = {1, 2, 4, 8};
         for (int i = 0; i < 4; ++i)
-            client->DispatchFrame(UserInfoFrame(1, {seats[i], QStringLiteral("a%1").arg(i), QStringLiteral("N%1").arg(i),
-                                                    "m1", "t", "l", 50000}));
+            client->DispatchFrame(UserInfoFrame(
+                1, {seats[i], QStringLiteral("a%1").arg(i), QStringLiteral("N%1").arg(i), "m1", "t", "l", 50000}));
         client->state().GameRunning = true;
     }
     void Settle(std::array<PacketFrame, 4> rows) {
@@ -58,13 +58,11 @@ TEST(Settlement, BillsTotalsLabelsAndLevels) {
     h.sound.played.clear();
     h.StandardGame();
     auto line = [](const char* text) { return QString::fromUtf8(text); };
-    EXPECT_EQ(h.score().State[0]->Items(),
-              (QStringList{line("房间条数：100金币"), "", "", line("总分：200金币"), "-----------", "",
-                           line("扣税3%"), "", line("总分：194金币")}));
+    EXPECT_EQ(h.score().State[0]->Items(), (QStringList{line("房间条数：100金币"), "", "", line("总分：200金币"),
+                                                        "-----------", "", line("扣税3%"), "", line("总分：194金币")}));
     EXPECT_EQ(h.score().State[4]->Items(), QStringList{line("最终分：194金币")});
-    EXPECT_EQ(h.score().State[1]->Items(),
-              (QStringList{line("房间条数：100金币"), "", "", line("总分：- 100金币"), "-----------", "", "", "",
-                           line("总分： -100金币")}));
+    EXPECT_EQ(h.score().State[1]->Items(), (QStringList{line("房间条数：100金币"), "", "", line("总分：- 100金币"),
+                                                        "-----------", "", "", "", line("总分： -100金币")}));
     // A zero loss: "0" in the lists and the hero list, "-0" beside the seat.
     EXPECT_EQ(h.score().State[6]->Items(), QStringList{line("总分： 0金币")});
     EXPECT_EQ(h.hero().Grade[2]->Items(), QStringList{"0"});
@@ -106,8 +104,8 @@ TEST(Settlement, TwoGamesAddUpAndLossesFloorCoinsAndPoints) {
     EXPECT_EQ(h.hero().sunScore[1]->Caption(), QString::fromUtf8("-200金币"));
     EXPECT_TRUE(h.hero().sunScore[0]->isVisibleTo(&h.hero()));
     // A loss larger than the coins: coins 0, points 1.
-    h.Settle({ResultFrame(1, false, 999999, 999999, 5), ResultFrame(2, true, 10, 10, 3),
-              ResultFrame(4, false, 0, 0, 0), ResultFrame(8, false, 0, 0, 0)});
+    h.Settle({ResultFrame(1, false, 999999, 999999, 5), ResultFrame(2, true, 10, 10, 3), ResultFrame(4, false, 0, 0, 0),
+              ResultFrame(8, false, 0, 0, 0)});
     EXPECT_EQ(h.client->state().Profiles[0].Coins, 0);
     EXPECT_EQ(h.client->state().Profiles[0].Points, 1);
     EXPECT_EQ(h.sound.Names().back(), "fail.wav");  // another player won
@@ -136,8 +134,8 @@ TEST(StatisticsFile, SavedPerGameAndLoadedBack) {
     EXPECT_EQ(file.GetIniKey("juNum:1", "count( 0 )"), "9");
     EXPECT_EQ(file.GetIniKey("juNum:1", "count( 0 )( 3 )"), QString::fromUtf8("总分：200金币"));
     EXPECT_EQ(file.GetIniKey("juNum:1", "count( 4 )"), "1");
-    h.Settle({ResultFrame(1, false, 50, 50, 5), ResultFrame(2, true, 50, 48, 3),
-              ResultFrame(4, false, 0, 0, 0), ResultFrame(8, false, 0, 0, 0)});
+    h.Settle({ResultFrame(1, false, 50, 50, 5), ResultFrame(2, true, 50, 48, 3), ResultFrame(4, false, 0, 0, 0),
+              ResultFrame(8, false, 0, 0, 0)});
     // Game 1 comes back exactly, blank lines as one space.
     h.client->records().LoadGameRecord(1);
     EXPECT_EQ(h.score().State[0]->Items()[3], QString::fromUtf8("总分：200金币"));

@@ -98,8 +98,7 @@ TEST(Startup, BadLinesEndSilentlyAndRestoreTheLobbyWhenItsTitleIsKnown) {
         EXPECT_FALSE(h.Start(c.line)) << c.what;
         EXPECT_TRUE(h.desktop.boxes.empty()) << c.what;
         EXPECT_EQ(h.socket.connects, 0) << c.what;
-        const bool restored =
-            !h.lobby.posted.empty() && std::get<1>(h.lobby.posted[0]) == kRestore;
+        const bool restored = !h.lobby.posted.empty() && std::get<1>(h.lobby.posted[0]) == kRestore;
         EXPECT_EQ(restored, c.restored) << c.what;
     }
 }

@@ -72,7 +72,7 @@ TEST(Profile, DecodesEveryFieldAndFaultsOnHugeCounters) {
     std::copy(loc.begin(), loc.end(), f.begin() + 72);
     f[96] = 0x60;
     f[97] = 0xEA;  // 60000 coins
-    f[160] = 7;     // wins
+    f[160] = 7;    // wins
     const char acct[] = "bob";
     std::copy(acct, acct + 3, f.begin() + 168);
     const std::string title = gbk::Encode(QString::fromUtf8("新手"));
@@ -103,7 +103,8 @@ TEST(Texts, WrapIntoList) {
     // The first line holds one character more than the width; later lines start with a space.
     EXPECT_EQ(WrapIntoList("abcdefghij", 4), (QStringList{"abcde", " fgh", " ij"}));
     // A double-byte character counts two columns.
-    EXPECT_EQ(WrapIntoList(QString::fromUtf8("中文中文x"), 4), (QStringList{QString::fromUtf8("中文中"), QString::fromUtf8(" 文x")}));
+    EXPECT_EQ(WrapIntoList(QString::fromUtf8("中文中文x"), 4),
+              (QStringList{QString::fromUtf8("中文中"), QString::fromUtf8(" 文x")}));
     // Text after a NUL is not shown.
     EXPECT_EQ(WrapIntoList(QString("ab") + QChar(0) + "cd", 20), QStringList{"ab"});
 }

@@ -32,8 +32,7 @@ struct Table : ClientHarness {
 
 // A pointer move over a widget, as the window system delivers it (no button held).
 void Move(QWidget* w, QPoint at = {3, 3}) {
-    QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
-                  Qt::NoModifier);
+    QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 
@@ -57,14 +56,22 @@ TEST(Layout, ControlsSitAtTheirDesignPositionsInBothScales) {
             Placement* control;
             double left, top;
         } cases[] = {
-            {"Tou(0)", f.Tou[0], 10, 668},       {"Tou(2)", f.Tou[2], 350, 15},
-            {"Nid(0)", f.Nid[0], 181, 700},      {"Level(3)", f.Level[3], 852, 64},
-            {"OK(1)", f.OK[1], 60, 280},         {"AnNiu(0)", f.AnNiu[0], 573, 730},
-            {"AnNiu(4)", f.AnNiu[4], 858, 699},  {"AnNiu(5)", f.AnNiu[5], 648, 731},
-            {"Operation(0)", f.Operation[0], 923, 507}, {"Operation(8)", f.Operation[8], 910, 468},
-            {"Label1", f.StakeLabel[0], 505, 505}, {"Label4", f.StakeLabel[3], 790, 358},
-            {"imgword2", f.imgword2, 640, 675},  {"Location", f.Location, 760, 668},
-            {"bipai(2)", f.bipai[2], 720, 350},  {"Speak(3)", f.Speak[3], 936, 280},
+            {"Tou(0)", f.Tou[0], 10, 668},
+            {"Tou(2)", f.Tou[2], 350, 15},
+            {"Nid(0)", f.Nid[0], 181, 700},
+            {"Level(3)", f.Level[3], 852, 64},
+            {"OK(1)", f.OK[1], 60, 280},
+            {"AnNiu(0)", f.AnNiu[0], 573, 730},
+            {"AnNiu(4)", f.AnNiu[4], 858, 699},
+            {"AnNiu(5)", f.AnNiu[5], 648, 731},
+            {"Operation(0)", f.Operation[0], 923, 507},
+            {"Operation(8)", f.Operation[8], 910, 468},
+            {"Label1", f.StakeLabel[0], 505, 505},
+            {"Label4", f.StakeLabel[3], 790, 358},
+            {"imgword2", f.imgword2, 640, 675},
+            {"Location", f.Location, 760, 668},
+            {"bipai(2)", f.bipai[2], 720, 350},
+            {"Speak(3)", f.Speak[3], 936, 280},
         };
         for (const auto& c : cases) {
             EXPECT_DOUBLE_EQ(c.control->Left(), c.left * s) << c.what << " at " << s;
@@ -106,8 +113,8 @@ TEST(Hover, ToolbarButtonsLightUpUntilThePointerReachesTheTable) {
 TEST(Hover, RealPointerMovesLightAButtonAndTheTablePutsItBack) {
     Table h;
     auto move = [](QWidget* w) {
-        QMouseEvent e(QEvent::MouseMove, QPointF(3, 3), w->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
-                      Qt::NoButton, Qt::NoModifier);
+        QMouseEvent e(QEvent::MouseMove, QPointF(3, 3), w->mapToGlobal(QPointF(3, 3)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
         QApplication::sendEvent(w, &e);
     };
     const auto& tb = h.t().ToolbarPictures;
@@ -409,8 +416,7 @@ TEST(Pictures, CardFormulaInBothSets) {
                  {16 * 0 + 15, 15, 302},  // two of diamonds
                  {16 * 1 + 3, 19, 316},   // three of clubs
                  {18, 18, 18},            // the back
-                 {16, 16, 353},
-                 {17, 17, 354}};
+                 {16, 16, 353},          {17, 17, 354}};
     for (const auto& c : cases) {
         EXPECT_EQ(large.CardPictures[c.index], c.large) << c.index;
         EXPECT_EQ(small.CardPictures[c.index], c.small) << c.index;
@@ -440,8 +446,8 @@ TEST(Pictures, AMissingPictureLeavesTheControlAsItWas) {
 
 TEST(Frame, PaintedRegionsFollowTheWindowSize) {
     const auto pieces = MainForm::FramePieces({1040, 796});  // 15600 x 11940 twips
-    EXPECT_EQ(pieces[1].target, QRect(8, 0, 1024, 20));        // top edge: at 120, 15360 wide
-    EXPECT_EQ(pieces[3].target, QRect(0, 20, 8, 768));         // sides: at 300, 11520 high
+    EXPECT_EQ(pieces[1].target, QRect(8, 0, 1024, 20));      // top edge: at 120, 15360 wide
+    EXPECT_EQ(pieces[3].target, QRect(0, 20, 8, 768));       // sides: at 300, 11520 high
     EXPECT_EQ(pieces[4].target, QRect(1032, 20, 8, 768));
     EXPECT_EQ(pieces[7].target, QRect(1032, 788, 8, 8));
     Table framed;

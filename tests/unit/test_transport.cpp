@@ -44,7 +44,10 @@ TEST(GbkCodec, AgreesWithIconvAndReplacesWhatGbkLacks) {
     EXPECT_FALSE(gbk::IsSingleByte(QChar(0x4E2D)));
     EXPECT_TRUE(gbk::IsSingleByte(QChar('z')));
     // A bad sequence does not stop decoding.
-    EXPECT_EQ(gbk::Decode(std::string("\xFF" "A", 2)), QString(QChar(0xFFFD)) + "A");
+    EXPECT_EQ(gbk::Decode(std::string("\xFF"
+                                      "A",
+                                      2)),
+              QString(QChar(0xFFFD)) + "A");
 }
 
 TEST(FrameText, ThreeInboundKinds) {
@@ -92,7 +95,7 @@ TEST(SendRing, ChatTextIsCutAndTheRestZeroed) {
     PacketFrame out;
     ASSERT_TRUE(t.TakeOutboundFrame(out));
     EXPECT_EQ(out[16], 0xD6);
-    EXPECT_EQ(out[17], 0xD0);  // lead byte first
+    EXPECT_EQ(out[17], 0xD0);                                     // lead byte first
     for (int i = 116; i < 166; ++i) EXPECT_EQ(out[i], 'a') << i;  // 50 ASCII of the 100 kept
     for (int i = 166; i < kFrameSize; ++i) ASSERT_EQ(out[i], 0) << i;
 

@@ -84,15 +84,17 @@ TEST(RelayProtocol, MessagesSurviveAnyChunking) {
 
 TEST(RelayProtocol, ABrokenStreamStaysBroken) {
     const QByteArray bad[] = {
-        QByteArray("\0\0\0\0", 4),                            // empty message
-        QByteArray("\x7f\xff\xff\xff", 4),                    // far too long
-        QByteArray("\0\0\0\2\x04\x09", 6),                    // close of slot 9
-        QByteArray("\0\0\0\1\x63", 5),                        // unknown type
-        QByteArray("\0\0\0\1\x01", 5),                        // login without a name
-        QByteArray("\0\0\0\2\x03\x01", 6),                    // request without a name
-        QByteArray("\0\0\0\4\x05\x01\x07x", 8),               // unknown kind
+        QByteArray("\0\0\0\0", 4),                                      // empty message
+        QByteArray("\x7f\xff\xff\xff", 4),                              // far too long
+        QByteArray("\0\0\0\2\x04\x09", 6),                              // close of slot 9
+        QByteArray("\0\0\0\1\x63", 5),                                  // unknown type
+        QByteArray("\0\0\0\1\x01", 5),                                  // login without a name
+        QByteArray("\0\0\0\2\x03\x01", 6),                              // request without a name
+        QByteArray("\0\0\0\4\x05\x01\x07x", 8),                         // unknown kind
         QByteArray("\0\0\0\x14\x05\x01\x00", 7) + QByteArray(17, '9'),  // a format of 17 bytes
-        QByteArray("\0\0\0\4\x01" "a\nb", 8),                  // a name with a line break
+        QByteArray("\0\0\0\4\x01"
+                   "a\nb",
+                   8),  // a name with a line break
     };
     for (const QByteArray& b : bad) {
         relay::Reader r;
@@ -309,10 +311,15 @@ TEST(VideoDisplay, ShowsBitmapsOnly) {
     EXPECT_EQ(d.Picture().size(), QSize(16, 12));
     QByteArray huge = Frame(0, 4, 4);
     // Width and height in the header claim 60000 × 60000 pixels.
-    huge[18] = '\x60'; huge[19] = '\xea'; huge[20] = 0; huge[21] = 0;
-    huge[22] = '\x60'; huge[23] = '\xea'; huge[24] = 0; huge[25] = 0;
-    for (const QByteArray& bad : {QByteArray(), QByteArray("GIF89a........................"), huge,
-                                  Frame(0).left(40)})
+    huge[18] = '\x60';
+    huge[19] = '\xea';
+    huge[20] = 0;
+    huge[21] = 0;
+    huge[22] = '\x60';
+    huge[23] = '\xea';
+    huge[24] = 0;
+    huge[25] = 0;
+    for (const QByteArray& bad : {QByteArray(), QByteArray("GIF89a........................"), huge, Frame(0).left(40)})
         EXPECT_FALSE(d.ShowFrame(bad));
     EXPECT_EQ(d.Picture().pixelColor(0, 0), QColor(0xabcdef));
 }
@@ -600,7 +607,12 @@ TEST(RelayPeerTransport, LogsInWithTheKeyAndALinkThatFallsBehindKeepsOnlyTheNewe
     ann.LoginKey = "0123456789abcdef";
     ann.SetSlotCount(3);
     ann.Login("ann");
-    ASSERT_TRUE(WaitFor([&] { relayStandIn.Read(); return !relayStandIn.got.empty(); }, 5));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            relayStandIn.Read();
+            return !relayStandIn.got.empty();
+        },
+        5));
     EXPECT_EQ(relayStandIn.got[0].type, relay::kLogin);
     EXPECT_EQ(relayStandIn.got[0].account, "ann");
     EXPECT_EQ(relayStandIn.got[0].key, QByteArray("0123456789abcdef"));
@@ -621,10 +633,12 @@ TEST(RelayPeerTransport, LogsInWithTheKeyAndALinkThatFallsBehindKeepsOnlyTheNewe
     // Reading again, the relay gets what was on its way and then the newest frame, not a backlog.
     relayStandIn.got.clear();
     const QByteArray newest = reference.Encode(camera.Frame(299));
-    ASSERT_TRUE(WaitFor([&] {
-        relayStandIn.Read();
-        return !relayStandIn.got.empty() && relayStandIn.got.back().bytes == newest;
-    }, 5));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            relayStandIn.Read();
+            return !relayStandIn.got.empty() && relayStandIn.got.back().bytes == newest;
+        },
+        5));
     // What was on its way is what the kernels held (tens of kilobytes on loopback), not the 300.
     const auto frames = std::count_if(relayStandIn.got.begin(), relayStandIn.got.end(),
                                       [](const relay::Message& m) { return m.type == relay::kSend; });
@@ -644,7 +658,12 @@ TEST(RelayPeerTransport, ARefusedKeyIsNotTriedAgainUntilTheNextLogin) {
     std::vector<int> states;
     ann.onRelayStateChanged = [&](int s) { states.push_back(s); };
     ann.Login("ann");
-    ASSERT_TRUE(WaitFor([&] { relayStandIn.Read(); return !relayStandIn.got.empty(); }, 5));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            relayStandIn.Read();
+            return !relayStandIn.got.empty();
+        },
+        5));
     relayStandIn.SayState(relay::kRelayRefused);
     relayStandIn.link->disconnectFromHost();
     ASSERT_TRUE(WaitFor([&] { return ann.Refused(); }, 5));

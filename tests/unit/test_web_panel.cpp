@@ -53,7 +53,9 @@ struct NewsTable : ClientHarness {
     }
     WebPanel& web() { return *client->form().WebBrowser1; }
     // Lets the real event loop run until the panel has an answer.
-    bool Settle(int before) { return WaitFor([&] { return answers > before; }, 10); }
+    bool Settle(int before) {
+        return WaitFor([&] { return answers > before; }, 10);
+    }
     int answers = 0;
     void Count() {
         QObject::connect(&web(), &WebPanel::documentComplete, [this] { ++answers; });
@@ -65,8 +67,9 @@ struct NewsTable : ClientHarness {
 
 TEST(WebPanel, ThePageFromTheLoginReplyShowsOverTheBird) {
     PageServer pages;
-    pages.Answer(200, "text/html; charset=gb2312",
-                 QByteArray::fromStdString(gbk::Encode(QString::fromUtf8("<p>今日新闻</p><img src=\"file:///dev/zero\">"))));
+    pages.Answer(
+        200, "text/html; charset=gb2312",
+        QByteArray::fromStdString(gbk::Encode(QString::fromUtf8("<p>今日新闻</p><img src=\"file:///dev/zero\">"))));
     NewsTable h;
     h.Count();
     h.LoginReply(pages.Url());
@@ -74,7 +77,8 @@ TEST(WebPanel, ThePageFromTheLoginReplyShowsOverTheBird) {
     EXPECT_TRUE(h.web().isVisibleTo(h.client->form().Pic1));
     ASSERT_TRUE(h.Settle(0));
     // The image stands as an empty placeholder: no local file was read for it.
-    EXPECT_EQ(h.web().toPlainText().trimmed(), QString::fromUtf8("今日新闻") + QChar(QChar::ObjectReplacementCharacter));
+    EXPECT_EQ(h.web().toPlainText().trimmed(),
+              QString::fromUtf8("今日新闻") + QChar(QChar::ObjectReplacementCharacter));
     EXPECT_EQ(h.web().pos(), h.client->form().Bird->pos() + QPoint(2, 2));
     EXPECT_FALSE(h.client->news().WebFailed);
     // A reply without an address leaves the panel as it was.

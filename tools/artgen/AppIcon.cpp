@@ -35,8 +35,8 @@ QImage AppIcon(QSize size) {
 
     // The chip, in the colours of the client's window icon.
     const QRectF chip(132, 140, 108, 108);
-    GlossyDisc(p, chip, DiscColors{QColor(0x80, 0x50, 0x10), QColor(0xFF, 0xE0, 0x80), QColor(0xD0, 0x90, 0x20), Qt::white},
-               8);
+    GlossyDisc(p, chip,
+               DiscColors{QColor(0x80, 0x50, 0x10), QColor(0xFF, 0xE0, 0x80), QColor(0xD0, 0x90, 0x20), Qt::white}, 8);
     p.setPen(QPen(QColor(0xFF, 0xF4, 0xD0, 200), 3, Qt::DashLine));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(chip.adjusted(15, 15, -15, -15));

@@ -31,20 +31,20 @@ QImage ActionButton(const QString& label, ButtonState state, QSize size) {
     DiscColors c;
     QColor ink = Qt::white, outline;
     switch (state) {
-    case ButtonState::Normal:
-        c = {kGold, QColor(0x4A, 0x9A, 0xF0), QColor(0x0C, 0x3A, 0x88), Qt::white};
-        outline = QColor(0x06, 0x22, 0x58);
-        break;
-    case ButtonState::Hover:
-        c = {QColor(0xFF, 0xD0, 0x50), QColor(0xFF, 0x60, 0x50), QColor(0xA0, 0x0C, 0x0C), Qt::white};
-        ink = QColor(0xFF, 0xF6, 0xC0);
-        outline = QColor(0x60, 0x04, 0x04);
-        break;
-    case ButtonState::Disabled:
-        c = {QColor(0xA6, 0xA6, 0xA6), QColor(0xCC, 0xCC, 0xCC), QColor(0x80, 0x80, 0x80), Qt::white};
-        ink = QColor(0xF0, 0xF0, 0xF0);
-        outline = QColor(0x68, 0x68, 0x68);
-        break;
+        case ButtonState::Normal:
+            c = {kGold, QColor(0x4A, 0x9A, 0xF0), QColor(0x0C, 0x3A, 0x88), Qt::white};
+            outline = QColor(0x06, 0x22, 0x58);
+            break;
+        case ButtonState::Hover:
+            c = {QColor(0xFF, 0xD0, 0x50), QColor(0xFF, 0x60, 0x50), QColor(0xA0, 0x0C, 0x0C), Qt::white};
+            ink = QColor(0xFF, 0xF6, 0xC0);
+            outline = QColor(0x60, 0x04, 0x04);
+            break;
+        case ButtonState::Disabled:
+            c = {QColor(0xA6, 0xA6, 0xA6), QColor(0xCC, 0xCC, 0xCC), QColor(0x80, 0x80, 0x80), Qt::white};
+            ink = QColor(0xF0, 0xF0, 0xF0);
+            outline = QColor(0x68, 0x68, 0x68);
+            break;
     }
     const qreal rim = qMax<qreal>(2, size.width() * 0.07);
     GlossyDisc(p, r, c, rim);
@@ -58,9 +58,9 @@ QImage ToolbarButton(const QString& label, bool hover, QSize size) {
     QPainter p;
     Begin(p, image);
     const QRectF r(0.5, 0.5, size.width() - 1, size.height() - 1);
-    const DiscColors c = hover
-        ? DiscColors{QColor(0xA0, 0x4A, 0x0C), QColor(0xFF, 0xF2, 0xB8), QColor(0xF0, 0xA8, 0x30), Qt::white}
-        : DiscColors{QColor(0x6A, 0x3A, 0x10), QColor(0xF2, 0xCC, 0x74), QColor(0xBE, 0x7C, 0x22), Qt::white};
+    const DiscColors c =
+        hover ? DiscColors{QColor(0xA0, 0x4A, 0x0C), QColor(0xFF, 0xF2, 0xB8), QColor(0xF0, 0xA8, 0x30), Qt::white}
+              : DiscColors{QColor(0x6A, 0x3A, 0x10), QColor(0xF2, 0xCC, 0x74), QColor(0xBE, 0x7C, 0x22), Qt::white};
     GlossyPanel(p, r, size.height() * 0.25, c, 1.4);
     const QColor ink = hover ? QColor(0xB0, 0x10, 0x10) : QColor(0x48, 0x24, 0x04);
     const QColor halo = hover ? QColor(255, 255, 255, 200) : QColor(255, 240, 200, 150);
@@ -73,9 +73,9 @@ QImage DialogButton(const QString& label, bool hover, QSize size) {
     QPainter p;
     Begin(p, image);
     const QRectF r(0.5, 0.5, size.width() - 1, size.height() - 1);
-    const DiscColors c = hover
-        ? DiscColors{QColor(0x16, 0x48, 0x90), QColor(0xA4, 0xD0, 0xFF), QColor(0x3A, 0x7E, 0xE0), Qt::white}
-        : DiscColors{QColor(0x10, 0x36, 0x70), QColor(0x70, 0xAA, 0xF0), QColor(0x1C, 0x5A, 0xB4), Qt::white};
+    const DiscColors c =
+        hover ? DiscColors{QColor(0x16, 0x48, 0x90), QColor(0xA4, 0xD0, 0xFF), QColor(0x3A, 0x7E, 0xE0), Qt::white}
+              : DiscColors{QColor(0x10, 0x36, 0x70), QColor(0x70, 0xAA, 0xF0), QColor(0x1C, 0x5A, 0xB4), Qt::white};
     GlossyPanel(p, r, 6, c, 1.4);
     OutlinedText(p, r, label, Cjk(size.height() * 0.5), hover ? QColor(0xFF, 0xF4, 0xA0) : Qt::white,
                  QColor(0x0A, 0x28, 0x5A), 2.2);
@@ -92,10 +92,10 @@ QImage OptionPicture(int which, QSize size) {
     const QString label = QString::fromUtf8(kLabels[which]);
     DiscColors c;
     switch (which) {
-    case 0: c = {QColor(0x60, 0x60, 0x60), QColor(0xD8, 0xD8, 0xD8), QColor(0x94, 0x94, 0x94), Qt::white}; break;
-    case 1: c = {QColor(0x1C, 0x60, 0x24), QColor(0x7C, 0xD8, 0x6C), QColor(0x26, 0x92, 0x34), Qt::white}; break;
-    case 2: c = {QColor(0x0E, 0x2C, 0x60), QColor(0x4C, 0x86, 0xD6), QColor(0x16, 0x3E, 0x86), Qt::white}; break;
-    default: c = {QColor(0x0C, 0x40, 0x1E), QColor(0x46, 0xA8, 0x5A), QColor(0x12, 0x5C, 0x2C), Qt::white}; break;
+        case 0: c = {QColor(0x60, 0x60, 0x60), QColor(0xD8, 0xD8, 0xD8), QColor(0x94, 0x94, 0x94), Qt::white}; break;
+        case 1: c = {QColor(0x1C, 0x60, 0x24), QColor(0x7C, 0xD8, 0x6C), QColor(0x26, 0x92, 0x34), Qt::white}; break;
+        case 2: c = {QColor(0x0E, 0x2C, 0x60), QColor(0x4C, 0x86, 0xD6), QColor(0x16, 0x3E, 0x86), Qt::white}; break;
+        default: c = {QColor(0x0C, 0x40, 0x1E), QColor(0x46, 0xA8, 0x5A), QColor(0x12, 0x5C, 0x2C), Qt::white}; break;
     }
     GlossyPanel(p, r, radius, c, 1.4);
     const qreal knobD = r.height() - 5;
@@ -202,9 +202,9 @@ QImage CompareEmblem(bool red, QSize size) {
     QPainter p;
     Begin(p, image);
     const QRectF r(0.5, 0.5, size.width() - 1.5, size.height() - 1.5);
-    const DiscColors c = red
-        ? DiscColors{QColor(0xFF, 0xE0, 0x90), QColor(0xFF, 0x6A, 0x50), QColor(0xB0, 0x10, 0x10), Qt::white}
-        : DiscColors{QColor(0xE8, 0xFF, 0xF8), QColor(0x48, 0xD8, 0xC8), QColor(0x08, 0x78, 0x74), Qt::white};
+    const DiscColors c =
+        red ? DiscColors{QColor(0xFF, 0xE0, 0x90), QColor(0xFF, 0x6A, 0x50), QColor(0xB0, 0x10, 0x10), Qt::white}
+            : DiscColors{QColor(0xE8, 0xFF, 0xF8), QColor(0x48, 0xD8, 0xC8), QColor(0x08, 0x78, 0x74), Qt::white};
     GlossyDisc(p, r, c, qMax<qreal>(2, size.width() * 0.07));
     // Two crossed sabres behind the label.
     p.save();
@@ -275,20 +275,20 @@ QImage SpeechBubble(const QString& text, const QColor& ink, int variant, QSize s
     QRectF body;
     QPolygonF spike;
     switch (variant) {
-    case 1:  // tail up-left
-        body = QRectF(2, tail + 1, w - 4, h - tail - 4);
-        spike << QPointF(w * 0.18, body.top() + 8) << QPointF(10, 2) << QPointF(w * 0.36, body.top() + 4);
-        break;
-    case 2:  // the right player's: it sits at the table's right edge, so the bubble keeps to
-             // the picture's left half (what the compact table still shows), tail down-left
-        body = QRectF(2, 6, w * 0.5, h * 0.6);
-        spike << QPointF(body.left() + body.width() * 0.22, body.bottom() - 6) << QPointF(4, h * 0.86)
-              << QPointF(body.left() + body.width() * 0.46, body.bottom() - 2);
-        break;
-    default:  // tail down-left
-        body = QRectF(2, 2, w - 4, h - tail - 4);
-        spike << QPointF(w * 0.18, body.bottom() - 8) << QPointF(8, h - 2) << QPointF(w * 0.38, body.bottom() - 4);
-        break;
+        case 1:  // tail up-left
+            body = QRectF(2, tail + 1, w - 4, h - tail - 4);
+            spike << QPointF(w * 0.18, body.top() + 8) << QPointF(10, 2) << QPointF(w * 0.36, body.top() + 4);
+            break;
+        case 2:  // the right player's: it sits at the table's right edge, so the bubble keeps to
+                 // the picture's left half (what the compact table still shows), tail down-left
+            body = QRectF(2, 6, w * 0.5, h * 0.6);
+            spike << QPointF(body.left() + body.width() * 0.22, body.bottom() - 6) << QPointF(4, h * 0.86)
+                  << QPointF(body.left() + body.width() * 0.46, body.bottom() - 2);
+            break;
+        default:  // tail down-left
+            body = QRectF(2, 2, w - 4, h - tail - 4);
+            spike << QPointF(w * 0.18, body.bottom() - 8) << QPointF(8, h - 2) << QPointF(w * 0.38, body.bottom() - 4);
+            break;
     }
     QPainterPath shape;
     shape.addEllipse(body);
@@ -314,8 +314,7 @@ QImage ToolIconPicture(ToolIcon icon, bool hover, QSize size) {
     QPainter p;
     Begin(p, image);
     const qreal w = size.width(), h = size.height();
-    const bool title = icon == ToolIcon::TitleClose || icon == ToolIcon::TitleLarger ||
-                       icon == ToolIcon::TitleSmaller;
+    const bool title = icon == ToolIcon::TitleClose || icon == ToolIcon::TitleLarger || icon == ToolIcon::TitleSmaller;
     if (title || hover) {
         // Title icons sit on a small wooden key; hover lights any icon's key.
         const QRectF key(0.5, 0.5, w - 1, h - 1);
@@ -330,65 +329,65 @@ QImage ToolIconPicture(ToolIcon icon, bool hover, QSize size) {
     p.setBrush(Qt::NoBrush);
     const QPointF c(w / 2, h / 2);
     switch (icon) {
-    case ToolIcon::Album:
-        p.drawRect(QRectF(2.5, 2.5, w - 5, h - 5));
-        p.setPen(Qt::NoPen);
-        p.setBrush(glyph);
-        p.drawPolygon(QPolygonF{{3.5, h - 3.5}, {7, h * 0.45}, {9.5, h - 5}, {11, h * 0.6}, {w - 3.5, h - 3.5}});
-        p.drawEllipse(QPointF(w - 5, 5), 1.3, 1.3);
-        break;
-    case ToolIcon::Zoom:
-        p.drawEllipse(QPointF(6.5, 6), 4, 4);
-        p.setPen(QPen(glyph, 2.2, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(9.6, 9.2), QPointF(13.5, 12.5));
-        p.setPen(QPen(glyph, 1.1));
-        p.drawLine(QPointF(4.5, 6), QPointF(8.5, 6));
-        p.drawLine(QPointF(6.5, 4), QPointF(6.5, 8));
-        break;
-    case ToolIcon::Snapshot:
-        p.setPen(Qt::NoPen);
-        p.setBrush(glyph);
-        p.drawRoundedRect(QRectF(1.5, 3.5, w - 3, h - 5), 1.5, 1.5);
-        p.drawRect(QRectF(5, 2, 5, 2));
-        p.setBrush(hover ? QColor(0x5A, 0x34, 0x10) : QColor(0x30, 0x30, 0x30));
-        p.drawEllipse(QPointF(c.x(), c.y() + 1), 3.2, 3.2);
-        p.setBrush(glyph);
-        p.drawEllipse(QPointF(c.x(), c.y() + 1), 1.5, 1.5);
-        break;
-    case ToolIcon::Music:
-        p.setPen(Qt::NoPen);
-        p.setBrush(glyph);
-        p.drawEllipse(QPointF(4.5, h - 3.5), 2.4, 1.9);
-        p.drawEllipse(QPointF(11.5, h - 4.5), 2.4, 1.9);
-        p.setPen(pen);
-        p.drawLine(QPointF(6.6, h - 3.5), QPointF(6.6, 2.5));
-        p.drawLine(QPointF(13.6, h - 4.5), QPointF(13.6, 1.5));
-        p.setPen(QPen(glyph, 2.2));
-        p.drawLine(QPointF(6.6, 2.8), QPointF(13.6, 1.8));
-        break;
-    case ToolIcon::Close:
-    case ToolIcon::TitleClose:
-        p.setPen(QPen(glyph, 1.8, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(c.x() - 3.5, c.y() - 3.5), QPointF(c.x() + 3.5, c.y() + 3.5));
-        p.drawLine(QPointF(c.x() + 3.5, c.y() - 3.5), QPointF(c.x() - 3.5, c.y() + 3.5));
-        break;
-    case ToolIcon::TitleLarger:
-        p.setPen(QPen(glyph, 1.2));
-        p.drawRect(QRectF(c.x() - 4, c.y() - 3.5, 8, 7));
-        p.setPen(QPen(glyph, 1.8));
-        p.drawLine(QPointF(c.x() - 4, c.y() - 3.5), QPointF(c.x() + 4, c.y() - 3.5));
-        break;
-    case ToolIcon::TitleSmaller:
-        p.setPen(QPen(glyph, 1.8, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(c.x() - 4, c.y() + 3), QPointF(c.x() + 4, c.y() + 3));
-        break;
-    case ToolIcon::ShowVideo:
-        p.drawRoundedRect(QRectF(1.5, 1.5, w - 3, h - 4.5), 1.5, 1.5);
-        p.drawLine(QPointF(5, h - 1), QPointF(w - 5, h - 1));
-        p.setPen(Qt::NoPen);
-        p.setBrush(glyph);
-        p.drawPolygon(QPolygonF{{c.x() - 2, c.y() - 3.5}, {c.x() + 3, c.y() - 1}, {c.x() - 2, c.y() + 1.5}});
-        break;
+        case ToolIcon::Album:
+            p.drawRect(QRectF(2.5, 2.5, w - 5, h - 5));
+            p.setPen(Qt::NoPen);
+            p.setBrush(glyph);
+            p.drawPolygon(QPolygonF{{3.5, h - 3.5}, {7, h * 0.45}, {9.5, h - 5}, {11, h * 0.6}, {w - 3.5, h - 3.5}});
+            p.drawEllipse(QPointF(w - 5, 5), 1.3, 1.3);
+            break;
+        case ToolIcon::Zoom:
+            p.drawEllipse(QPointF(6.5, 6), 4, 4);
+            p.setPen(QPen(glyph, 2.2, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(9.6, 9.2), QPointF(13.5, 12.5));
+            p.setPen(QPen(glyph, 1.1));
+            p.drawLine(QPointF(4.5, 6), QPointF(8.5, 6));
+            p.drawLine(QPointF(6.5, 4), QPointF(6.5, 8));
+            break;
+        case ToolIcon::Snapshot:
+            p.setPen(Qt::NoPen);
+            p.setBrush(glyph);
+            p.drawRoundedRect(QRectF(1.5, 3.5, w - 3, h - 5), 1.5, 1.5);
+            p.drawRect(QRectF(5, 2, 5, 2));
+            p.setBrush(hover ? QColor(0x5A, 0x34, 0x10) : QColor(0x30, 0x30, 0x30));
+            p.drawEllipse(QPointF(c.x(), c.y() + 1), 3.2, 3.2);
+            p.setBrush(glyph);
+            p.drawEllipse(QPointF(c.x(), c.y() + 1), 1.5, 1.5);
+            break;
+        case ToolIcon::Music:
+            p.setPen(Qt::NoPen);
+            p.setBrush(glyph);
+            p.drawEllipse(QPointF(4.5, h - 3.5), 2.4, 1.9);
+            p.drawEllipse(QPointF(11.5, h - 4.5), 2.4, 1.9);
+            p.setPen(pen);
+            p.drawLine(QPointF(6.6, h - 3.5), QPointF(6.6, 2.5));
+            p.drawLine(QPointF(13.6, h - 4.5), QPointF(13.6, 1.5));
+            p.setPen(QPen(glyph, 2.2));
+            p.drawLine(QPointF(6.6, 2.8), QPointF(13.6, 1.8));
+            break;
+        case ToolIcon::Close:
+        case ToolIcon::TitleClose:
+            p.setPen(QPen(glyph, 1.8, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(c.x() - 3.5, c.y() - 3.5), QPointF(c.x() + 3.5, c.y() + 3.5));
+            p.drawLine(QPointF(c.x() + 3.5, c.y() - 3.5), QPointF(c.x() - 3.5, c.y() + 3.5));
+            break;
+        case ToolIcon::TitleLarger:
+            p.setPen(QPen(glyph, 1.2));
+            p.drawRect(QRectF(c.x() - 4, c.y() - 3.5, 8, 7));
+            p.setPen(QPen(glyph, 1.8));
+            p.drawLine(QPointF(c.x() - 4, c.y() - 3.5), QPointF(c.x() + 4, c.y() - 3.5));
+            break;
+        case ToolIcon::TitleSmaller:
+            p.setPen(QPen(glyph, 1.8, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(c.x() - 4, c.y() + 3), QPointF(c.x() + 4, c.y() + 3));
+            break;
+        case ToolIcon::ShowVideo:
+            p.drawRoundedRect(QRectF(1.5, 1.5, w - 3, h - 4.5), 1.5, 1.5);
+            p.drawLine(QPointF(5, h - 1), QPointF(w - 5, h - 1));
+            p.setPen(Qt::NoPen);
+            p.setBrush(glyph);
+            p.drawPolygon(QPolygonF{{c.x() - 2, c.y() - 3.5}, {c.x() + 3, c.y() - 1}, {c.x() - 2, c.y() + 1.5}});
+            break;
     }
     return image;
 }

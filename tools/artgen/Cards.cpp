@@ -16,12 +16,12 @@ const QColor kInk(0x20, 0x18, 0x14);
 
 QString RankText(int rank) {
     switch (rank) {
-    case 11: return QStringLiteral("J");
-    case 12: return QStringLiteral("Q");
-    case 13: return QStringLiteral("K");
-    case 14: return QStringLiteral("A");
-    case 15: return QStringLiteral("2");
-    default: return QString::number(rank);
+        case 11: return QStringLiteral("J");
+        case 12: return QStringLiteral("Q");
+        case 13: return QStringLiteral("K");
+        case 14: return QStringLiteral("A");
+        case 15: return QStringLiteral("2");
+        default: return QString::number(rank);
     }
 }
 
@@ -70,16 +70,15 @@ struct Spot {
 QVector<Spot> Spots(int n) {
     const qreal t = 1.0 / 3, s = 1.0 / 6;
     switch (n) {
-    case 2: return {{1, 0}, {1, 1}};
-    case 3: return {{1, 0}, {1, 0.5}, {1, 1}};
-    case 4: return {{0, 0}, {2, 0}, {0, 1}, {2, 1}};
-    case 5: return {{0, 0}, {2, 0}, {1, 0.5}, {0, 1}, {2, 1}};
-    case 6: return {{0, 0}, {2, 0}, {0, 0.5}, {2, 0.5}, {0, 1}, {2, 1}};
-    case 7: return {{0, 0}, {2, 0}, {1, 0.25}, {0, 0.5}, {2, 0.5}, {0, 1}, {2, 1}};
-    case 8: return {{0, 0}, {2, 0}, {1, 0.25}, {0, 0.5}, {2, 0.5}, {1, 0.75}, {0, 1}, {2, 1}};
-    case 9: return {{0, 0}, {2, 0}, {0, t}, {2, t}, {1, 0.5}, {0, 2 * t}, {2, 2 * t}, {0, 1}, {2, 1}};
-    default:
-        return {{0, 0}, {2, 0}, {1, s}, {0, t}, {2, t}, {0, 2 * t}, {2, 2 * t}, {1, 5 * s}, {0, 1}, {2, 1}};
+        case 2: return {{1, 0}, {1, 1}};
+        case 3: return {{1, 0}, {1, 0.5}, {1, 1}};
+        case 4: return {{0, 0}, {2, 0}, {0, 1}, {2, 1}};
+        case 5: return {{0, 0}, {2, 0}, {1, 0.5}, {0, 1}, {2, 1}};
+        case 6: return {{0, 0}, {2, 0}, {0, 0.5}, {2, 0.5}, {0, 1}, {2, 1}};
+        case 7: return {{0, 0}, {2, 0}, {1, 0.25}, {0, 0.5}, {2, 0.5}, {0, 1}, {2, 1}};
+        case 8: return {{0, 0}, {2, 0}, {1, 0.25}, {0, 0.5}, {2, 0.5}, {1, 0.75}, {0, 1}, {2, 1}};
+        case 9: return {{0, 0}, {2, 0}, {0, t}, {2, t}, {1, 0.5}, {0, 2 * t}, {2, 2 * t}, {0, 1}, {2, 1}};
+        default: return {{0, 0}, {2, 0}, {1, s}, {0, t}, {2, t}, {0, 2 * t}, {2, 2 * t}, {1, 5 * s}, {0, 1}, {2, 1}};
     }
 }
 
@@ -121,10 +120,10 @@ struct CourtColors {
 };
 CourtColors CourtColorsFor(int suit) {
     switch (suit) {
-    case 0: return {QColor(0xC6, 0x28, 0x28), QColor(0x1E, 0x4F, 0xA0)};
-    case 1: return {QColor(0x1E, 0x4F, 0xA0), QColor(0x2E, 0x7D, 0x32)};
-    case 2: return {QColor(0xB7, 0x1C, 0x1C), QColor(0x2E, 0x7D, 0x32)};
-    default: return {QColor(0x26, 0x3C, 0x8C), QColor(0xC6, 0x28, 0x28)};
+        case 0: return {QColor(0xC6, 0x28, 0x28), QColor(0x1E, 0x4F, 0xA0)};
+        case 1: return {QColor(0x1E, 0x4F, 0xA0), QColor(0x2E, 0x7D, 0x32)};
+        case 2: return {QColor(0xB7, 0x1C, 0x1C), QColor(0x2E, 0x7D, 0x32)};
+        default: return {QColor(0x26, 0x3C, 0x8C), QColor(0xC6, 0x28, 0x28)};
     }
 }
 
@@ -284,8 +283,8 @@ void CourtFigure(QPainter& p, int suit, int rank) {
         // The halves meet on a diagonal through the centre, as on printed court cards.
         p.setClipPath([&] {
             QPainterPath half;
-            half.addPolygon(QPolygonF{frame.topLeft(), frame.topRight(), QPointF(frame.right(), 56),
-                                      QPointF(frame.left(), 66)});
+            half.addPolygon(
+                QPolygonF{frame.topLeft(), frame.topRight(), QPointF(frame.right(), 56), QPointF(frame.left(), 66)});
             half.closeSubpath();
             return half;
         }());
@@ -405,8 +404,7 @@ QImage Joker(bool red, QSize size) {
         QPainterPath pt;
         const qreal bx = 36 + i * 7.3;
         pt.moveTo(bx, 57);
-        pt.quadTo((bx + tips[i].x()) / 2 - (i == 1 ? 0 : (i == 0 ? 2 : -2)), tips[i].y() + 4,
-                  tips[i].x(), tips[i].y());
+        pt.quadTo((bx + tips[i].x()) / 2 - (i == 1 ? 0 : (i == 0 ? 2 : -2)), tips[i].y() + 4, tips[i].x(), tips[i].y());
         pt.quadTo((bx + 7.3 + tips[i].x()) / 2, tips[i].y() + 8, bx + 8.3, 57);
         pt.closeSubpath();
         p.setBrush(fills[i]);

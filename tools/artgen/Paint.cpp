@@ -20,8 +20,7 @@ QImage Canvas(QSize size, QColor fill) {
 
 void Begin(QPainter& p, QImage& image) {
     p.begin(&image);
-    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                     QPainter::SmoothPixmapTransform);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
 }
 
 QFont Cjk(qreal pixelSize, bool bold) {
@@ -57,8 +56,8 @@ QPainterPath TextPath(const QString& text, const QFont& font, const QRectF& box)
     return path;
 }
 
-void OutlinedText(QPainter& p, const QRectF& box, const QString& text, const QFont& font,
-                  const QBrush& fill, const QColor& outline, qreal outlineWidth) {
+void OutlinedText(QPainter& p, const QRectF& box, const QString& text, const QFont& font, const QBrush& fill,
+                  const QColor& outline, qreal outlineWidth) {
     const QPainterPath path = TextPath(text, font, box);
     p.save();
     if (outlineWidth > 0) {
@@ -79,50 +78,50 @@ QPainterPath UnitSuit(int suit) {
     QPainterPath p;
     p.setFillRule(Qt::WindingFill);
     switch (suit) {
-    case 0:  // diamond, sides slightly drawn in
-        p.moveTo(0, -1);
-        p.quadTo(0.28, -0.42, 0.74, 0);
-        p.quadTo(0.28, 0.42, 0, 1);
-        p.quadTo(-0.28, 0.42, -0.74, 0);
-        p.quadTo(-0.28, -0.42, 0, -1);
-        break;
-    case 2:  // heart
-        p.moveTo(0, 0.95);
-        p.cubicTo(-0.32, 0.6, -1.0, 0.2, -1.0, -0.38);
-        p.cubicTo(-1.0, -0.78, -0.72, -0.98, -0.48, -0.98);
-        p.cubicTo(-0.22, -0.98, -0.04, -0.8, 0, -0.56);
-        p.cubicTo(0.04, -0.8, 0.22, -0.98, 0.48, -0.98);
-        p.cubicTo(0.72, -0.98, 1.0, -0.78, 1.0, -0.38);
-        p.cubicTo(1.0, 0.2, 0.32, 0.6, 0, 0.95);
-        break;
-    case 3:  // spade: an upturned heart on a flared stem
-        p.moveTo(0, -1);
-        p.cubicTo(-0.34, -0.6, -1.0, -0.28, -1.0, 0.2);
-        p.cubicTo(-1.0, 0.54, -0.74, 0.7, -0.5, 0.7);
-        p.cubicTo(-0.3, 0.7, -0.13, 0.6, -0.07, 0.46);
-        p.cubicTo(-0.09, 0.72, -0.2, 0.9, -0.42, 1.0);
-        p.lineTo(0.42, 1.0);
-        p.cubicTo(0.2, 0.9, 0.09, 0.72, 0.07, 0.46);
-        p.cubicTo(0.13, 0.6, 0.3, 0.7, 0.5, 0.7);
-        p.cubicTo(0.74, 0.7, 1.0, 0.54, 1.0, 0.2);
-        p.cubicTo(1.0, -0.28, 0.34, -0.6, 0, -1);
-        break;
-    default: {  // club: three lobes on a flared stem
-        QPainterPath lobes;
-        lobes.setFillRule(Qt::WindingFill);
-        lobes.addEllipse(QPointF(0, -0.5), 0.46, 0.46);
-        lobes.addEllipse(QPointF(-0.52, 0.16), 0.46, 0.46);
-        lobes.addEllipse(QPointF(0.52, 0.16), 0.46, 0.46);
-        lobes.addEllipse(QPointF(0, 0.02), 0.3, 0.3);
-        QPainterPath stem;
-        stem.moveTo(-0.08, 0.1);
-        stem.lineTo(0.08, 0.1);
-        stem.cubicTo(0.1, 0.6, 0.2, 0.88, 0.42, 1.0);
-        stem.lineTo(-0.42, 1.0);
-        stem.cubicTo(-0.2, 0.88, -0.1, 0.6, -0.08, 0.1);
-        p = lobes.united(stem);
-        break;
-    }
+        case 0:  // diamond, sides slightly drawn in
+            p.moveTo(0, -1);
+            p.quadTo(0.28, -0.42, 0.74, 0);
+            p.quadTo(0.28, 0.42, 0, 1);
+            p.quadTo(-0.28, 0.42, -0.74, 0);
+            p.quadTo(-0.28, -0.42, 0, -1);
+            break;
+        case 2:  // heart
+            p.moveTo(0, 0.95);
+            p.cubicTo(-0.32, 0.6, -1.0, 0.2, -1.0, -0.38);
+            p.cubicTo(-1.0, -0.78, -0.72, -0.98, -0.48, -0.98);
+            p.cubicTo(-0.22, -0.98, -0.04, -0.8, 0, -0.56);
+            p.cubicTo(0.04, -0.8, 0.22, -0.98, 0.48, -0.98);
+            p.cubicTo(0.72, -0.98, 1.0, -0.78, 1.0, -0.38);
+            p.cubicTo(1.0, 0.2, 0.32, 0.6, 0, 0.95);
+            break;
+        case 3:  // spade: an upturned heart on a flared stem
+            p.moveTo(0, -1);
+            p.cubicTo(-0.34, -0.6, -1.0, -0.28, -1.0, 0.2);
+            p.cubicTo(-1.0, 0.54, -0.74, 0.7, -0.5, 0.7);
+            p.cubicTo(-0.3, 0.7, -0.13, 0.6, -0.07, 0.46);
+            p.cubicTo(-0.09, 0.72, -0.2, 0.9, -0.42, 1.0);
+            p.lineTo(0.42, 1.0);
+            p.cubicTo(0.2, 0.9, 0.09, 0.72, 0.07, 0.46);
+            p.cubicTo(0.13, 0.6, 0.3, 0.7, 0.5, 0.7);
+            p.cubicTo(0.74, 0.7, 1.0, 0.54, 1.0, 0.2);
+            p.cubicTo(1.0, -0.28, 0.34, -0.6, 0, -1);
+            break;
+        default: {  // club: three lobes on a flared stem
+            QPainterPath lobes;
+            lobes.setFillRule(Qt::WindingFill);
+            lobes.addEllipse(QPointF(0, -0.5), 0.46, 0.46);
+            lobes.addEllipse(QPointF(-0.52, 0.16), 0.46, 0.46);
+            lobes.addEllipse(QPointF(0.52, 0.16), 0.46, 0.46);
+            lobes.addEllipse(QPointF(0, 0.02), 0.3, 0.3);
+            QPainterPath stem;
+            stem.moveTo(-0.08, 0.1);
+            stem.lineTo(0.08, 0.1);
+            stem.cubicTo(0.1, 0.6, 0.2, 0.88, 0.42, 1.0);
+            stem.lineTo(-0.42, 1.0);
+            stem.cubicTo(-0.2, 0.88, -0.1, 0.6, -0.08, 0.1);
+            p = lobes.united(stem);
+            break;
+        }
     }
     return p;
 }
@@ -167,8 +166,8 @@ void GlossyDisc(QPainter& p, const QRectF& r, const DiscColors& c, qreal rimWidt
     p.setBrush(g);
     p.drawEllipse(body);
     // Gloss: a pale ellipse over the upper half, fading downwards.
-    const QRectF gloss(body.left() + body.width() * 0.14, body.top() + body.height() * 0.04,
-                       body.width() * 0.72, body.height() * 0.5);
+    const QRectF gloss(body.left() + body.width() * 0.14, body.top() + body.height() * 0.04, body.width() * 0.72,
+                       body.height() * 0.5);
     QLinearGradient gg(gloss.topLeft(), gloss.bottomLeft());
     QColor g0 = c.gloss, g1 = c.gloss;
     g0.setAlpha(150);
@@ -180,8 +179,7 @@ void GlossyDisc(QPainter& p, const QRectF& r, const DiscColors& c, qreal rimWidt
     p.restore();
 }
 
-void GlossyPanel(QPainter& p, const QRectF& r, qreal radius, const DiscColors& c,
-                 qreal rimWidth) {
+void GlossyPanel(QPainter& p, const QRectF& r, qreal radius, const DiscColors& c, qreal rimWidth) {
     p.save();
     p.setPen(Qt::NoPen);
     QLinearGradient rim(r.topLeft(), r.bottomLeft());
@@ -205,8 +203,7 @@ void GlossyPanel(QPainter& p, const QRectF& r, qreal radius, const DiscColors& c
     p.restore();
 }
 
-void WoodGrain(QPainter& p, const QPainterPath& area, const QColor& base, unsigned seed,
-               bool vertical) {
+void WoodGrain(QPainter& p, const QPainterPath& area, const QColor& base, unsigned seed, bool vertical) {
     p.save();
     p.setClipPath(area, Qt::IntersectClip);
     const QRectF b = area.boundingRect();
@@ -221,14 +218,13 @@ void WoodGrain(QPainter& p, const QPainterPath& area, const QColor& base, unsign
         const qreal wave = 40 + rng.generateDouble() * 160;
         const qreal phase = rng.generateDouble() * 6.28;
         const bool dark = rng.bounded(3) != 0;
-        QColor c = dark ? Shade(base, 0.72 + rng.generateDouble() * 0.12)
-                        : Shade(base, 1.12 + rng.generateDouble() * 0.1);
+        QColor c =
+            dark ? Shade(base, 0.72 + rng.generateDouble() * 0.12) : Shade(base, 1.12 + rng.generateDouble() * 0.1);
         c.setAlpha(dark ? 110 : 70);
         QPainterPath line;
         for (qreal s = 0; s <= length + 8; s += 4) {
             const qreal off = at + amp * qSin(s / wave * 6.28 + phase);
-            const QPointF pt = vertical ? QPointF(b.left() + off, b.top() + s)
-                                        : QPointF(b.left() + s, b.top() + off);
+            const QPointF pt = vertical ? QPointF(b.left() + off, b.top() + s) : QPointF(b.left() + s, b.top() + off);
             if (s == 0)
                 line.moveTo(pt);
             else

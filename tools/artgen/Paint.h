@@ -31,8 +31,8 @@ QFont Serif(qreal pixelSize, bool bold = true);
 QPainterPath TextPath(const QString& text, const QFont& font, const QRectF& box);
 
 // Text filled with `fill` over a stroke of `outline` (width 0: no stroke).
-void OutlinedText(QPainter& p, const QRectF& box, const QString& text, const QFont& font,
-                  const QBrush& fill, const QColor& outline, qreal outlineWidth);
+void OutlinedText(QPainter& p, const QRectF& box, const QString& text, const QFont& font, const QBrush& fill,
+                  const QColor& outline, qreal outlineWidth);
 
 // Suit 0 diamonds, 1 clubs, 2 hearts, 3 spades, fitted into `box`, keeping their proportions.
 QPainterPath SuitPath(int suit, const QRectF& box);
@@ -49,12 +49,10 @@ struct DiscColors {
 void GlossyDisc(QPainter& p, const QRectF& r, const DiscColors& c, qreal rimWidth);
 
 // A raised rounded-rectangle face with the same parts.
-void GlossyPanel(QPainter& p, const QRectF& r, qreal radius, const DiscColors& c,
-                 qreal rimWidth);
+void GlossyPanel(QPainter& p, const QRectF& r, qreal radius, const DiscColors& c, qreal rimWidth);
 
 // Wood grain over `area`: base colour, darker wavy grain lines, seeded so output repeats.
-void WoodGrain(QPainter& p, const QPainterPath& area, const QColor& base, unsigned seed,
-               bool vertical = false);
+void WoodGrain(QPainter& p, const QPainterPath& area, const QColor& base, unsigned seed, bool vertical = false);
 
 // A sunken rectangle: darker fill with a shadow edge above and a light edge below.
 void Recess(QPainter& p, const QRectF& r, qreal radius, const QColor& fill);

@@ -10,13 +10,39 @@ namespace artgen {
 namespace {
 
 enum class Hair {
-    SidePart, Spiky, Buzz, Afro, Cap, SlickBack, Balding, Messy, Pompadour, Headband,
-    LongStraight, Bob, Ponytail, Buns, CurlyLong, Pixie, Braids, WavyLong, BangsBow, SideSwept
+    SidePart,
+    Spiky,
+    Buzz,
+    Afro,
+    Cap,
+    SlickBack,
+    Balding,
+    Messy,
+    Pompadour,
+    Headband,
+    LongStraight,
+    Bob,
+    Ponytail,
+    Buns,
+    CurlyLong,
+    Pixie,
+    Braids,
+    WavyLong,
+    BangsBow,
+    SideSwept
 };
 
 enum Extra : unsigned {
-    None = 0, Glasses = 1, Beard = 2, Moustache = 4, Earrings = 8, Blush = 16, Freckles = 32,
-    Necklace = 64, Tie = 128, Wrinkles = 256
+    None = 0,
+    Glasses = 1,
+    Beard = 2,
+    Moustache = 4,
+    Earrings = 8,
+    Blush = 16,
+    Freckles = 32,
+    Necklace = 64,
+    Tie = 128,
+    Wrinkles = 256
 };
 
 struct Look {
@@ -31,27 +57,47 @@ const QColor kInk(0x2A, 0x1C, 0x14);
 
 const Look kLooks[20] = {
     // Male-looking faces.
-    {QColor(0x8C, 0xC4, 0xF4), QColor(0x3A, 0x78, 0xC8), QColor(0xF6, 0xD2, 0xB0), QColor(0x6A, 0x40, 0x1E), QColor(0x24, 0x3A, 0x78), Hair::SidePart, Tie, false, 0},
-    {QColor(0xFF, 0xC8, 0x80), QColor(0xE8, 0x7A, 0x22), QColor(0xF4, 0xCC, 0xA4), QColor(0x1C, 0x1C, 0x22), QColor(0xC8, 0x22, 0x22), Hair::Spiky, None, false, 1},
-    {QColor(0xA8, 0xE0, 0xA0), QColor(0x3C, 0x90, 0x48), QColor(0xE6, 0xB8, 0x8E), QColor(0x3A, 0x2A, 0x1E), QColor(0x6A, 0x6E, 0x76), Hair::Buzz, Beard, false, 0},
-    {QColor(0xFF, 0xE8, 0x8C), QColor(0xE0, 0xAE, 0x20), QColor(0x8E, 0x5A, 0x38), QColor(0x24, 0x16, 0x10), QColor(0x2E, 0x8A, 0x3E), Hair::Afro, None, false, 1},
-    {QColor(0x8C, 0xE4, 0xDC), QColor(0x1C, 0x94, 0x8C), QColor(0xF2, 0xCE, 0xA8), QColor(0x7A, 0x4E, 0x28), QColor(0xF2, 0xF2, 0xF2), Hair::Cap, Freckles, false, 3},
-    {QColor(0xC8, 0xB0, 0xF0), QColor(0x6A, 0x44, 0xB0), QColor(0xF8, 0xDA, 0xBE), QColor(0xE8, 0xC2, 0x5A), QColor(0x22, 0x22, 0x28), Hair::SlickBack, Glasses | Tie, false, 2},
-    {QColor(0xF0, 0xE0, 0xC4), QColor(0xB8, 0x98, 0x6C), QColor(0xF0, 0xC8, 0xA0), QColor(0x9A, 0x9A, 0xA0), QColor(0x7A, 0x4A, 0x28), Hair::Balding, Moustache | Wrinkles, false, 0},
-    {QColor(0xB0, 0xE2, 0xFF), QColor(0x52, 0x9C, 0xE0), QColor(0xFA, 0xDC, 0xC4), QColor(0xC8, 0x4A, 0x1A), QColor(0xE8, 0x6A, 0x2A), Hair::Messy, Freckles, false, 1},
-    {QColor(0xFF, 0xC0, 0xD8), QColor(0xD0, 0x5A, 0x8A), QColor(0xD8, 0xA0, 0x74), QColor(0x12, 0x12, 0x16), QColor(0x3A, 0x2A, 0x22), Hair::Pompadour, None, false, 2},
-    {QColor(0xD8, 0xF4, 0x90), QColor(0x7A, 0xB0, 0x22), QColor(0xF4, 0xD0, 0xAA), QColor(0x4A, 0x30, 0x1A), QColor(0x2A, 0x6A, 0xC0), Hair::Headband, Beard, false, 0},
+    {QColor(0x8C, 0xC4, 0xF4), QColor(0x3A, 0x78, 0xC8), QColor(0xF6, 0xD2, 0xB0), QColor(0x6A, 0x40, 0x1E),
+     QColor(0x24, 0x3A, 0x78), Hair::SidePart, Tie, false, 0},
+    {QColor(0xFF, 0xC8, 0x80), QColor(0xE8, 0x7A, 0x22), QColor(0xF4, 0xCC, 0xA4), QColor(0x1C, 0x1C, 0x22),
+     QColor(0xC8, 0x22, 0x22), Hair::Spiky, None, false, 1},
+    {QColor(0xA8, 0xE0, 0xA0), QColor(0x3C, 0x90, 0x48), QColor(0xE6, 0xB8, 0x8E), QColor(0x3A, 0x2A, 0x1E),
+     QColor(0x6A, 0x6E, 0x76), Hair::Buzz, Beard, false, 0},
+    {QColor(0xFF, 0xE8, 0x8C), QColor(0xE0, 0xAE, 0x20), QColor(0x8E, 0x5A, 0x38), QColor(0x24, 0x16, 0x10),
+     QColor(0x2E, 0x8A, 0x3E), Hair::Afro, None, false, 1},
+    {QColor(0x8C, 0xE4, 0xDC), QColor(0x1C, 0x94, 0x8C), QColor(0xF2, 0xCE, 0xA8), QColor(0x7A, 0x4E, 0x28),
+     QColor(0xF2, 0xF2, 0xF2), Hair::Cap, Freckles, false, 3},
+    {QColor(0xC8, 0xB0, 0xF0), QColor(0x6A, 0x44, 0xB0), QColor(0xF8, 0xDA, 0xBE), QColor(0xE8, 0xC2, 0x5A),
+     QColor(0x22, 0x22, 0x28), Hair::SlickBack, Glasses | Tie, false, 2},
+    {QColor(0xF0, 0xE0, 0xC4), QColor(0xB8, 0x98, 0x6C), QColor(0xF0, 0xC8, 0xA0), QColor(0x9A, 0x9A, 0xA0),
+     QColor(0x7A, 0x4A, 0x28), Hair::Balding, Moustache | Wrinkles, false, 0},
+    {QColor(0xB0, 0xE2, 0xFF), QColor(0x52, 0x9C, 0xE0), QColor(0xFA, 0xDC, 0xC4), QColor(0xC8, 0x4A, 0x1A),
+     QColor(0xE8, 0x6A, 0x2A), Hair::Messy, Freckles, false, 1},
+    {QColor(0xFF, 0xC0, 0xD8), QColor(0xD0, 0x5A, 0x8A), QColor(0xD8, 0xA0, 0x74), QColor(0x12, 0x12, 0x16),
+     QColor(0x3A, 0x2A, 0x22), Hair::Pompadour, None, false, 2},
+    {QColor(0xD8, 0xF4, 0x90), QColor(0x7A, 0xB0, 0x22), QColor(0xF4, 0xD0, 0xAA), QColor(0x4A, 0x30, 0x1A),
+     QColor(0x2A, 0x6A, 0xC0), Hair::Headband, Beard, false, 0},
     // Female-looking faces.
-    {QColor(0xFF, 0xC8, 0xDC), QColor(0xE8, 0x70, 0x9C), QColor(0xF8, 0xDC, 0xC4), QColor(0x16, 0x14, 0x18), QColor(0xC8, 0x1E, 0x3A), Hair::LongStraight, Blush, true, 0},
-    {QColor(0xC8, 0xE8, 0xFF), QColor(0x6C, 0xAE, 0xE8), QColor(0xFA, 0xE0, 0xC8), QColor(0xF0, 0xCC, 0x60), QColor(0xF8, 0xF8, 0xF8), Hair::Bob, Blush | Earrings, true, 2},
-    {QColor(0xC4, 0xEC, 0xB8), QColor(0x58, 0xA8, 0x60), QColor(0xF4, 0xD4, 0xB4), QColor(0x7A, 0x4A, 0x22), QColor(0xF2, 0xC2, 0x2A), Hair::Ponytail, Blush, true, 1},
-    {QColor(0xFF, 0xB0, 0xA0), QColor(0xD0, 0x2A, 0x2A), QColor(0xF8, 0xDE, 0xC6), QColor(0x14, 0x12, 0x16), QColor(0xE0, 0xA8, 0x20), Hair::Buns, Blush | Earrings, true, 2},
-    {QColor(0xE0, 0xC4, 0xF4), QColor(0x8A, 0x52, 0xC0), QColor(0xFA, 0xE0, 0xCC), QColor(0xC8, 0x40, 0x1C), QColor(0x1E, 0x9A, 0x96), Hair::CurlyLong, Freckles | Blush, true, 3},
-    {QColor(0xFF, 0xD8, 0xA8), QColor(0xF0, 0x90, 0x3A), QColor(0xF2, 0xCC, 0xAA), QColor(0x8A, 0x3C, 0xB0), QColor(0x22, 0x22, 0x2A), Hair::Pixie, Earrings, true, 1},
-    {QColor(0xFF, 0xEE, 0xA0), QColor(0xE8, 0xB8, 0x30), QColor(0x9A, 0x62, 0x40), QColor(0x22, 0x16, 0x10), QColor(0xD8, 0x3A, 0x6A), Hair::Braids, Earrings, true, 0},
-    {QColor(0xC8, 0xD4, 0xE8), QColor(0x6A, 0x80, 0xA8), QColor(0xF6, 0xD8, 0xBE), QColor(0x8E, 0x3A, 0x22), QColor(0x4A, 0x5A, 0x8A), Hair::WavyLong, Glasses | Blush, true, 0},
-    {QColor(0xC0, 0xF4, 0xE0), QColor(0x48, 0xB8, 0x90), QColor(0xFA, 0xE2, 0xCE), QColor(0x5A, 0x34, 0x1C), QColor(0xF4, 0x8A, 0xB0), Hair::BangsBow, Blush, true, 3},
-    {QColor(0x9A, 0xA8, 0xE0), QColor(0x22, 0x2E, 0x78), QColor(0xF6, 0xDA, 0xC2), QColor(0xDA, 0xDA, 0xE4), QColor(0x5A, 0x1E, 0x4A), Hair::SideSwept, Necklace | Earrings, true, 2},
+    {QColor(0xFF, 0xC8, 0xDC), QColor(0xE8, 0x70, 0x9C), QColor(0xF8, 0xDC, 0xC4), QColor(0x16, 0x14, 0x18),
+     QColor(0xC8, 0x1E, 0x3A), Hair::LongStraight, Blush, true, 0},
+    {QColor(0xC8, 0xE8, 0xFF), QColor(0x6C, 0xAE, 0xE8), QColor(0xFA, 0xE0, 0xC8), QColor(0xF0, 0xCC, 0x60),
+     QColor(0xF8, 0xF8, 0xF8), Hair::Bob, Blush | Earrings, true, 2},
+    {QColor(0xC4, 0xEC, 0xB8), QColor(0x58, 0xA8, 0x60), QColor(0xF4, 0xD4, 0xB4), QColor(0x7A, 0x4A, 0x22),
+     QColor(0xF2, 0xC2, 0x2A), Hair::Ponytail, Blush, true, 1},
+    {QColor(0xFF, 0xB0, 0xA0), QColor(0xD0, 0x2A, 0x2A), QColor(0xF8, 0xDE, 0xC6), QColor(0x14, 0x12, 0x16),
+     QColor(0xE0, 0xA8, 0x20), Hair::Buns, Blush | Earrings, true, 2},
+    {QColor(0xE0, 0xC4, 0xF4), QColor(0x8A, 0x52, 0xC0), QColor(0xFA, 0xE0, 0xCC), QColor(0xC8, 0x40, 0x1C),
+     QColor(0x1E, 0x9A, 0x96), Hair::CurlyLong, Freckles | Blush, true, 3},
+    {QColor(0xFF, 0xD8, 0xA8), QColor(0xF0, 0x90, 0x3A), QColor(0xF2, 0xCC, 0xAA), QColor(0x8A, 0x3C, 0xB0),
+     QColor(0x22, 0x22, 0x2A), Hair::Pixie, Earrings, true, 1},
+    {QColor(0xFF, 0xEE, 0xA0), QColor(0xE8, 0xB8, 0x30), QColor(0x9A, 0x62, 0x40), QColor(0x22, 0x16, 0x10),
+     QColor(0xD8, 0x3A, 0x6A), Hair::Braids, Earrings, true, 0},
+    {QColor(0xC8, 0xD4, 0xE8), QColor(0x6A, 0x80, 0xA8), QColor(0xF6, 0xD8, 0xBE), QColor(0x8E, 0x3A, 0x22),
+     QColor(0x4A, 0x5A, 0x8A), Hair::WavyLong, Glasses | Blush, true, 0},
+    {QColor(0xC0, 0xF4, 0xE0), QColor(0x48, 0xB8, 0x90), QColor(0xFA, 0xE2, 0xCE), QColor(0x5A, 0x34, 0x1C),
+     QColor(0xF4, 0x8A, 0xB0), Hair::BangsBow, Blush, true, 3},
+    {QColor(0x9A, 0xA8, 0xE0), QColor(0x22, 0x2E, 0x78), QColor(0xF6, 0xDA, 0xC2), QColor(0xDA, 0xDA, 0xE4),
+     QColor(0x5A, 0x1E, 0x4A), Hair::SideSwept, Necklace | Earrings, true, 2},
 };
 
 const QRectF kHead(23.5, 21, 38, 45);
@@ -61,69 +107,68 @@ void HairBack(QPainter& p, const Look& l) {
     p.setBrush(l.hair);
     p.setPen(QPen(Shade(l.hair, 0.6), 0.8));
     switch (l.hair_style) {
-    case Hair::Afro:
-        for (int i = 0; i < 14; ++i) {
-            const qreal a = M_PI + i * M_PI / 13;
-            p.drawEllipse(QPointF(42.5 + 25 * qCos(a), 40 + 24 * qSin(a) * 0.95), 9, 9);
+        case Hair::Afro:
+            for (int i = 0; i < 14; ++i) {
+                const qreal a = M_PI + i * M_PI / 13;
+                p.drawEllipse(QPointF(42.5 + 25 * qCos(a), 40 + 24 * qSin(a) * 0.95), 9, 9);
+            }
+            p.drawEllipse(QPointF(42.5, 34), 26, 20);
+            break;
+        case Hair::Headband:
+        case Hair::LongStraight:
+        case Hair::SideSwept: {
+            QPainterPath h;
+            h.moveTo(21, 36);
+            h.cubicTo(20, 18, 34, 13, 42.5, 13);
+            h.cubicTo(51, 13, 65, 18, 64, 36);
+            const qreal bottom = l.hair_style == Hair::Headband ? 70 : 82;
+            h.lineTo(66, bottom);
+            h.quadTo(42.5, bottom + 4, 19, bottom);
+            h.closeSubpath();
+            p.drawPath(h);
+            break;
         }
-        p.drawEllipse(QPointF(42.5, 34), 26, 20);
-        break;
-    case Hair::Headband:
-    case Hair::LongStraight:
-    case Hair::SideSwept: {
-        QPainterPath h;
-        h.moveTo(21, 36);
-        h.cubicTo(20, 18, 34, 13, 42.5, 13);
-        h.cubicTo(51, 13, 65, 18, 64, 36);
-        const qreal bottom = l.hair_style == Hair::Headband ? 70 : 82;
-        h.lineTo(66, bottom);
-        h.quadTo(42.5, bottom + 4, 19, bottom);
-        h.closeSubpath();
-        p.drawPath(h);
-        break;
-    }
-    case Hair::Bob:
-    case Hair::BangsBow: {
-        QPainterPath h;
-        h.moveTo(20, 40);
-        h.cubicTo(18, 16, 34, 12, 42.5, 12);
-        h.cubicTo(51, 12, 67, 16, 65, 40);
-        h.cubicTo(66, 55, 67, 64, 63, 68);
-        h.lineTo(22, 68);
-        h.cubicTo(18, 64, 19, 55, 20, 40);
-        p.drawPath(h);
-        break;
-    }
-    case Hair::Ponytail:
-        p.drawEllipse(QRectF(56, 24, 16, 40));
-        p.setBrush(QColor(0xE0, 0x40, 0x60));
-        p.drawEllipse(QRectF(58, 23, 9, 6));
-        break;
-    case Hair::Buns:
-        p.drawEllipse(QPointF(26, 20), 9, 9);
-        p.drawEllipse(QPointF(59, 20), 9, 9);
-        break;
-    case Hair::CurlyLong:
-        for (int i = 0; i < 9; ++i) {
-            p.drawEllipse(QPointF(21 - (i % 2) * 2, 28 + i * 6.2), 7, 6);
-            p.drawEllipse(QPointF(64 + (i % 2) * 2, 28 + i * 6.2), 7, 6);
+        case Hair::Bob:
+        case Hair::BangsBow: {
+            QPainterPath h;
+            h.moveTo(20, 40);
+            h.cubicTo(18, 16, 34, 12, 42.5, 12);
+            h.cubicTo(51, 12, 67, 16, 65, 40);
+            h.cubicTo(66, 55, 67, 64, 63, 68);
+            h.lineTo(22, 68);
+            h.cubicTo(18, 64, 19, 55, 20, 40);
+            p.drawPath(h);
+            break;
         }
-        p.drawEllipse(QPointF(42.5, 30), 25, 20);
-        break;
-    case Hair::WavyLong: {
-        QPainterPath h;
-        h.moveTo(21, 34);
-        h.cubicTo(20, 16, 34, 12, 42.5, 12);
-        h.cubicTo(51, 12, 65, 16, 64, 34);
-        for (int i = 0; i < 4; ++i) h.quadTo(69 - (i % 2) * 6, 42 + i * 10, 66, 47 + i * 10);
-        h.quadTo(42.5, 86, 19, 85);
-        for (int i = 3; i >= 0; --i) h.quadTo(16 + (i % 2) * 6, 42 + i * 10, 20, 37 + i * 10);
-        h.closeSubpath();
-        p.drawPath(h);
-        break;
-    }
-    default:
-        break;
+        case Hair::Ponytail:
+            p.drawEllipse(QRectF(56, 24, 16, 40));
+            p.setBrush(QColor(0xE0, 0x40, 0x60));
+            p.drawEllipse(QRectF(58, 23, 9, 6));
+            break;
+        case Hair::Buns:
+            p.drawEllipse(QPointF(26, 20), 9, 9);
+            p.drawEllipse(QPointF(59, 20), 9, 9);
+            break;
+        case Hair::CurlyLong:
+            for (int i = 0; i < 9; ++i) {
+                p.drawEllipse(QPointF(21 - (i % 2) * 2, 28 + i * 6.2), 7, 6);
+                p.drawEllipse(QPointF(64 + (i % 2) * 2, 28 + i * 6.2), 7, 6);
+            }
+            p.drawEllipse(QPointF(42.5, 30), 25, 20);
+            break;
+        case Hair::WavyLong: {
+            QPainterPath h;
+            h.moveTo(21, 34);
+            h.cubicTo(20, 16, 34, 12, 42.5, 12);
+            h.cubicTo(51, 12, 65, 16, 64, 34);
+            for (int i = 0; i < 4; ++i) h.quadTo(69 - (i % 2) * 6, 42 + i * 10, 66, 47 + i * 10);
+            h.quadTo(42.5, 86, 19, 85);
+            for (int i = 3; i >= 0; --i) h.quadTo(16 + (i % 2) * 6, 42 + i * 10, 20, 37 + i * 10);
+            h.closeSubpath();
+            p.drawPath(h);
+            break;
+        }
+        default: break;
     }
 }
 
@@ -210,8 +255,8 @@ void Face(QPainter& p, const Look& l) {
         }
     }
     // Brows.
-    p.setPen(QPen(Shade(l.hair.lightness() > 200 ? QColor(0x80, 0x70, 0x60) : l.hair, 0.8),
-                  l.female ? 1.0 : 1.8, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(Shade(l.hair.lightness() > 200 ? QColor(0x80, 0x70, 0x60) : l.hair, 0.8), l.female ? 1.0 : 1.8,
+                  Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(30.5, 37, 9, 4), 30 * 16, 120 * 16);
     p.drawArc(QRectF(45.5, 37, 9, 4), 30 * 16, 120 * 16);
@@ -239,39 +284,39 @@ void Face(QPainter& p, const Look& l) {
     // Mouth.
     const QColor lips = l.female ? QColor(0xD8, 0x2A, 0x48) : QColor(0xA0, 0x40, 0x30);
     switch (l.mouth) {
-    case 1: {  // grin with teeth
-        QPainterPath m;
-        m.moveTo(36.5, 54.5);
-        m.quadTo(42.5, 62, 48.5, 54.5);
-        m.closeSubpath();
-        p.setPen(QPen(lips, 0.9));
-        p.setBrush(Qt::white);
-        p.drawPath(m);
-        break;
-    }
-    case 2:  // small
-        p.setPen(QPen(lips, 1.5, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(39.5, 53, 6, 3.5), 200 * 16, 140 * 16);
-        break;
-    case 3: {  // open laugh
-        QPainterPath m;
-        m.moveTo(36, 54);
-        m.quadTo(42.5, 64, 49, 54);
-        m.quadTo(42.5, 56, 36, 54);
-        p.setPen(QPen(QColor(0x70, 0x18, 0x18), 0.8));
-        p.setBrush(QColor(0x90, 0x20, 0x28));
-        p.drawPath(m);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xF4, 0x80, 0x88));
-        p.drawEllipse(QPointF(42.5, 58.8), 3, 1.5);
-        break;
-    }
-    default:  // smile
-        p.setPen(QPen(lips, 1.6, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(36.5, 50, 12, 7), 200 * 16, 140 * 16);
-        break;
+        case 1: {  // grin with teeth
+            QPainterPath m;
+            m.moveTo(36.5, 54.5);
+            m.quadTo(42.5, 62, 48.5, 54.5);
+            m.closeSubpath();
+            p.setPen(QPen(lips, 0.9));
+            p.setBrush(Qt::white);
+            p.drawPath(m);
+            break;
+        }
+        case 2:  // small
+            p.setPen(QPen(lips, 1.5, Qt::SolidLine, Qt::RoundCap));
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(QRectF(39.5, 53, 6, 3.5), 200 * 16, 140 * 16);
+            break;
+        case 3: {  // open laugh
+            QPainterPath m;
+            m.moveTo(36, 54);
+            m.quadTo(42.5, 64, 49, 54);
+            m.quadTo(42.5, 56, 36, 54);
+            p.setPen(QPen(QColor(0x70, 0x18, 0x18), 0.8));
+            p.setBrush(QColor(0x90, 0x20, 0x28));
+            p.drawPath(m);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0xF4, 0x80, 0x88));
+            p.drawEllipse(QPointF(42.5, 58.8), 3, 1.5);
+            break;
+        }
+        default:  // smile
+            p.setPen(QPen(lips, 1.6, Qt::SolidLine, Qt::RoundCap));
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(QRectF(36.5, 50, 12, 7), 200 * 16, 140 * 16);
+            break;
     }
     if (l.extras & Moustache) {
         p.setPen(Qt::NoPen);
@@ -317,172 +362,173 @@ void HairFront(QPainter& p, const Look& l) {
     QPainterPath h;
     h.setFillRule(Qt::WindingFill);  // overlapping curls merge instead of cancelling
     switch (l.hair_style) {
-    case Hair::SidePart:
-        h.moveTo(22.5, 44);
-        h.cubicTo(19, 20, 33, 14, 44, 14.5);
-        h.cubicTo(57, 15, 66, 24, 62.5, 44);
-        h.cubicTo(61, 35, 58, 30, 51, 27.5);
-        h.cubicTo(44, 32, 32, 29, 26, 35);
-        h.cubicTo(24, 37, 23, 41, 22.5, 44);
-        break;
-    case Hair::Spiky: {
-        const QPointF pts[] = {{22, 42}, {18, 30}, {26, 30}, {22, 17}, {32, 24}, {33, 10}, {41, 20},
-                               {46, 8}, {50, 20}, {58, 11}, {58, 24}, {67, 19}, {62, 30}, {68, 32}, {63, 42}};
-        h.moveTo(pts[0]);
-        for (const QPointF& pt : pts) h.lineTo(pt);
-        h.cubicTo(60, 32, 52, 28, 42.5, 29);
-        h.cubicTo(33, 28, 25, 32, 22, 42);
-        break;
-    }
-    case Hair::Buzz: {
-        h.moveTo(23.8, 38);
-        h.cubicTo(23, 22, 33, 19.5, 42.5, 19.5);
-        h.cubicTo(52, 19.5, 62, 22, 61.2, 38);
-        h.cubicTo(58, 30, 50, 28, 42.5, 28);
-        h.cubicTo(35, 28, 27, 30, 23.8, 38);
-        QColor c = l.hair;
-        c.setAlpha(220);
-        p.setBrush(c);
-        break;
-    }
-    case Hair::Afro:
-        for (int i = 0; i < 7; ++i) p.drawEllipse(QPointF(27 + i * 5.2, 27 + (i % 2) * 2), 5.5, 5.5);
-        return;
-    case Hair::Cap: {
-        h.moveTo(22, 36);
-        h.cubicTo(22, 16, 34, 12, 43, 12);
-        h.cubicTo(53, 12, 63, 17, 63, 36);
-        h.closeSubpath();
-        p.setPen(QPen(QColor(0x70, 0x08, 0x08), 0.9));
-        p.setBrush(VGrad(QRectF(22, 12, 41, 24), QColor(0xF0, 0x40, 0x30), QColor(0xB0, 0x10, 0x10)));
-        p.drawPath(h);
-        // The peak and a button.
-        QPainterPath peak;
-        peak.moveTo(34, 33);
-        peak.cubicTo(46, 29, 66, 30, 74, 35);
-        peak.cubicTo(66, 38, 48, 38, 34, 37);
-        peak.closeSubpath();
-        p.setBrush(QColor(0x98, 0x0C, 0x0C));
-        p.drawPath(peak);
-        p.setBrush(Qt::white);
-        p.drawEllipse(QPointF(43, 12.5), 2, 1.5);
-        p.setPen(QPen(Qt::white, 1.6));
-        p.drawLine(QPointF(36, 22), QPointF(50, 22));
-        // Hair peeking out at the sides.
-        p.setPen(Qt::NoPen);
-        p.setBrush(l.hair);
-        p.drawEllipse(QRectF(22, 34, 5, 9));
-        p.drawEllipse(QRectF(58, 34, 5, 9));
-        return;
-    }
-    case Hair::SlickBack:
-        h.moveTo(23, 40);
-        h.cubicTo(20, 18, 34, 13, 43, 13);
-        h.cubicTo(55, 13, 65, 19, 62, 40);
-        h.cubicTo(60, 30, 54, 26, 43, 25);
-        h.cubicTo(32, 25, 26, 30, 23, 40);
-        p.drawPath(h);
-        p.setPen(QPen(Shade(l.hair, 1.3), 1.2, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(30, 16, 26, 14), 30 * 16, 120 * 16);
-        p.drawArc(QRectF(34, 19, 20, 10), 30 * 16, 110 * 16);
-        return;
-    case Hair::Balding:
-        h.addEllipse(QRectF(20.5, 30, 8, 14));
-        h.addEllipse(QRectF(56.5, 30, 8, 14));
-        p.drawPath(h);
-        p.setPen(QPen(QColor(255, 255, 255, 120), 2.0, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(32, 24, 14, 10), 60 * 16, 70 * 16);
-        return;
-    case Hair::Messy: {
-        const QPointF lobes[] = {{25, 34}, {28, 25}, {35, 19}, {43, 17}, {51, 19}, {58, 25}, {61, 34}, {37, 27}, {48, 27}};
-        for (const QPointF& c : lobes) h.addEllipse(c, 7.5, 6.5);
-        h = h.simplified();
-        break;
-    }
-    case Hair::Pompadour:
-        h.moveTo(23, 42);
-        h.cubicTo(20, 24, 28, 17, 36, 12);
-        h.cubicTo(44, 6, 62, 8, 64, 20);
-        h.cubicTo(66, 28, 63, 34, 62, 42);
-        h.cubicTo(60, 32, 54, 28, 43, 28);
-        h.cubicTo(33, 28, 26, 33, 23, 42);
-        p.drawPath(h);
-        p.setPen(QPen(Shade(l.hair, 1.8), 1.1));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(36, 10, 24, 14), 40 * 16, 110 * 16);
-        return;
-    case Hair::Headband:
-        h.moveTo(22.5, 40);
-        h.cubicTo(20, 20, 34, 15, 42.5, 15);
-        h.cubicTo(51, 15, 65, 20, 62.5, 40);
-        h.cubicTo(58, 30, 50, 29, 42.5, 29);
-        h.cubicTo(35, 29, 27, 30, 22.5, 40);
-        p.drawPath(h);
-        p.setPen(QPen(QColor(0x70, 0x10, 0x10), 0.7));
-        p.setBrush(QColor(0xE8, 0x30, 0x30));
-        p.drawRoundedRect(QRectF(23, 27, 39, 4.5), 2, 2);
-        return;
-    case Hair::LongStraight:
-    case Hair::SideSwept:
-    case Hair::WavyLong:
-        if (l.hair_style == Hair::SideSwept) {
-            h.moveTo(22.5, 48);
-            h.cubicTo(19, 22, 32, 14, 44, 14);
-            h.cubicTo(56, 14, 66, 22, 62.5, 46);
-            h.cubicTo(60, 36, 56, 31, 50, 29);
-            h.cubicTo(42, 36, 30, 38, 22.5, 48);
-        } else {
-            // A centre parting with the hair falling to both sides of the face.
-            h.moveTo(22, 52);
-            h.cubicTo(19, 24, 32, 14, 42.5, 14);
-            h.cubicTo(53, 14, 66, 24, 63, 52);
-            h.cubicTo(61, 38, 52, 30, 42.5, 26);
-            h.cubicTo(33, 30, 24, 38, 22, 52);
-        }
-        break;
-    case Hair::Bob:
-    case Hair::BangsBow:
-        h.moveTo(21, 46);
-        h.cubicTo(19, 20, 33, 14, 42.5, 14);
-        h.cubicTo(52, 14, 66, 20, 64, 46);
-        h.cubicTo(62, 40, 61, 36, 60, 34);
-        // Bangs cut in soft scallops across the forehead.
-        for (qreal x = 60; x > 26; x -= 7) h.quadTo(x - 3.5, 38, x - 7, 33.5);
-        h.cubicTo(24, 36, 23, 40, 21, 46);
-        p.drawPath(h);
-        if (l.hair_style == Hair::BangsBow) {
-            p.setPen(QPen(QColor(0x90, 0x10, 0x40), 0.8));
-            p.setBrush(QColor(0xF0, 0x48, 0x88));
-            p.drawPolygon(QPolygonF{{54, 18}, {46, 12}, {46, 24}});
-            p.drawPolygon(QPolygonF{{54, 18}, {62, 12}, {62, 24}});
-            p.drawEllipse(QPointF(54, 18), 2.5, 2.5);
-        }
-        return;
-    case Hair::Ponytail:
-    case Hair::Buns:
-    case Hair::Braids:
-    case Hair::Pixie:
-    case Hair::CurlyLong:
-        if (l.hair_style == Hair::Pixie) {
+        case Hair::SidePart:
             h.moveTo(22.5, 44);
-            h.cubicTo(19, 20, 33, 14, 44, 14);
-            h.cubicTo(57, 14, 66, 22, 62.5, 42);
-            h.cubicTo(58, 36, 50, 36, 44, 31);
-            h.cubicTo(38, 36, 30, 34, 27, 38);
-            h.cubicTo(25, 40, 24, 42, 22.5, 44);
-        } else if (l.hair_style == Hair::CurlyLong) {
-            for (int i = 0; i < 6; ++i) h.addEllipse(QPointF(28 + i * 5.8, 26 + (i % 2) * 2.5), 6, 6);
-            h = h.simplified();
-        } else {
-            // Hair drawn back smoothly with a centre parting.
-            h.moveTo(23, 42);
-            h.cubicTo(20, 20, 33, 15, 42.5, 15);
-            h.cubicTo(52, 15, 65, 20, 62, 42);
-            h.cubicTo(60, 30, 50, 26, 42.5, 25);
-            h.cubicTo(35, 26, 25, 30, 23, 42);
+            h.cubicTo(19, 20, 33, 14, 44, 14.5);
+            h.cubicTo(57, 15, 66, 24, 62.5, 44);
+            h.cubicTo(61, 35, 58, 30, 51, 27.5);
+            h.cubicTo(44, 32, 32, 29, 26, 35);
+            h.cubicTo(24, 37, 23, 41, 22.5, 44);
+            break;
+        case Hair::Spiky: {
+            const QPointF pts[] = {{22, 42}, {18, 30}, {26, 30}, {22, 17}, {32, 24}, {33, 10}, {41, 20}, {46, 8},
+                                   {50, 20}, {58, 11}, {58, 24}, {67, 19}, {62, 30}, {68, 32}, {63, 42}};
+            h.moveTo(pts[0]);
+            for (const QPointF& pt : pts) h.lineTo(pt);
+            h.cubicTo(60, 32, 52, 28, 42.5, 29);
+            h.cubicTo(33, 28, 25, 32, 22, 42);
+            break;
         }
-        break;
+        case Hair::Buzz: {
+            h.moveTo(23.8, 38);
+            h.cubicTo(23, 22, 33, 19.5, 42.5, 19.5);
+            h.cubicTo(52, 19.5, 62, 22, 61.2, 38);
+            h.cubicTo(58, 30, 50, 28, 42.5, 28);
+            h.cubicTo(35, 28, 27, 30, 23.8, 38);
+            QColor c = l.hair;
+            c.setAlpha(220);
+            p.setBrush(c);
+            break;
+        }
+        case Hair::Afro:
+            for (int i = 0; i < 7; ++i) p.drawEllipse(QPointF(27 + i * 5.2, 27 + (i % 2) * 2), 5.5, 5.5);
+            return;
+        case Hair::Cap: {
+            h.moveTo(22, 36);
+            h.cubicTo(22, 16, 34, 12, 43, 12);
+            h.cubicTo(53, 12, 63, 17, 63, 36);
+            h.closeSubpath();
+            p.setPen(QPen(QColor(0x70, 0x08, 0x08), 0.9));
+            p.setBrush(VGrad(QRectF(22, 12, 41, 24), QColor(0xF0, 0x40, 0x30), QColor(0xB0, 0x10, 0x10)));
+            p.drawPath(h);
+            // The peak and a button.
+            QPainterPath peak;
+            peak.moveTo(34, 33);
+            peak.cubicTo(46, 29, 66, 30, 74, 35);
+            peak.cubicTo(66, 38, 48, 38, 34, 37);
+            peak.closeSubpath();
+            p.setBrush(QColor(0x98, 0x0C, 0x0C));
+            p.drawPath(peak);
+            p.setBrush(Qt::white);
+            p.drawEllipse(QPointF(43, 12.5), 2, 1.5);
+            p.setPen(QPen(Qt::white, 1.6));
+            p.drawLine(QPointF(36, 22), QPointF(50, 22));
+            // Hair peeking out at the sides.
+            p.setPen(Qt::NoPen);
+            p.setBrush(l.hair);
+            p.drawEllipse(QRectF(22, 34, 5, 9));
+            p.drawEllipse(QRectF(58, 34, 5, 9));
+            return;
+        }
+        case Hair::SlickBack:
+            h.moveTo(23, 40);
+            h.cubicTo(20, 18, 34, 13, 43, 13);
+            h.cubicTo(55, 13, 65, 19, 62, 40);
+            h.cubicTo(60, 30, 54, 26, 43, 25);
+            h.cubicTo(32, 25, 26, 30, 23, 40);
+            p.drawPath(h);
+            p.setPen(QPen(Shade(l.hair, 1.3), 1.2, Qt::SolidLine, Qt::RoundCap));
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(QRectF(30, 16, 26, 14), 30 * 16, 120 * 16);
+            p.drawArc(QRectF(34, 19, 20, 10), 30 * 16, 110 * 16);
+            return;
+        case Hair::Balding:
+            h.addEllipse(QRectF(20.5, 30, 8, 14));
+            h.addEllipse(QRectF(56.5, 30, 8, 14));
+            p.drawPath(h);
+            p.setPen(QPen(QColor(255, 255, 255, 120), 2.0, Qt::SolidLine, Qt::RoundCap));
+            p.drawArc(QRectF(32, 24, 14, 10), 60 * 16, 70 * 16);
+            return;
+        case Hair::Messy: {
+            const QPointF lobes[] = {{25, 34}, {28, 25}, {35, 19}, {43, 17}, {51, 19},
+                                     {58, 25}, {61, 34}, {37, 27}, {48, 27}};
+            for (const QPointF& c : lobes) h.addEllipse(c, 7.5, 6.5);
+            h = h.simplified();
+            break;
+        }
+        case Hair::Pompadour:
+            h.moveTo(23, 42);
+            h.cubicTo(20, 24, 28, 17, 36, 12);
+            h.cubicTo(44, 6, 62, 8, 64, 20);
+            h.cubicTo(66, 28, 63, 34, 62, 42);
+            h.cubicTo(60, 32, 54, 28, 43, 28);
+            h.cubicTo(33, 28, 26, 33, 23, 42);
+            p.drawPath(h);
+            p.setPen(QPen(Shade(l.hair, 1.8), 1.1));
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(QRectF(36, 10, 24, 14), 40 * 16, 110 * 16);
+            return;
+        case Hair::Headband:
+            h.moveTo(22.5, 40);
+            h.cubicTo(20, 20, 34, 15, 42.5, 15);
+            h.cubicTo(51, 15, 65, 20, 62.5, 40);
+            h.cubicTo(58, 30, 50, 29, 42.5, 29);
+            h.cubicTo(35, 29, 27, 30, 22.5, 40);
+            p.drawPath(h);
+            p.setPen(QPen(QColor(0x70, 0x10, 0x10), 0.7));
+            p.setBrush(QColor(0xE8, 0x30, 0x30));
+            p.drawRoundedRect(QRectF(23, 27, 39, 4.5), 2, 2);
+            return;
+        case Hair::LongStraight:
+        case Hair::SideSwept:
+        case Hair::WavyLong:
+            if (l.hair_style == Hair::SideSwept) {
+                h.moveTo(22.5, 48);
+                h.cubicTo(19, 22, 32, 14, 44, 14);
+                h.cubicTo(56, 14, 66, 22, 62.5, 46);
+                h.cubicTo(60, 36, 56, 31, 50, 29);
+                h.cubicTo(42, 36, 30, 38, 22.5, 48);
+            } else {
+                // A centre parting with the hair falling to both sides of the face.
+                h.moveTo(22, 52);
+                h.cubicTo(19, 24, 32, 14, 42.5, 14);
+                h.cubicTo(53, 14, 66, 24, 63, 52);
+                h.cubicTo(61, 38, 52, 30, 42.5, 26);
+                h.cubicTo(33, 30, 24, 38, 22, 52);
+            }
+            break;
+        case Hair::Bob:
+        case Hair::BangsBow:
+            h.moveTo(21, 46);
+            h.cubicTo(19, 20, 33, 14, 42.5, 14);
+            h.cubicTo(52, 14, 66, 20, 64, 46);
+            h.cubicTo(62, 40, 61, 36, 60, 34);
+            // Bangs cut in soft scallops across the forehead.
+            for (qreal x = 60; x > 26; x -= 7) h.quadTo(x - 3.5, 38, x - 7, 33.5);
+            h.cubicTo(24, 36, 23, 40, 21, 46);
+            p.drawPath(h);
+            if (l.hair_style == Hair::BangsBow) {
+                p.setPen(QPen(QColor(0x90, 0x10, 0x40), 0.8));
+                p.setBrush(QColor(0xF0, 0x48, 0x88));
+                p.drawPolygon(QPolygonF{{54, 18}, {46, 12}, {46, 24}});
+                p.drawPolygon(QPolygonF{{54, 18}, {62, 12}, {62, 24}});
+                p.drawEllipse(QPointF(54, 18), 2.5, 2.5);
+            }
+            return;
+        case Hair::Ponytail:
+        case Hair::Buns:
+        case Hair::Braids:
+        case Hair::Pixie:
+        case Hair::CurlyLong:
+            if (l.hair_style == Hair::Pixie) {
+                h.moveTo(22.5, 44);
+                h.cubicTo(19, 20, 33, 14, 44, 14);
+                h.cubicTo(57, 14, 66, 22, 62.5, 42);
+                h.cubicTo(58, 36, 50, 36, 44, 31);
+                h.cubicTo(38, 36, 30, 34, 27, 38);
+                h.cubicTo(25, 40, 24, 42, 22.5, 44);
+            } else if (l.hair_style == Hair::CurlyLong) {
+                for (int i = 0; i < 6; ++i) h.addEllipse(QPointF(28 + i * 5.8, 26 + (i % 2) * 2.5), 6, 6);
+                h = h.simplified();
+            } else {
+                // Hair drawn back smoothly with a centre parting.
+                h.moveTo(23, 42);
+                h.cubicTo(20, 20, 33, 15, 42.5, 15);
+                h.cubicTo(52, 15, 65, 20, 62, 42);
+                h.cubicTo(60, 30, 50, 26, 42.5, 25);
+                h.cubicTo(35, 26, 25, 30, 23, 42);
+            }
+            break;
     }
     p.drawPath(h);
     if (l.hair_style == Hair::Braids) {

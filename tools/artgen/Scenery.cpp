@@ -22,9 +22,7 @@ void DesignCanvas(QSize size, qreal designW, qreal designH, QPainter& p, QImage&
     p.scale(size.width() / designW, size.height() / designH);
 }
 
-void GoldLine(QPainter& p, const QRectF& r) {
-    p.fillRect(r, VGrad(r, kGoldLight, Shade(kGold, 0.75)));
-}
+void GoldLine(QPainter& p, const QRectF& r) { p.fillRect(r, VGrad(r, kGoldLight, Shade(kGold, 0.75))); }
 
 // The dark wooden body shared by both bars.
 void BarBody(QPainter& p, const QRectF& r, unsigned seed) {
@@ -254,7 +252,8 @@ QImage WindowIcon(QSize size) {
     QPainter p;
     Begin(p, image);
     const QRectF r(0.5, 0.5, size.width() - 1, size.height() - 1);
-    GlossyDisc(p, r, DiscColors{QColor(0x80, 0x50, 0x10), QColor(0xFF, 0xE0, 0x80), QColor(0xD0, 0x90, 0x20), Qt::white}, 1.2);
+    GlossyDisc(
+        p, r, DiscColors{QColor(0x80, 0x50, 0x10), QColor(0xFF, 0xE0, 0x80), QColor(0xD0, 0x90, 0x20), Qt::white}, 1.2);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x18, 0x10, 0x0C));
     p.drawPath(SuitPath(3, r.adjusted(3.5, 3, -3.5, -3.5)));
@@ -339,8 +338,8 @@ QImage DialogFace(int kind, QSize size) {
     p.drawRoundedRect(all.adjusted(5.5, top + 5.5, -5.5, -5.5), 4, 4);
     // Suit ornaments in the corners and a faint watermark.
     const int corners[4] = {3, 2, 1, 0};
-    const QPointF at[4] = {{13, top + 13}, {all.width() - 13, top + 13},
-                           {13, all.height() - 13}, {all.width() - 13, all.height() - 13}};
+    const QPointF at[4] = {
+        {13, top + 13}, {all.width() - 13, top + 13}, {13, all.height() - 13}, {all.width() - 13, all.height() - 13}};
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 4; ++i) {
         QColor c = SuitColor(corners[i]);
@@ -445,7 +444,9 @@ QImage ScoreIcon(QSize size) {
     QPainter p;
     DesignCanvas(size, 60, 26, p, image);
     const QRectF r(0.5, 0.5, 59, 25);
-    GlossyPanel(p, r, 6, DiscColors{QColor(0x6A, 0x3A, 0x10), QColor(0xF2, 0xCC, 0x74), QColor(0xBE, 0x7C, 0x22), Qt::white}, 1.2);
+    GlossyPanel(p, r, 6,
+                DiscColors{QColor(0x6A, 0x3A, 0x10), QColor(0xF2, 0xCC, 0x74), QColor(0xBE, 0x7C, 0x22), Qt::white},
+                1.2);
     // A small bar chart and the label.
     p.setPen(Qt::NoPen);
     const QColor bars[3] = {QColor(0xC0, 0x24, 0x2C), QColor(0x23, 0x8A, 0x3C), QColor(0x1F, 0x5F, 0xC0)};

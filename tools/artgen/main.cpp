@@ -27,11 +27,9 @@ struct Picture {
     bool jpeg = false;
 };
 
-const char* const kToolbarLabels[10] = {"发送", "聊天", "开始", "继续", "设置",
-                                        "隐藏", "战绩", "历史", "规则", "退出"};
+const char* const kToolbarLabels[10] = {"发送", "聊天", "开始", "继续", "设置", "隐藏", "战绩", "历史", "规则", "退出"};
 // The action buttons in their control order, then the open variant of the compare button.
-const char* const kActionLabels[10] = {"放弃", "看牌", "跟注", "比牌", "最大",
-                                       "50",   "20",   "10",   "最小", "开牌"};
+const char* const kActionLabels[10] = {"放弃", "看牌", "跟注", "比牌", "最大", "50", "20", "10", "最小", "开牌"};
 const int kChipValues[5] = {5, 10, 20, 50, 100};
 
 QString U(const char* s) { return QString::fromUtf8(s); }
@@ -74,7 +72,8 @@ std::vector<Picture> Catalogue() {
         add(170 + i, {70, 29}, [=](QSize s) { return DialogButton(label, hover, s); });
         add(174 + i, {64, 26}, [=](QSize s) { return OptionPicture(i, s); });
     }
-    for (int i = 0; i < 20; ++i) add(240 + i, i == 1 ? QSize(87, 92) : QSize(85, 90), [=](QSize s) { return Portrait(i, s); });
+    for (int i = 0; i < 20; ++i)
+        add(240 + i, i == 1 ? QSize(87, 92) : QSize(85, 90), [=](QSize s) { return Portrait(i, s); });
     for (int level = 0; level < 3; ++level) add(280 + level, {70, 29}, [=](QSize s) { return ReadyMark(level, s); });
     for (int i = 0; i < 4; ++i) {
         const int number = i % 2 + 1;
@@ -146,10 +145,12 @@ std::vector<Picture> Catalogue() {
     const QSize smallFrames[3] = {{137, 108}, {216, 168}, {339, 266}};
     for (int i = 0; i < 3; ++i) {
         const QRectF d = frames[i].display;
-        add(870 + i, frames[i].size, [=](QSize s) { return VideoFrame(s, d); }, true);
+        add(
+            870 + i, frames[i].size, [=](QSize s) { return VideoFrame(s, d); }, true);
         const qreal k = 0.78125;
         const QRectF ds(d.left() * k, d.top() * k, d.width() * k, d.height() * k);
-        add(873 + i, smallFrames[i], [=](QSize s) { return VideoFrame(s, ds); }, true);
+        add(
+            873 + i, smallFrames[i], [=](QSize s) { return VideoFrame(s, ds); }, true);
     }
     return out;
 }
@@ -338,8 +339,9 @@ QImage UiSheet(const QDir& dir) {
     s.Row(dir, Ids(580, 589) + QStringList{"801", "802", "1"});
     s.Row(dir, Ids(850, 864), 3);
     s.Row(dir, {"870", "871", "873", "874"});
-    s.Row(dir, {"skin", "close-0", "close-1", "close-2", "min-0", "min-1", "min-2", "icon", "countdown", "countdown-small", "dealer", "score-icon", "panel-frame",
-                "tool-strip", "tool-strip-local", "phrase-strip"});
+    s.Row(dir,
+          {"skin", "close-0", "close-1", "close-2", "min-0", "min-1", "min-2", "icon", "countdown", "countdown-small",
+           "dealer", "score-icon", "panel-frame", "tool-strip", "tool-strip-local", "phrase-strip"});
     s.Row(dir, {"dialog-exit", "dialog-message", "settings-face"});
     return s.Render();
 }
@@ -400,8 +402,8 @@ QImage TableSheet(const QDir& dir, bool blue) {
     const int pic[9] = {520, 523, 526, 529, 533, 536, 539, 542, 545};
     for (int k = 0; k < 9; ++k) at(pos[k][0], pos[k][1], QString::number(pic[k] + (k == 6 ? 2 : 0)));
     // Chips in the pot, the countdown, the ready marks, the compare markers.
-    const int chips[6][3] = {{470, 400, 601}, {500, 420, 641}, {530, 398, 681}, {515, 440, 721},
-                             {480, 445, 761}, {552, 430, 606}};
+    const int chips[6][3] = {{470, 400, 601}, {500, 420, 641}, {530, 398, 681},
+                             {515, 440, 721}, {480, 445, 761}, {552, 430, 606}};
     for (const auto& c : chips) at(c[0], c[1], QString::number(c[2]));
     at(490, 452, "countdown");
     at(460, 630, "dealer");
@@ -461,9 +463,10 @@ int main(int argc, char** argv) {
     if (args.size() == 5 && args[1] == "--sheet") return MakeSheet(args[2], args[3], args[4]);
     if (args.size() == 4 && args[1] == "--app-icon") return WriteAppIcon(args[2], args[3]);
     if (args.size() == 2 && !args[1].startsWith("-")) return Generate(args[1]);
-    std::fprintf(stderr,
-                 "usage: sorvik-artgen <output-folder>\n"
-                 "       sorvik-artgen --sheet <pictures-folder> <sheet.png> cards|ui|table|table-blue|zoom:<scale>:<names>\n"
-                 "       sorvik-artgen --app-icon <pixels> <icon.png>\n");
+    std::fprintf(
+        stderr,
+        "usage: sorvik-artgen <output-folder>\n"
+        "       sorvik-artgen --sheet <pictures-folder> <sheet.png> cards|ui|table|table-blue|zoom:<scale>:<names>\n"
+        "       sorvik-artgen --app-icon <pixels> <icon.png>\n");
     return 2;
 }

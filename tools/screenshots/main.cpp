@@ -132,8 +132,14 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
                     {4, "hu", "老胡", "m7", "高手", "举人", 64000, true},
                     {8, "yu", "小雨", "w6", "新手", "童生", 30500, false}};
     for (const auto& p : players) {
-        Player info{p.seat, p.account, QString::fromUtf8(p.nick), p.face, QString::fromUtf8(p.title),
-                    QString::fromUtf8(p.level), p.coins, p.ready};
+        Player info{p.seat,
+                    p.account,
+                    QString::fromUtf8(p.nick),
+                    p.face,
+                    QString::fromUtf8(p.title),
+                    QString::fromUtf8(p.level),
+                    p.coins,
+                    p.ready};
         h.client->DispatchFrame(UserInfoFrame(1, info));
     }
     h.client->playerCard().ShowPlayerInfo(2, false);

@@ -23,8 +23,7 @@ void Add(Samples& s, double at, const Samples& part, double gain = 1.0) {
 }
 
 // A tone with a soft attack and an exponential decay; `bend` glides the pitch.
-Samples Tone(double freq, double seconds, double decay = 6.0, double bend = 0.0,
-             double harmonics = 0.3) {
+Samples Tone(double freq, double seconds, double decay = 6.0, double bend = 0.0, double harmonics = 0.3) {
     Samples s(static_cast<size_t>(seconds * kRate));
     double phase = 0.0;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -32,8 +31,7 @@ Samples Tone(double freq, double seconds, double decay = 6.0, double bend = 0.0,
         const double f = freq * std::pow(2.0, bend * t / seconds);
         phase += 2 * kPi * f / kRate;
         const double env = std::min(1.0, t * 200.0) * std::exp(-decay * t);
-        s[i] = env * (std::sin(phase) + harmonics * std::sin(2 * phase) +
-                      harmonics * 0.4 * std::sin(3 * phase));
+        s[i] = env * (std::sin(phase) + harmonics * std::sin(2 * phase) + harmonics * 0.4 * std::sin(3 * phase));
     }
     return s;
 }
@@ -94,7 +92,7 @@ int main(int argc, char** argv) {
     // Background music: a gentle pentatonic tune over a plucked bass, about 16 s, looping.
     {
         Samples m;
-        const int melody[] = {3, 5, 7, 10, 12, 10, 7, 5, 3, 0, 3, 5, 7, 5, 3, -2,
+        const int melody[] = {3, 5, 7, 10, 12, 10, 7,  5,  3, 0,  3, 5, 7, 5, 3, -2,
                               3, 5, 7, 10, 12, 15, 12, 10, 7, 10, 7, 5, 3, 5, 3, 3};
         const int bass[] = {-21, -14, -18, -11, -21, -14, -16, -9};
         const double beat = 0.5;

@@ -7,10 +7,10 @@
 namespace sorvik {
 
 struct ChatState {
-    bool ChatAllowed = true;   // false from a send by Enter until TimerChat fires
-    QString PrivatePrefix;     // "你对" + name + "说 ：" while a private message is typed
-    uint8_t PrivateTarget = 0; // the addressee's seat bit
-    QString PrivateCarryText;  // the box's text when the addressee was chosen
+    bool ChatAllowed = true;    // false from a send by Enter until TimerChat fires
+    QString PrivatePrefix;      // "你对" + name + "说 ：" while a private message is typed
+    uint8_t PrivateTarget = 0;  // the addressee's seat bit
+    QString PrivateCarryText;   // the box's text when the addressee was chosen
     bool PrefixBackspace = false;
     QString TextBeforeBackspace;
     // The Alt, C key sequence of the table and of the chat window's list.

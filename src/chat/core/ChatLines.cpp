@@ -37,8 +37,7 @@ std::optional<OutgoingChat> ComposeTypedLine(const QString& typed, const QString
     return out;
 }
 
-OutgoingChat ComposePhrase(const QString& phrase, const QString& name, const ChatState& chat,
-                           const QString& boxText) {
+OutgoingChat ComposePhrase(const QString& phrase, const QString& name, const ChatState& chat, const QString& boxText) {
     OutgoingChat out;
     if (!chat.PrivatePrefix.isEmpty() && boxText.contains(chat.PrivatePrefix)) {
         out.addressee = chat.PrivateTarget;

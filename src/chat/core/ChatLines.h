@@ -24,8 +24,7 @@ QString PrivatePrefixFor(const QString& name);
 // Nothing when the line is empty or only the prefix.
 std::optional<OutgoingChat> ComposeTypedLine(const QString& typed, const QString& name, const ChatState& chat);
 // A quick phrase: private when the chat box (`boxText`) holds the private prefix.
-OutgoingChat ComposePhrase(const QString& phrase, const QString& name, const ChatState& chat,
-                           const QString& boxText);
+OutgoingChat ComposePhrase(const QString& phrase, const QString& name, const ChatState& chat, const QString& boxText);
 
 // The line shown for a relayed message from `sender` (to `addressee` when private, else
 // empty); the local player's own name reads "你" where the line is theirs or to them.

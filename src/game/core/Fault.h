@@ -14,7 +14,8 @@ struct DispatchFault : std::runtime_error {
 };
 
 // Runs one step that stands alone: a fault in it is skipped.
-template <class F> void Step(F&& body) {
+template <class F>
+void Step(F&& body) {
     try {
         body();
     } catch (const std::exception&) {

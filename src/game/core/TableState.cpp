@@ -60,9 +60,7 @@ unsigned SortHandCodes(std::array<int32_t, 3>& codes) {
 
 namespace {
 
-double ReadDouble(const PacketFrame& f, int start) {
-    return static_cast<double>(ReadFrameNumber(f, start, 8));
-}
+double ReadDouble(const PacketFrame& f, int start) { return static_cast<double>(ReadFrameNumber(f, start, 8)); }
 
 int32_t ReadCounter(const PacketFrame& f, int start) {
     const uint64_t v = ReadFrameNumber(f, start, 4);
@@ -97,9 +95,7 @@ void DecodeProfile(SeatProfile& p, const PacketFrame& f) {
     p.Extra7 = ReadDouble(f, 226);
 }
 
-QString PlainAmount(double value) {
-    return QString::number(std::trunc(value), 'f', 0);
-}
+QString PlainAmount(double value) { return QString::number(std::trunc(value), 'f', 0); }
 
 QString PadLeft(const QString& text, int n) {
     if (text.size() >= n) return text;

@@ -13,11 +13,9 @@
 
 namespace sorvik {
 
-MessageResult QtDesktop::ShowMessage(const QString& text, const QString& title,
-                                     MessageButtons buttons) {
+MessageResult QtDesktop::ShowMessage(const QString& text, const QString& title, MessageButtons buttons) {
     QMessageBox box(QMessageBox::Warning, title, text,
-                    buttons == MessageButtons::Ok ? QMessageBox::Ok
-                                                  : QMessageBox::Ok | QMessageBox::Cancel);
+                    buttons == MessageButtons::Ok ? QMessageBox::Ok : QMessageBox::Ok | QMessageBox::Cancel);
     box.setTextFormat(Qt::PlainText);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     return box.exec() == QMessageBox::Ok ? MessageResult::Ok : MessageResult::Cancel;

@@ -7,8 +7,7 @@ namespace sorvik {
 
 class QtDesktop final : public Desktop {
 public:
-    MessageResult ShowMessage(const QString& text, const QString& title,
-                              MessageButtons buttons) override;
+    MessageResult ShowMessage(const QString& text, const QString& title, MessageButtons buttons) override;
     QSize ScreenSize() const override;
     bool OpenUrl(const QString& url) override;
     bool StartProgram(const QString& path, const QStringList& arguments) override;

@@ -36,8 +36,7 @@ double LeadingValue(const QString& text) {
     return t.left(end).toDouble();
 }
 
-std::optional<StartupParameters> ParseCommandLine(const QString& line,
-                                                  QString* lobbyTitleRead) {
+std::optional<StartupParameters> ParseCommandLine(const QString& line, QString* lobbyTitleRead) {
     QString rest = line.trimmed();
     auto next = [&rest](QString& field) {
         const qsizetype dollar = rest.indexOf('$');
@@ -57,8 +56,8 @@ std::optional<StartupParameters> ParseCommandLine(const QString& line,
     StartupParameters p;
     QString flag;
     if (!next(p.UserName) || !next(p.LoginKey) || !next(p.ServerHost) || !number(p.ServerPort) ||
-        !next(p.LocationText) || !number(p.ProxyType) || !next(p.ProxyHost) ||
-        !number(p.ProxyPort) || !next(p.ProxyUser) || !next(p.ProxyPassword))
+        !next(p.LocationText) || !number(p.ProxyType) || !next(p.ProxyHost) || !number(p.ProxyPort) ||
+        !next(p.ProxyUser) || !next(p.ProxyPassword))
         return std::nullopt;
     // Lengths are kept as unsigned bytes, as the proxy's authentication message carries them;
     // a longer text cannot be sent and fails the start.

@@ -31,8 +31,7 @@ struct StartupParameters {
 // hold exactly 13 "$"-terminated fields or a numeric field does not convert. When field 12
 // was reached before the failure, `lobbyTitleRead` receives it, so the failure can still
 // hand the screen back to the lobby.
-std::optional<StartupParameters> ParseCommandLine(const QString& line,
-                                                  QString* lobbyTitleRead = nullptr);
+std::optional<StartupParameters> ParseCommandLine(const QString& line, QString* lobbyTitleRead = nullptr);
 
 // Whole-number conversion of a text as a 16-bit signed value, rounding halves to even;
 // nullopt when the text is empty, not a number, or out of range.

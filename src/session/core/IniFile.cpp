@@ -47,16 +47,13 @@ bool SameName(std::string_view a, std::string_view b) {
     for (size_t i = 0; i < a.size();) {
         const size_t n = CharLength(a, i);
         if (n != CharLength(b, i)) return false;
-        if (n == 2 ? a.substr(i, 2) != b.substr(i, 2) : FoldAscii(a[i]) != FoldAscii(b[i]))
-            return false;
+        if (n == 2 ? a.substr(i, 2) != b.substr(i, 2) : FoldAscii(a[i]) != FoldAscii(b[i])) return false;
         i += n;
     }
     return true;
 }
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Whitespace is ASCII and never a trail byte, so the ends can be trimmed byte by byte.
@@ -103,9 +100,7 @@ std::string TidyValue(std::string_view raw) {
 }
 
 // A section or key name as the file spells it.
-std::string EncodeName(const QString& name) {
-    return std::string(Trim(gbk::Encode(name), IsSpace));
-}
+std::string EncodeName(const QString& name) { return std::string(Trim(gbk::Encode(name), IsSpace)); }
 
 // The file as lines of bytes, terminators removed. Edits work on the lines; lines they do
 // not touch are written back unchanged.
@@ -179,8 +174,7 @@ public:
             }
         }
         if (insertAt) {
-            lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(*insertAt),
-                          std::move(line));
+            lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(*insertAt), std::move(line));
         } else {
             lines_.push_back(std::string("[").append(section).append("]"));
             lines_.push_back(std::move(line));
@@ -196,8 +190,7 @@ public:
         for (std::string& line : lines_) {
             const LineInfo info = Classify(line);
             if (info.kind == LineKind::Section) inside = SameName(info.name, section);
-            const bool drop = inside && (!key || (info.kind == LineKind::Key &&
-                                                  SameName(info.name, *key)));
+            const bool drop = inside && (!key || (info.kind == LineKind::Key && SameName(info.name, *key)));
             if (!drop) kept.push_back(std::move(line));
         }
         const bool removed = kept.size() != lines_.size();
@@ -220,19 +213,16 @@ QString classIniFile::GetIniKey(const QString& section, const QString& key) cons
     return gbk::Decode(TidyValue(Classify(profile.Line(*found)).rawValue));
 }
 
-void classIniFile::WriteIniKey(const QString& section, const QString& key,
-                               const QString& value) {
+void classIniFile::WriteIniKey(const QString& section, const QString& key, const QString& value) {
     WriteIniKeys(section, {{key, value}});
 }
 
-void classIniFile::WriteIniKeys(const QString& section,
-                                const std::vector<std::pair<QString, QString>>& keyValues) {
+void classIniFile::WriteIniKeys(const QString& section, const std::vector<std::pair<QString, QString>>& keyValues) {
     if (fileName_.isEmpty()) return;
     Profile profile;
     if (!profile.Load(fileName_)) return;
     const std::string sectionName = EncodeName(section);
-    for (const auto& [key, value] : keyValues)
-        profile.Set(sectionName, EncodeName(key), gbk::Encode(value));
+    for (const auto& [key, value] : keyValues) profile.Set(sectionName, EncodeName(key), gbk::Encode(value));
     profile.Save(fileName_);
 }
 

@@ -35,8 +35,7 @@ public:
     void WriteIniKey(const QString& section, const QString& key, const QString& value);
 
     // The same as WriteIniKey for each pair in order, with one read and one rewrite.
-    void WriteIniKeys(const QString& section,
-                      const std::vector<std::pair<QString, QString>>& keyValues);
+    void WriteIniKeys(const QString& section, const std::vector<std::pair<QString, QString>>& keyValues);
 
     // Removes every line of key in section / every occurrence of the section with all its
     // lines. Nothing is written when there is nothing to remove, and failure is silent,

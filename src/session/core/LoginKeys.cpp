@@ -32,10 +32,11 @@ std::optional<QByteArray> ReadSecretFile(const QString& path, QString* error) {
     if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
     QByteArray secret = file.read(kMaxSecretBytes + 1);
     if (file.error() != QFileDevice::NoError) return fail(file.errorString());
-    if (secret.size() > kMaxSecretBytes)
-        return fail(QStringLiteral("longer than %1 bytes").arg(kMaxSecretBytes));
-    if (secret.endsWith("\r\n")) secret.chop(2);
-    else if (secret.endsWith('\n')) secret.chop(1);
+    if (secret.size() > kMaxSecretBytes) return fail(QStringLiteral("longer than %1 bytes").arg(kMaxSecretBytes));
+    if (secret.endsWith("\r\n"))
+        secret.chop(2);
+    else if (secret.endsWith('\n'))
+        secret.chop(1);
     if (secret.size() < kMinSecretBytes)
         return fail(QStringLiteral("%1 bytes, at least %2 are needed").arg(secret.size()).arg(kMinSecretBytes));
     return secret;

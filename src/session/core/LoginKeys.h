@@ -10,9 +10,9 @@
 
 namespace sorvik {
 
-constexpr int kLoginKeyLength = 64;     // hex characters of a key
-constexpr int kMinSecretBytes = 16;     // a shorter secret is refused
-constexpr int kMaxSecretBytes = 4096;   // a longer file is not a secret (and may never end)
+constexpr int kLoginKeyLength = 64;    // hex characters of a key
+constexpr int kMinSecretBytes = 16;    // a shorter secret is refused
+constexpr int kMaxSecretBytes = 4096;  // a longer file is not a secret (and may never end)
 
 QByteArray KeyFor(const QByteArray& secret, const QString& account);
 

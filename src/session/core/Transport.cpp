@@ -122,8 +122,7 @@ AppendResult StoreBytes(ByteRing<N>& ring, const uint8_t* bytes, size_t size) {
 
 AppendResult Transport::AppendInbound(const uint8_t* bytes, size_t size) {
     if (!RingReceive) return StoreBytes(HandshakeBuffer, bytes, size);
-    if (StoreBytes(ReceiveRing, bytes, size) == AppendResult::Overflow)
-        return AppendResult::Overflow;
+    if (StoreBytes(ReceiveRing, bytes, size) == AppendResult::Overflow) return AppendResult::Overflow;
     Slots.ReceiveSlot.Arm();
     return AppendResult::Stored;
 }

@@ -60,19 +60,28 @@ uint64_t ReadFrameNumber(const PacketFrame& frame, int start, int width);
 struct PumpSlot {
     bool Armed = false;
     int16_t Ticks = 0;
-    void Arm() { Armed = true; Ticks = 0; }
-    void Disarm() { Armed = false; Ticks = 0; }
+    void Arm() {
+        Armed = true;
+        Ticks = 0;
+    }
+    void Disarm() {
+        Armed = false;
+        Ticks = 0;
+    }
 };
 
 struct PumpSlots {
-    PumpSlot SendSlot, ReceiveSlot, ConnectSlot, ChatBlinkSlot, ExitClock, TurnClock,
-        StartClock, BubbleClock;
-    template <class F> void ForEach(F f) {
-        for (PumpSlot* s : {&SendSlot, &ReceiveSlot, &ConnectSlot, &ChatBlinkSlot, &ExitClock,
-                            &TurnClock, &StartClock, &BubbleClock})
+    PumpSlot SendSlot, ReceiveSlot, ConnectSlot, ChatBlinkSlot, ExitClock, TurnClock, StartClock, BubbleClock;
+    template <class F>
+    void ForEach(F f) {
+        for (PumpSlot* s :
+             {&SendSlot, &ReceiveSlot, &ConnectSlot, &ChatBlinkSlot, &ExitClock, &TurnClock, &StartClock, &BubbleClock})
             f(*s);
     }
-    void DisarmAll() { ForEach([](PumpSlot& s) { s.Armed = false; }); ExitClock.Ticks = 0; }
+    void DisarmAll() {
+        ForEach([](PumpSlot& s) { s.Armed = false; });
+        ExitClock.Ticks = 0;
+    }
 };
 
 template <int N>

@@ -42,7 +42,7 @@ int ConnectReplyLength(const ByteRing<kHandshakeSize>& b) {
     const int pending = b.Pending();
     if (pending < 5) return 0;
     const uint8_t type = b.Data[(b.Read + 3) % kHandshakeSize];
-    const int address = type == 0x01 ? 4
+    const int address = type == 0x01   ? 4
                         : type == 0x04 ? 16
                         : type == 0x03 ? 1 + b.Data[(b.Read + 4) % kHandshakeSize]
                                        : 4;
@@ -53,8 +53,8 @@ int ConnectReplyLength(const ByteRing<kHandshakeSize>& b) {
 }  // namespace
 
 ProxyHandshake::ProxyHandshake(Connection& connection, EventLoop& loop, Transport& transport, PumpState& pump,
-                               const StartupParameters& params, Lobby& lobby, SessionHost& host,
-                               Desktop& desktop, Pump& timer)
+                               const StartupParameters& params, Lobby& lobby, SessionHost& host, Desktop& desktop,
+                               Pump& timer)
     : connection_(connection),
       loop_(loop),
       transport_(transport),
@@ -96,9 +96,7 @@ void ProxyHandshake::ConnectViaProxy() {
 void ProxyHandshake::SendHandshake(uint8_t step) {
     std::string message;
     switch (step) {
-        case 1:
-            message = {0x05, 0x02, 0x00, 0x02};
-            break;
+        case 1: message = {0x05, 0x02, 0x00, 0x02}; break;
         case 3:
             message.push_back(0x01);
             message.push_back(static_cast<char>(params_.ProxyUserLength));
@@ -123,8 +121,7 @@ void ProxyHandshake::SendHandshake(uint8_t step) {
             message.push_back(static_cast<char>(port & 0xFF));
             break;
         }
-        default:
-            return;
+        default: return;
     }
     transport_.ResetHandshakeBuffer();
     connection_.Winsock1.SendData(reinterpret_cast<const uint8_t*>(message.data()), message.size());

@@ -15,8 +15,7 @@ constexpr const char* kProgramTitle = "Sorvik";
 class ProxyHandshake {
 public:
     ProxyHandshake(Connection& connection, EventLoop& loop, Transport& transport, PumpState& pump,
-                   const StartupParameters& params, Lobby& lobby, SessionHost& host, Desktop& desktop,
-                   Pump& timer);
+                   const StartupParameters& params, Lobby& lobby, SessionHost& host, Desktop& desktop, Pump& timer);
     void ConnectViaProxy();
     void SendHandshake(uint8_t step);
     void HandshakeReceived();

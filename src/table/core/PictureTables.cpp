@@ -25,8 +25,7 @@ PictureTables BuildPictureTables(DisplayMode mode) {
     for (int i = 0; i < 30; ++i) t.ActionButtonPictures[i] = (large ? 520 : 550) + i;
     for (int i = 0; i < 3; ++i) t.ActionButtonPictures[30 + i] = (large ? 590 : 593) + i;
     t.CompareButtonPictures = large ? std::array<int, 2>{586, 587} : std::array<int, 2>{588, 589};
-    for (int i = 0; i < 20; ++i)
-        t.ToolbarPictures[i] = large || i < 2 ? 150 + i : 283 + (i - 2);
+    for (int i = 0; i < 20; ++i) t.ToolbarPictures[i] = large || i < 2 ? 150 + i : 283 + (i - 2);
     for (int i = 0; i < 8; ++i) t.DialogButtonPictures[i] = 170 + i;
     t.GiveUpBubblePictures = {580, 581, 582};
     t.LookBubblePictures = {583, 584, 585};

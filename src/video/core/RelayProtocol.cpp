@@ -3,9 +3,7 @@
 namespace sorvik::relay {
 namespace {
 
-void PutAccount(QByteArray& out, const QString& account) {
-    out.append(account.toUtf8().left(kMaxAccount));
-}
+void PutAccount(QByteArray& out, const QString& account) { out.append(account.toUtf8().left(kMaxAccount)); }
 
 bool ValidSlot(uint8_t slot) { return slot >= 1 && slot <= kSlots; }
 
