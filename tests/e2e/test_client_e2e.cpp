@@ -95,6 +95,34 @@ TEST(ClientProcess, LogsInAnswersTheLobbyLeavesAndComesBack) {
     client.waitForFinished(5000);
 }
 
+TEST(ClientProcess, AReceiveRingOverflowRestoresTheLobbyAndEnds) {
+    QTemporaryDir dir(QStringLiteral("/tmp/svkXXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    Lobby lobby(dir.path());
+    ScriptedServer server;
+    ASSERT_GT(server.Port(), 0);
+    QProcess client;
+    client.setProcessChannelMode(QProcess::ForwardedChannels);
+    StartClient(client, QStringLiteral(SORVIK_CLIENT_PATH), dir.path(),
+                QStringLiteral("alice$k$127.0.0.1$%1$上海$0$$0$$$0$Morvel山庄$$").arg(server.Port()));
+    ASSERT_TRUE(client.waitForStarted(10000));
+    ASSERT_TRUE(WaitFor([&] { return !server.Peers().empty() && !server.Frames(0).empty(); }, 20));
+    server.Send(0, LoginReply());
+    ASSERT_TRUE(WaitFor([&] { return lobby.Has(771); }, 5));
+    lobby.got.clear();
+
+    // The pump takes one frame per 50 ms tick; 200 frames at once (54400 bytes) are more than
+    // the receive ring's 128. Frames of type 0 have no handler, so nothing else can end it.
+    // A client that drained them instead would run on: nothing else ends it.
+    server.Send(0, QByteArray(200 * 272, '\0'));
+    ASSERT_TRUE(WaitFor([&] { return client.state() == QProcess::NotRunning; }, 20));
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(client.exitCode(), 1);
+    // The lobby got the screen back, and the table left without a leave frame.
+    EXPECT_TRUE(WaitFor([&] { return lobby.Has(kScRestore); }, 2));
+    for (const QByteArray& f : server.Frames(0)) EXPECT_FALSE(f[3] == 16 && f[15] == 0);
+}
+
 TEST(ClientProcess, EndsWithoutAMessageOnABadCommandLine) {
     QTemporaryDir dir(QStringLiteral("/tmp/svkXXXXXX"));
     Lobby lobby(dir.path());
