@@ -5,14 +5,19 @@
 
 namespace sorvik {
 
+// The file follows SORVIK_LOG as it is when an event comes (events are rare: a few a hand).
 void LogEvent(const QString& line) {
-    static const std::unique_ptr<QFile> file = [] {
-        const QString path = qEnvironmentVariable("SORVIK_LOG");
-        if (path.isEmpty()) return std::unique_ptr<QFile>();
-        auto f = std::make_unique<QFile>(path);
-        if (!f->open(QIODevice::Append | QIODevice::Text)) return std::unique_ptr<QFile>();
-        return f;
-    }();
+    static std::unique_ptr<QFile> file;
+    static QString openPath;
+    const QString path = qEnvironmentVariable("SORVIK_LOG");
+    if (path != openPath) {
+        file.reset();
+        openPath = path;
+        if (!path.isEmpty()) {
+            file = std::make_unique<QFile>(path);
+            if (!file->open(QIODevice::Append | QIODevice::Text)) file.reset();
+        }
+    }
     if (!file) return;
     file->write(line.toUtf8() + '\n');
     file->flush();

@@ -148,7 +148,7 @@ void Settlement::ShowGameResult(const PacketFrame& frame) {
         LogEvent(QStringLiteral("event=hand_settled game=%1 seat=%2 coins=%3")
                      .arg(totals.GameCount)
                      .arg(static_cast<int>(BitIndex(s.Seats[0].SeatBit)))
-                     .arg(static_cast<qlonglong>(s.Profiles[0].Coins)));
+                     .arg(PlainAmount(s.Profiles[0].Coins)));
         records_.AddHeroLine(-1, PadLeft(QString::number(totals.GameCount), 12));
     });
     totals.ResultFrameCount = 0;

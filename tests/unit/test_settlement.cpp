@@ -117,6 +117,30 @@ TEST(Settlement, TwoGamesAddUpAndLossesFloorCoinsAndPoints) {
     EXPECT_EQ(h.client->state().Profiles[1].Losses, INT32_MAX);
 }
 
+// The event log's settled-hand line carries the coins the seat shows, for any amount the
+// server sends (a found input: coins past the range of a 64-bit integer).
+TEST(Settlement, TheSettledHandLineCarriesTheCoinsForAnyAmount) {
+    QTemporaryDir logDir;
+    const QString logPath = logDir.filePath(QStringLiteral("events.log"));
+    qputenv("SORVIK_LOG", logPath.toUtf8());
+    const struct {
+        double coins;
+        const char* logged;
+    } cases[] = {{50000, "50194"}, {1.8e19, "18000000000000000000"}};
+    for (const auto& c : cases) {
+        AtTable h;
+        h.client->state().Profiles[0].Coins = c.coins;
+        h.StandardGame();
+        QFile log(logPath);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QByteArray lines = log.readAll();
+        EXPECT_TRUE(lines.endsWith(QByteArray("event=hand_settled game=1 seat=0 coins=") + c.logged + '\n'))
+            << c.coins << ": " << lines.constData();
+        EXPECT_EQ(h.form().Cash[0]->Caption(), QString::fromUtf8(c.logged) + QString::fromUtf8("金币"));
+    }
+    qunsetenv("SORVIK_LOG");
+}
+
 TEST(Settlement, SoundOffPlaysNothing) {
     AtTable h;
     h.client->sound().SoundOn = false;
