@@ -28,44 +28,9 @@ using namespace sorvik::test;
 namespace {
 
 // sorvik-server on a free loopback port, its log lines collected.
-struct Server {
-    explicit Server(QStringList options, const QString& address = "127.0.0.1") {
-        for (int tries = 0; tries < 20 && port == 0; ++tries) {
-            const int candidate = FreeLoopbackPort();
-            process.start(QStringLiteral(SORVIK_SERVER_PATH),
-                          QStringList{"--port", QString::number(candidate), "--listen", address} + options);
-            if (!process.waitForStarted(5000)) continue;
-            if (WaitFor(
-                    [&] {
-                        Read();
-                        return log.contains("event=listening") || process.state() != QProcess::Running;
-                    },
-                    10) &&
-                process.state() == QProcess::Running)
-                port = candidate;
-            else {
-                process.kill();
-                process.waitForFinished(2000);
-                log.clear();
-            }
-        }
-    }
-    ~Server() {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-    void Read() { log += QString::fromUtf8(process.readAllStandardError()); }
-    QStringList Lines(const QString& event) {
-        Read();
-        QStringList out;
-        for (const QString& line : log.split('\n'))
-            if (line.contains("event=" + event + " ")) out << line;
-        return out;
-    }
-    void Command(const QByteArray& line) { process.write(line + "\n"); }
-    QProcess process;
-    QString log;
-    int port = 0;
+struct Server : ServerProcess {
+    explicit Server(const QStringList& options, const QString& address = "127.0.0.1")
+        : ServerProcess(QStringLiteral(SORVIK_SERVER_PATH), QStringList{"--listen", address} + options) {}
 };
 
 // One client with the real loop and socket, the lobby and the desktop faked.

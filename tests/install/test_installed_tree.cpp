@@ -72,42 +72,14 @@ bool IsElf(const QString& path) {
 }
 
 // The installed game server on a free loopback port, its log collected.
-struct InstalledServer {
-    explicit InstalledServer(const QString& program) {
-        for (int tries = 0; tries < 20 && port == 0; ++tries) {
-            const int candidate = FreeLoopbackPort();
-            process.start(program, {"--listen", "127.0.0.1", "--port", QString::number(candidate), "--bots", "3"});
-            if (!process.waitForStarted(5000)) continue;
-            if (WaitFor(
-                    [&] {
-                        Read();
-                        return log.contains("event=listening") || process.state() != QProcess::Running;
-                    },
-                    10) &&
-                process.state() == QProcess::Running)
-                port = candidate;
-            else {
-                process.kill();
-                process.waitForFinished(2000);
-                log.clear();
-            }
-        }
-    }
-    ~InstalledServer() {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-    void Read() { log += QString::fromUtf8(process.readAllStandardError()); }
+struct InstalledServer : ServerProcess {
+    explicit InstalledServer(const QString& program)
+        : ServerProcess(program, {"--listen", "127.0.0.1", "--bots", "3"}) {}
     bool LoggedIn(const QString& name) {
-        Read();
-        for (const QString& line : log.split('\n'))
-            if (line.contains("event=login ") && line.contains(" name=" + name + " ") && line.contains("kind=login"))
-                return true;
+        for (const QString& line : Lines("login"))
+            if (line.contains(" name=" + name + " ") && line.contains("kind=login")) return true;
         return false;
     }
-    QProcess process;
-    QString log;
-    int port = 0;
 };
 
 }  // namespace

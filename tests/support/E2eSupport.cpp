@@ -81,4 +81,42 @@ void ScriptedServer::Send(size_t i, const QByteArray& frame) {
     peers_.at(i)->socket->flush();
 }
 
+ServerProcess::ServerProcess(const QString& program, const QStringList& options) {
+    for (int tries = 0; tries < 20 && port == 0; ++tries) {
+        const int candidate = FreeLoopbackPort();
+        process.start(program, QStringList{"--port", QString::number(candidate)} + options);
+        if (!process.waitForStarted(5000)) continue;
+        const bool up = WaitFor(
+            [&] {
+                Read();
+                return log.contains("event=listening") || process.state() != QProcess::Running;
+            },
+            10);
+        if (up && process.state() == QProcess::Running) {
+            port = candidate;
+        } else {  // the port was taken meanwhile, or the server did not come up
+            process.kill();
+            process.waitForFinished(2000);
+            log.clear();
+        }
+    }
+}
+
+ServerProcess::~ServerProcess() {
+    process.kill();
+    process.waitForFinished(3000);
+}
+
+void ServerProcess::Read() { log += QString::fromUtf8(process.readAllStandardError()); }
+
+QStringList ServerProcess::Lines(const QString& event) {
+    Read();
+    QStringList out;
+    for (const QString& line : log.split('\n'))
+        if (line.contains("event=" + event + " ")) out << line;
+    return out;
+}
+
+void ServerProcess::Command(const QByteArray& line) { process.write(line + "\n"); }
+
 }  // namespace sorvik::test

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -24,6 +25,21 @@ long ProcessCpuTicks(qint64 pid);
 
 // Runs the event loop until `done` holds or `seconds` pass; true when it held.
 bool WaitFor(const std::function<bool()>& done, double seconds);
+
+// A game server program on a free loopback port (tried up to 20 times), its standard error
+// collected; `port` stays 0 when it never came up. Killed when destroyed.
+struct ServerProcess {
+    ServerProcess(const QString& program, const QStringList& options);
+    ~ServerProcess();
+    void Read();
+    // The log lines of one event ("event=NAME ...").
+    QStringList Lines(const QString& event);
+    // A line on the server's standard input (its operator commands).
+    void Command(const QByteArray& line);
+    QProcess process;
+    QString log;
+    int port = 0;
+};
 
 // Listens on 127.0.0.1 at a port in 20000..32767 (the client reads ports as 16-bit
 // signed numbers); collects every connection and the bytes each one sent.
