@@ -4,8 +4,11 @@
 // the sanitizers flag is a finding.
 
 #include <QApplication>
+#include <QFile>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <sanitizer/allocator_interface.h>
 
 #include "ClientHarness.h"
 
@@ -49,6 +52,21 @@ void FlushQtEvents() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// With SORVIK_FUZZ_HEAP_EVERY=N, a line every N inputs: the live heap (what the client and the
+// target hold), the sanitizer allocator's heap (live, quarantined and cached) and the resident
+// set, so that a long run shows which of them grows.
+void ReportHeap() {
+    static const int every = qEnvironmentVariableIntValue("SORVIK_FUZZ_HEAP_EVERY");
+    static unsigned long inputs = 0;
+    if (every <= 0 || ++inputs % every != 0) return;
+    long residentPages = 0;
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (statm.open(QIODevice::ReadOnly)) residentPages = statm.readAll().split(' ').value(1).toLong();
+    std::fprintf(stderr, "heap: inputs=%lu live_kb=%zu allocator_kb=%zu rss_kb=%ld\n", inputs,
+                 __sanitizer_get_current_allocated_bytes() / 1024, __sanitizer_get_heap_size() / 1024,
+                 residentPages * 4);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -72,5 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ended) h = LoggedIn();  // the program ended the controlled way: start a fresh one
     ForgetRecords(*h);
     FlushQtEvents();
+    ReportHeap();
     return 0;
 }
