@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <sanitizer/allocator_interface.h>
+#include <sanitizer/common_interface_defs.h>
 
 #include "ClientHarness.h"
 
@@ -65,6 +66,10 @@ void ReportHeap() {
     std::fprintf(stderr, "heap: inputs=%lu live_kb=%zu allocator_kb=%zu rss_kb=%ld\n", inputs,
                  __sanitizer_get_current_allocated_bytes() / 1024, __sanitizer_get_heap_size() / 1024,
                  residentPages * 4);
+    // With SORVIK_FUZZ_HEAP_PROFILE=1 also where the live heap was allocated (the biggest
+    // places that make up 90 % of it).
+    static const bool profile = qEnvironmentVariableIntValue("SORVIK_FUZZ_HEAP_PROFILE") == 1;
+    if (profile) __sanitizer_print_memory_profile(90, 12);
 }
 
 }  // namespace
