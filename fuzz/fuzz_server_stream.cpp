@@ -63,13 +63,13 @@ void ReportHeap() {
     long residentPages = 0;
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (statm.open(QIODevice::ReadOnly)) residentPages = statm.readAll().split(' ').value(1).toLong();
-    std::fprintf(stderr, "heap: inputs=%lu live_kb=%zu allocator_kb=%zu rss_kb=%ld\n", inputs,
+    std::fprintf(stderr, "heap: inputs=%lu live_kb=%zu allocator_kb=%zu rss_kb=%ld widgets=%lld\n", inputs,
                  __sanitizer_get_current_allocated_bytes() / 1024, __sanitizer_get_heap_size() / 1024,
-                 residentPages * 4);
+                 residentPages * 4, static_cast<long long>(QApplication::allWidgets().size()));
     // With SORVIK_FUZZ_HEAP_PROFILE=1 also where the live heap was allocated (the biggest
-    // places that make up 90 % of it).
+    // places, up to 40, that make up 90 % of it).
     static const bool profile = qEnvironmentVariableIntValue("SORVIK_FUZZ_HEAP_PROFILE") == 1;
-    if (profile) __sanitizer_print_memory_profile(90, 12);
+    if (profile) __sanitizer_print_memory_profile(90, 40);
 }
 
 }  // namespace
