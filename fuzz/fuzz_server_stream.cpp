@@ -10,6 +10,7 @@
 #include <memory>
 #include <sanitizer/allocator_interface.h>
 #include <sanitizer/common_interface_defs.h>
+#include <unistd.h>
 
 #include "ClientHarness.h"
 
@@ -65,7 +66,8 @@ void ReportHeap() {
     if (statm.open(QIODevice::ReadOnly)) residentPages = statm.readAll().split(' ').value(1).toLong();
     std::fprintf(stderr, "heap: inputs=%lu live_kb=%zu allocator_kb=%zu rss_kb=%ld widgets=%lld\n", inputs,
                  __sanitizer_get_current_allocated_bytes() / 1024, __sanitizer_get_heap_size() / 1024,
-                 residentPages * 4, static_cast<long long>(QApplication::allWidgets().size()));
+                 residentPages * (sysconf(_SC_PAGESIZE) / 1024),
+                 static_cast<long long>(QApplication::allWidgets().size()));
     // With SORVIK_FUZZ_HEAP_PROFILE=1 also where the live heap was allocated (the biggest
     // places, up to 40, that make up 90 % of it).
     static const bool profile = qEnvironmentVariableIntValue("SORVIK_FUZZ_HEAP_PROFILE") == 1;
