@@ -55,8 +55,11 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
     const QCommandLineOption base("base", "Base stake in coins per unit.", "coins", "100");
     const QCommandLineOption coins("coins", "Coins of a new account and of every bot.", "coins", "500000");
     const QCommandLineOption pot("pot-limit", "Units in the pot that open all hands.", "units", "500");
-    p.addOptions({help, listen, port, bots,       tables,   think,  ready, deal, start, turn, seed,
-                  fast, hands,  key,  secretFile, issueKey, refuse, news,  base, coins, pot});
+    const QCommandLineOption maxLinks("max-connections", "Links held at once; more are closed as they come.", "n",
+                                      "512");
+    const QCommandLineOption maxPerAddress("max-per-address", "Links held at once from one address.", "n", "64");
+    p.addOptions({help,  listen, port,       bots,     tables, think, ready, deal,  start, turn,     seed,         fast,
+                  hands, key,    secretFile, issueKey, refuse, news,  base,  coins, pot,   maxLinks, maxPerAddress});
     r.usage = p.helpText().toStdString();
     if (!p.parse(arguments)) {
         r.ok = false;
@@ -156,6 +159,10 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
     if (!ToInt(p.value(coins), 0, int64_t(1) << 50, o.coins)) return fail("coins");
     if (!ToInt(p.value(pot), 50, 20000, v)) return fail("pot-limit (50..20000)");
     o.rules.potLimit = int(v);
+    if (!ToInt(p.value(maxLinks), 1, 65535, v)) return fail("max-connections (1..65535)");
+    o.maxConnections = int(v);
+    if (!ToInt(p.value(maxPerAddress), 1, 65535, v)) return fail("max-per-address (1..65535)");
+    o.maxPerAddress = int(v);
     return r;
 }
 

@@ -14,6 +14,7 @@ constexpr int64_t kLoginTimeoutMs = 30000;     // a connection must log in withi
 constexpr int64_t kDetachedTimeoutMs = 10000;  // a connection left without a table
 constexpr qint64 kMaxQueuedBytes = 4 << 20;    // a client that stops reading is dropped
 constexpr int kInvalidLogLimit = 20;
+constexpr int64_t kLimitLogEveryMs = 10000;  // a flood at the link limits logs one line per this
 }  // namespace
 
 long ReadProcStatusKb(const char* field) {
@@ -187,8 +188,60 @@ void Server::OnNewConnection() {
             s->deleteLater();
             continue;
         }
+        // Every link is taken from the queue, so a flood fills neither the queue nor the open
+        // files. Over a limit, the oldest link still waiting for its login makes room, so links
+        // that never log in cannot keep a player out; when every counted link has logged in,
+        // the new one is closed at once.
+        if (const char* why = MakeRoom(s->peerAddress())) {
+            ++refusedLinks_;
+            NoteLimit("refused", why);
+            s->abort();
+            s->deleteLater();
+            continue;
+        }
         Accept(s);
     }
+}
+
+const char* Server::MakeRoom(const QHostAddress& from) {
+    auto oldestWaiting = [&](const QHostAddress* only) -> Connection* {
+        for (auto& [id, c] : conns_)  // in the order the links came
+            if (c->phase == Connection::Phase::AwaitLogin && (!only || c->socket->peerAddress().isEqual(from)))
+                return c;
+        return nullptr;
+    };
+    int fromAddress = 0;
+    for (const auto& [id, c] : conns_) fromAddress += c->socket->peerAddress().isEqual(from) ? 1 : 0;
+    if (fromAddress >= opt_.maxPerAddress) {
+        Connection* c = oldestWaiting(&from);
+        if (!c) return "too_many_links_from_address";
+        Evict(c, "too_many_links_from_address");
+    }
+    if (int64_t(conns_.size()) >= opt_.maxConnections) {
+        Connection* c = oldestWaiting(nullptr);
+        if (!c) return "too_many_links";
+        Evict(c, "too_many_links");
+    }
+    return nullptr;
+}
+
+void Server::Evict(Connection* c, const char* why) {
+    ++evictedLinks_;
+    NoteLimit("closed_a_waiting_link", why);
+    c->socket->disconnect(c);
+    c->socket->abort();
+    RemoveConnection(c);
+}
+
+void Server::NoteLimit(const char* action, const char* why) {
+    const int64_t now = sched_.NowMs();
+    if (limitLoggedMs_ >= 0 && now - limitLoggedMs_ < kLimitLogEveryMs) return;
+    limitLoggedMs_ = now;
+    log_.Event("link_limit", {{"action", action},
+                              {"why", why},
+                              {"links", int64_t(conns_.size())},
+                              {"refused_links", refusedLinks_},
+                              {"closed_waiting_links", evictedLinks_}});
 }
 
 Connection* Server::Accept(QTcpSocket* s) {
@@ -497,7 +550,10 @@ void Server::Command(const QString& rawLine) {
                                  {"hands", t->Accounts().handsSettled},
                                  {"players", players}});
         }
-        log_.Event("tables", {{"count", int64_t(tables_.size())}, {"connections", int64_t(conns_.size())}});
+        log_.Event("tables", {{"count", int64_t(tables_.size())},
+                              {"connections", int64_t(conns_.size())},
+                              {"refused_links", refusedLinks_},
+                              {"closed_waiting_links", evictedLinks_}});
     } else if (word == "quit") {
         log_.Event("command", {{"command", "quit"}});
         Stop(0);

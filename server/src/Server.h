@@ -41,6 +41,11 @@ struct ServerOptions {
     int64_t hands = 0;  // stop after this many settled hands, with a summary
     Rules rules;
     int64_t coins = 500000;  // a new account's coins, and every bot's
+    // Links held at once, and from one address. Over a limit the oldest link that has not
+    // logged in is closed for the new one, or the new one when all have. Kept below the usual
+    // limit of 1024 open files, so the listener never runs out of them.
+    int maxConnections = 512;
+    int maxPerAddress = 64;  // a café or a school shares one address
 };
 
 class Server;
@@ -121,6 +126,12 @@ public:
 
 private:
     void OnNewConnection();
+    // Makes room for a new link from this address under the limits; returns why there is
+    // none, or nullptr when the link may be taken.
+    const char* MakeRoom(const QHostAddress& from);
+    void Evict(Connection* c, const char* why);
+    // One log line per quiet time for what the limits did, with the counts so far.
+    void NoteLimit(const char* action, const char* why);
     void HandleFrame(Connection* c, const PacketFrame& f);
     void HandleLogin(Connection* c, const PacketFrame& f);
     void Refuse(Connection* c, uint8_t result, const char* why);
@@ -153,6 +164,9 @@ private:
     long rssFirstKb_ = 0;
     Table::Ledger closedLedger_;
     int64_t closedTables_ = 0;
+    int64_t refusedLinks_ = 0;    // new links closed at a limit, since the start
+    int64_t evictedLinks_ = 0;    // links closed before their login to make room for a new one
+    int64_t limitLoggedMs_ = -1;  // when the log last told of the limits
 };
 
 }  // namespace sorvik::server

@@ -1,11 +1,13 @@
 // The server on loopback, in this process: the login check (a fixed key or the keys issued
 // under a secret), framing in any chunks, quiet keep-alives, session tags, a stale reconnect
-// mark, and a reconnect over a new link. The program: its address and the key options.
+// mark, a reconnect over a new link, and the limits on links. The program: its address and the
+// key options.
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "Server.h"
 #include "Support.h"
@@ -159,6 +161,69 @@ TEST(Login, NameAlreadyAtATableIsRefused) {
     ASSERT_TRUE(second.Next(reply, 5000, kLogin));
     EXPECT_EQ(reply[15], 3);
     EXPECT_TRUE(s.LogHas("why=name_in_use"));
+}
+
+TEST(Links, AtALimitAWaitingLinkMakesRoomAndPlayersAreKept) {
+    ServerOptions o = LiveServer::Quick();
+    o.maxConnections = 3;
+    o.maxPerAddress = 2;
+    LiveServer s(o);
+    ASSERT_TRUE(s.started);
+    const int port = s.server->Port();
+    const QString host = QStringLiteral("127.0.0.1");
+    auto from = [&](const char* address) { return std::make_unique<LoopbackClient>(port, host, address); };
+    auto connects = [&] {
+        return std::count_if(s.lines.begin(), s.lines.end(),
+                             [](const std::string& l) { return l.find("event=connect ") != std::string::npos; });
+    };
+    // Connected, and taken by the server (it counts the link from then on).
+    auto taken = [&](LoopbackClient& c, long before) {
+        return c.WaitConnected() && WaitFor([&] { return connects() > before; }, 5000);
+    };
+    auto logsIn = [](LoopbackClient& c, const char* name) {
+        if (!c.WaitConnected()) return false;
+        c.Send(LoginFrame(name, "k"));
+        PacketFrame reply;
+        return c.Next(reply, 5000, kLogin) && reply[15] == 1;
+    };
+
+    auto ann = from("127.0.0.1");
+    ASSERT_TRUE(logsIn(*ann, "ann"));
+    auto idle = from("127.0.0.1");
+    ASSERT_TRUE(taken(*idle, 1));
+    // A third link from one address: its link that never logged in makes room.
+    auto tom = from("127.0.0.1");
+    EXPECT_TRUE(logsIn(*tom, "tom"));
+    EXPECT_TRUE(idle->WaitClosed());
+    EXPECT_TRUE(s.LogHas("event=link_limit action=closed_a_waiting_link why=too_many_links_from_address"));
+    // Both of that address's links have logged in: a further one is closed.
+    auto more = from("127.0.0.1");
+    EXPECT_TRUE(more->WaitClosed());
+
+    auto ben = from("127.0.0.2");
+    EXPECT_TRUE(logsIn(*ben, "ben"));
+    auto fourth = from("127.0.0.3");  // three links, all logged in: no room
+    EXPECT_TRUE(fourth->WaitClosed());
+
+    ben->Close();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return std::any_of(s.lines.begin(), s.lines.end(), [](const std::string& l) {
+                return l.find("event=disconnect") != std::string::npos && l.find("name=ben") != std::string::npos;
+            });
+        },
+        5000));
+    const long before = connects();
+    auto waiting = from("127.0.0.3");
+    ASSERT_TRUE(taken(*waiting, before));
+    auto cat = from("127.0.0.4");  // full again, and the waiting link makes room
+    EXPECT_TRUE(logsIn(*cat, "cat"));
+    EXPECT_TRUE(waiting->WaitClosed());
+
+    EXPECT_TRUE(ann->Connected());
+    EXPECT_TRUE(tom->Connected());
+    s.server->Command(QStringLiteral("tables"));
+    EXPECT_TRUE(s.LogHas("refused_links=2 closed_waiting_links=2"));
 }
 
 TEST(Framing, AnyChunkingQuietKeepAlivesAndGarbageLogged) {
@@ -319,6 +384,8 @@ TEST(Program, AddressAndKeyOptions) {
         {"a key and a secret", {"--key", "k", "--secret-file", good}, 2, "--key and --secret-file", {}},
         {"a name for an address", {"--listen", "localhost"}, 2, "--listen", {}},
         {"a broken address", {"--listen", "127.0.0.300"}, 2, "--listen", {}},
+        {"no links at all", {"--max-connections", "0"}, 2, "--max-connections", {}},
+        {"no links from an address", {"--max-per-address", "0"}, 2, "--max-per-address", {}},
     };
     for (const auto& c : cases) {
         QProcess server;

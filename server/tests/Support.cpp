@@ -167,8 +167,9 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
     return true;
 }
 
-LoopbackClient::LoopbackClient(int port, const QString& host) {
+LoopbackClient::LoopbackClient(int port, const QString& host, const QString& from) {
     QObject::connect(&socket_, &QTcpSocket::readyRead, &socket_, [this] { Pull(); });
+    if (!from.isEmpty()) socket_.bind(QHostAddress(from));
     socket_.connectToHost(host, quint16(port));
 }
 

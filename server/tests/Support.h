@@ -90,7 +90,8 @@ bool WaitFor(const std::function<bool()>& done, int ms);
 // A client on loopback that cuts what arrives into frames.
 class LoopbackClient {
 public:
-    explicit LoopbackClient(int port, const QString& host = QStringLiteral("127.0.0.1"));
+    // `from`: the loopback address the link comes from (any when empty).
+    explicit LoopbackClient(int port, const QString& host = QStringLiteral("127.0.0.1"), const QString& from = {});
     bool Connected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
     bool WaitConnected(int ms = 3000);
     // Sends one frame, in chunks of the given sizes (the rest in one piece).
