@@ -181,7 +181,7 @@ void TableClient::MakeFeatures() {
     chips_.emplace(*form_, seams_.pictures, pictureTables_, scale_, sound_, seams_.loop);
     notice_.emplace(form_.get());
     dealer_.emplace(seams_.loop, guard_, *cardImages_, deal_, scale_, sound_, *chips_);
-    faceOff_.emplace(*form_, *cardImages_, seams_.loop, pictureTables_, scale_, sound_);
+    faceOff_.emplace(*form_, *cardImages_, seams_.loop, pictureTables_, scale_, sound_, connection_.TableEpoch);
     settings_.emplace(*form_, seams_.pictures, pictureTables_, scale_, sound_, state_);
     playerCard_.emplace(*form_, state_, scale_);
     news_.emplace(*form_);

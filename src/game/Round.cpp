@@ -133,7 +133,7 @@ void Round::OnTurnUpdate(const PacketFrame& f) {
             const int w = t_.state.PositionOfSeat(f[16]);
             const int l = t_.state.PositionOfSeat(f[32]);
             if (t_.state.ActiveCount == 2) OpenHands(f, false);
-            p_.faceOff.ShowCompare(w, l, cards);
+            if (!p_.faceOff.ShowCompare(w, l, cards)) return;  // the table was left meanwhile
             if (t_.sound.SoundOn && t_.state.ActiveCount > 2) {
                 if (l != 0 && w != 0)
                     t_.sound.PlayEffect(QStringLiteral("giveup.wav"));

@@ -144,9 +144,9 @@ struct FaceOffSteps {
 
 }  // namespace
 
-void FaceOff::ShowCompare(int a, int b, std::array<int16_t, 24>& cards) {
+bool FaceOff::ShowCompare(int a, int b, std::array<int16_t, 24>& cards) {
     if (a < 0 || a > 3 || b < 0 || b > 3) throw DispatchFault("compare positions out of range");
-    if (a == b) return;  // one hand against itself: nothing to show
+    if (a == b) return true;  // one hand against itself: nothing to show
     for (int e : {1, 5, 9, 13, 17, 21})
         if (cards[e] == 2) cards[e] = 15;
     MainForm& f = form_;
@@ -168,26 +168,40 @@ void FaceOff::ShowCompare(int a, int b, std::array<int16_t, 24>& cards) {
                                            : Pair{2, 3, 2, 3};
     const bool local = lo == 0;
     FaceOffSteps face{cards_, loop_, scale_, Round(20 * scale_.ScaleX), 20 * scale_.ScaleX};
+    // A leave inside one of the waits has put the cards back on the stack: from then on the
+    // face-off moves nothing and only takes the VS picture away.
+    const Epoch::Mark mark = table_.Now();
+    auto left = [&] {
+        if (!table_.Moved(mark)) return false;
+        f.VsImg->hide();
+        return true;
+    };
     if (local) cards_.SetHandSize(0, true);
+    // Both hands step once per cycle until both are in place in the same cycle; the short wait
+    // lets each cycle be drawn. False when the table was left on the way.
     auto cycle = [&](int first, const std::function<int(int)>& step) {
-        // Both hands step once per cycle until both are in place in the same cycle; the
-        // short wait lets each cycle be drawn.
         while (true) {
             const int second = first == pair.left ? pair.right : pair.left;
             const int r1 = step(first);
+            if (left()) return false;
             const int r2 = step(second);
-            if (r1 == 1 && r2 == 1) return;
+            if (left()) return false;
+            if (r1 == 1 && r2 == 1) return true;
             loop_.WaitSeconds(0.015);
+            if (left()) return false;
         }
     };
-    cycle(pair.firstIn, [&](int p) { return face.ToMiddle(p, p == pair.left); });
+    if (!cycle(pair.firstIn, [&](int p) { return face.ToMiddle(p, p == pair.left); })) return false;
     sound_.PlayEffect(QStringLiteral("vs.wav"));
     loop_.WaitSeconds(2);
+    if (left()) return false;
     if (local) cards_.SetHandSize(0);
-    cycle(pair.firstHome, [&](int p) { return face.Home(p); });
+    if (!cycle(pair.firstHome, [&](int p) { return face.Home(p); })) return false;
     loop_.WaitSeconds(1);
+    if (left()) return false;
     f.VsImg->hide();
     loop_.WaitSeconds(1);
+    return !left();
 }
 
 }  // namespace sorvik

@@ -129,13 +129,32 @@ TEST(NestedWaits, ExitConfirmedDuringTheFaceOffLeavesAndTheFaceOffEndsQuietly) {
     PacketFrame compare = TurnFrame(2, 8, 1, 0x07, 10, 10);
     compare[16] = 2;  // the left player wins against the top one
     compare[32] = 4;
-    h.loop.SingleShot(1000, [&] { h.ConfirmExit(); });
+    // The cards as the leave left them (back on the stack), and the sounds played so far.
+    std::vector<std::pair<QRect, bool>> leftAs;
+    size_t soundsAtLeave = 0;
+    auto cardsNow = [&] {
+        std::vector<std::pair<QRect, bool>> now;
+        for (const auto& hand : h.f().cardImage)
+            for (PictureBox* card : hand) now.emplace_back(card->geometry(), card->isVisibleTo(h.f().Pic1));
+        return now;
+    };
+    h.loop.SingleShot(1000, [&] {
+        h.ConfirmExit();
+        leftAs = cardsNow();
+        soundsAtLeave = h.sound.played.size();
+    });
     ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(compare); }));
     EXPECT_FALSE(h.client->pump().PumpRunning());
     EXPECT_FALSE(h.s().GameRunning);
     EXPECT_TRUE(h.f().isMinimized());
     EXPECT_EQ(h.lobby.Codes().back(), kScRestore);
     EXPECT_FALSE(h.f().VsImg->isVisibleTo(h.f().Pic1));
+    // Nothing of the face-off goes on after the leave: no card moves, no compare sound, and
+    // the emptied table's hand count stays as the reset left it.
+    ASSERT_FALSE(leftAs.empty());
+    EXPECT_EQ(cardsNow(), leftAs);
+    EXPECT_EQ(h.sound.played.size(), soundsAtLeave) << h.sound.Names().join(' ').toStdString();
+    EXPECT_EQ(h.s().ActiveCount, 4);
     const auto leave = h.socket.FramesOfType(kReadyOrLeave);
     ASSERT_EQ(leave.size(), 1u);
     EXPECT_EQ(leave[0][15], 0);
