@@ -86,6 +86,8 @@ void Leave::TeardownTable() {
     t_.form.showMinimized();
     exitWindows_.HideExit();
     settlement_.GameCount = 0;
+    // A game left before its four results were in is not settled at the next table.
+    settlement_.ResultFrameCount = 0;
     // 11.
     t_.toolbarView.ShowStartButton(false);
     t_.toolbarView.EnableStartButton(true);

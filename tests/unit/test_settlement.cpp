@@ -53,6 +53,36 @@ TEST(Settlement, NothingUntilTheFourthFrame) {
     EXPECT_EQ(h.client->settlement().GameCount, 1);
 }
 
+TEST(Settlement, AGameLeftHalfSettledDoesNotCountAtTheNextTable) {
+    AtTable h;
+    // The table is left after two of the four result frames.
+    h.client->DispatchFrame(ResultFrame(1, true, 200, 194, 5));
+    h.client->DispatchFrame(ResultFrame(2, false, 100, 100, 3));
+    h.lobby.SendToClient(kLobbyExit);
+    ASSERT_FALSE(h.desktop.ended);
+    // Sent to another table, where the local player sits at seat 4.
+    h.lobby.SendToClient(kLobbyReconnect);
+    h.LogIn();
+    ASSERT_TRUE(h.client->state().LoginAccepted);
+    const uint8_t seats[4] = {4, 8, 1, 2};
+    for (int i = 0; i < 4; ++i)
+        h.client->DispatchFrame(UserInfoFrame(
+            4, {seats[i], QStringLiteral("b%1").arg(i), QStringLiteral("M%1").arg(i), "m1", "t", "l", 50000}));
+    h.client->state().GameRunning = true;
+    h.client->DispatchFrame(ResultFrame(4, true, 200, 194, 5));
+    h.client->DispatchFrame(ResultFrame(8, false, 100, 100, 3));
+    h.client->DispatchFrame(ResultFrame(1, false, 0, 0, 0));
+    EXPECT_TRUE(h.client->state().GameRunning) << "settled on the third frame";
+    EXPECT_EQ(h.client->settlement().GameCount, 0);
+    h.client->DispatchFrame(ResultFrame(2, false, 100, 100, 41));
+    EXPECT_FALSE(h.client->state().GameRunning);
+    EXPECT_EQ(h.client->settlement().GameCount, 1);
+    // This table's winner is the local player, and each seat has one result.
+    EXPECT_EQ(h.form().Cash[0]->Caption(), QString::fromUtf8("50194金币"));
+    EXPECT_EQ(h.client->state().Profiles[0].Wins + h.client->state().Profiles[0].Losses, 1);
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(h.score().State[p + 4]->count(), 1) << "position " << p;
+}
+
 TEST(Settlement, BillsTotalsLabelsAndLevels) {
     AtTable h;
     h.sound.played.clear();
