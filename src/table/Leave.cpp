@@ -51,14 +51,15 @@ void Leave::TeardownTable() {
     t_.loop.WaitUntil([this] { return connection_.Winsock1.State() != kSocketConnected; }, kTeardownWaitSeconds);
     // 6. The hover score table.
     for (TextLabel* l : records_.suanfen().sf) l->SetCaption({});
+    // A table left without the leave frame (a lost link, a table that ended) takes its players'
+    // video too: their links close, so the camera no longer goes to them.
+    video_.DropAllPlayers();
     // 7. Every position's occupant, profile, record lines and totals.
     ScoreWindow& score = records_.Score();
     HeroWindow& hero = records_.Hero();
     records_.ClearHero();
     for (int p = 0; p < 4; ++p) {
         seats_.ClearPosition(p);
-        // A table left without the leave frame (a lost link) takes its players' video too.
-        if (p > 0) video_.ClearPositionVideo(p);
         t_.state.Seats[p].AccountName.clear();
         t_.state.Seats[p].SeatBit = 0;
         t_.state.Profiles[p] = SeatProfile{};

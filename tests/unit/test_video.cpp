@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <set>
 
 #include "ClientHarness.h"
 #include "E2eSupport.h"
@@ -287,7 +288,7 @@ TEST(PeerVideo, LeavingTheTableDropsEveryPeerAndTheEndLogsOut) {
     h.peers.onDataReceived(3, Frame(0xff));
     ASSERT_TRUE(h.f().vshow[1]->isVisibleTo(h.f().Pic1));
     h.client->exitDialogs().ExitConfirmed();
-    EXPECT_EQ(h.peers.closes, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(std::set<int>(h.peers.closes.begin(), h.peers.closes.end()), (std::set<int>{1, 2, 3}));
     EXPECT_FALSE(h.f().vshow[1]->isVisibleTo(h.f().Pic1));
     EXPECT_TRUE(h.v().FrameBuffer[1].isEmpty());
     // A lost link between hands takes the video off the table as well.
@@ -299,6 +300,10 @@ TEST(PeerVideo, LeavingTheTableDropsEveryPeerAndTheEndLogsOut) {
     ASSERT_TRUE(lost.f().vshow[1]->isVisibleTo(lost.f().Pic1));
     lost.client->leave().LeaveToLobby();
     EXPECT_FALSE(lost.f().vshow[1]->isVisibleTo(lost.f().Pic1));
+    EXPECT_EQ(std::set<int>(lost.peers.closes.begin(), lost.peers.closes.end()), (std::set<int>{1, 2, 3}));
+    lost.peers.sent.clear();
+    lost.capture.onFrameCaptured(Frame(0x11));
+    EXPECT_TRUE(lost.peers.sent.empty()) << "the camera still goes to a former tablemate";
     EXPECT_FALSE(h.Call([&] { h.client->Unload(); }));
     EXPECT_EQ(h.peers.logouts, 1);
     EXPECT_EQ(h.capture.stops, 1);
