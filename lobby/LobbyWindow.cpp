@@ -102,6 +102,7 @@ LobbyWindow::LobbyWindow(const ClientFields& fields, QString clientPath) : clien
         OnMessage(message, wParam, lParam);
     };
     Log("lobby link folder " + link_.Folder());
+    if (!link_.Problem().isEmpty()) Log("the lobby link cannot be used: " + link_.Problem());
     RegisterAs(LobbyWindowTitle(fields));
 }
 

@@ -6,6 +6,7 @@
 
 #include "chat/ChatWindows.h"
 #include "app/TableClient.h"
+#include "platform/EventLog.h"
 #include "table/ExitWindows.h"
 #include "table/InformationWindow.h"
 #include "table/MainForm.h"
@@ -74,7 +75,16 @@ void TableClient::RegisterCatalogue() {
 void TableClient::Load(const QString& commandLine) {
     // 1. One client per desktop.
     if (!seams_.lobby.AcquireInstanceLock()) {
-        seams_.desktop.ShowMessage(QStringLiteral("Sorvik已经运行！"), QStringLiteral("警告"), MessageButtons::Ok);
+        const QString problem = seams_.lobby.Problem();
+        if (problem.isEmpty()) {
+            seams_.desktop.ShowMessage(QStringLiteral("Sorvik已经运行！"), QStringLiteral("警告"), MessageButtons::Ok);
+        } else {
+            // Not another client: the link's folder cannot be used, and the lobby could not
+            // reach this client through it.
+            LogEvent(QStringLiteral("event=lobby_link_unusable problem=\"%1\"").arg(problem));
+            seams_.desktop.ShowMessage(QStringLiteral("Sorvik无法使用窗口目录（%1）").arg(problem),
+                                       QStringLiteral("警告"), MessageButtons::Ok);
+        }
         lobby_.EndProgram(1);
     }
     // 2. Initial values.

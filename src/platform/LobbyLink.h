@@ -22,8 +22,11 @@ public:
     // Makes this process's window findable under `title`, replacing an earlier title.
     virtual bool Register(const QString& title) = 0;
     virtual void Unregister() = 0;
-    // The single-instance rule: false when another client holds the lock.
+    // The single-instance rule: false when another client holds the lock, or when the link
+    // cannot be used at all (then Problem() says why).
     virtual bool AcquireInstanceLock() = 0;
+    // Why the link cannot be used (its folder and what is wrong with it), or empty.
+    virtual QString Problem() const { return {}; }
 
     // A message posted to the registered window.
     std::function<void(uint32_t message, uint32_t wParam, uint32_t lParam)> onMessage;

@@ -42,7 +42,26 @@ QString UnixLobbyLink::DefaultFolder() {
 }
 
 UnixLobbyLink::UnixLobbyLink(QString folder) : folder_(folder.isEmpty() ? DefaultFolder() : std::move(folder)) {
-    ::mkdir(QFile::encodeName(folder_).constData(), 0700);
+    const QByteArray native = QFile::encodeName(folder_);
+    ::mkdir(native.constData(), 0700);
+    // Not followed through a link: in a shared folder such as /tmp, another user could point
+    // the name elsewhere later.
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0)
+        SetProblem(QStringLiteral("cannot be made"), errno);
+    else if (S_ISLNK(st.st_mode))
+        SetProblem(QStringLiteral("is a symbolic link"));
+    else if (!S_ISDIR(st.st_mode))
+        SetProblem(QStringLiteral("is not a folder"));
+    else if (st.st_uid != ::geteuid())
+        SetProblem(QStringLiteral("belongs to another user"));
+    else if (st.st_mode & (S_IWGRP | S_IWOTH))
+        SetProblem(QStringLiteral("may be written by others"));
+}
+
+void UnixLobbyLink::SetProblem(const QString& what, int error) {
+    problem_ = folder_ + ": " + what;
+    if (error != 0) problem_ += ": " + QString::fromLocal8Bit(std::strerror(error));
 }
 
 UnixLobbyLink::~UnixLobbyLink() {
@@ -56,6 +75,7 @@ QString UnixLobbyLink::PathOf(const QString& title) const {
 }
 
 int UnixLobbyLink::ConnectTo(const QString& title) {
+    if (!problem_.isEmpty()) return -1;
     const QString path = PathOf(title);
     sockaddr_un addr;
     if (!FillAddress(path, addr)) return -1;
@@ -92,6 +112,7 @@ bool UnixLobbyLink::Post(const QString& title, uint32_t message, uint32_t wParam
 
 bool UnixLobbyLink::Register(const QString& title) {
     Unregister();
+    if (!problem_.isEmpty()) return false;
     const QString path = PathOf(title);
     sockaddr_un addr;
     if (!FillAddress(path, addr)) return false;
@@ -135,11 +156,17 @@ void UnixLobbyLink::Unregister() {
 
 bool UnixLobbyLink::AcquireInstanceLock() {
     if (lockFd_ >= 0) return true;
+    if (!problem_.isEmpty()) return false;
     const QByteArray path = QFile::encodeName(folder_ + "/sorvik.lock");
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        SetProblem(QStringLiteral("the lock file cannot be opened"), errno);
+        return false;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
         ::close(fd);
+        if (err != EWOULDBLOCK) SetProblem(QStringLiteral("the lock file cannot be locked"), err);
         return false;
     }
     lockFd_ = fd;

@@ -11,7 +11,9 @@ namespace sorvik {
 // little-endian 32-bit numbers.
 class UnixLobbyLink final : public LobbyLink {
 public:
-    // An empty folder selects DefaultFolder().
+    // An empty folder selects DefaultFolder(). The folder is made (mode 0700) when it is not
+    // there, and used only when it is a folder of this user that nobody else may write to:
+    // anyone who could would receive the lobby's orders and could send their own.
     explicit UnixLobbyLink(QString folder = {});
     ~UnixLobbyLink() override;
 
@@ -20,6 +22,7 @@ public:
     bool Register(const QString& title) override;
     void Unregister() override;
     bool AcquireInstanceLock() override;
+    QString Problem() const override { return problem_; }
 
     const QString& Folder() const { return folder_; }
     QString PathOf(const QString& title) const;
@@ -29,9 +32,11 @@ public:
 
 private:
     int ConnectTo(const QString& title);  // connected datagram socket or -1
+    void SetProblem(const QString& what, int error = 0);
     void ReadMessages();
 
     QString folder_;
+    QString problem_;  // set when the folder is not safely ours: nothing is done in it
     QString boundPath_;
     int boundFd_ = -1;
     int lockFd_ = -1;

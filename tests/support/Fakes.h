@@ -77,7 +77,8 @@ public:
         return true;
     }
     void Unregister() override { registered.clear(); }
-    bool AcquireInstanceLock() override { return !otherInstance; }
+    bool AcquireInstanceLock() override { return !otherInstance && problem.isEmpty(); }
+    QString Problem() const override { return problem; }
 
     // The lobby's side: post a message to the client's window.
     void SendToClient(uint32_t message, uint32_t wParam = 0, uint32_t lParam = 0) {
@@ -89,6 +90,7 @@ public:
     bool lobbyPresent = true;
     QString lobbyTitle = QStringLiteral("Morvel山庄");
     bool otherInstance = false;
+    QString problem;  // the link's folder cannot be used
     QString registered;
     QStringList otherWindows;  // other findable windows (the music player, say)
 };

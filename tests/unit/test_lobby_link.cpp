@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -91,4 +93,54 @@ TEST(LobbyLink, StaleFilesAreReplacedAndTheInstanceLockIsExclusive) {
     EXPECT_FALSE(b.Register("T"));  // a live owner keeps its title
     EXPECT_TRUE(a.AcquireInstanceLock());
     EXPECT_FALSE(b.AcquireInstanceLock());
+}
+
+TEST(LobbyLink, AFolderThatIsNotSafelyOursIsNotUsed) {
+    QTemporaryDir dir("/tmp/svkXXXXXX");
+    const QString good = dir.filePath("good");
+    ASSERT_TRUE(QDir().mkdir(good));
+    ::chmod(QFile::encodeName(good).constData(), 0700);
+    const QString open = dir.filePath("open");
+    ASSERT_TRUE(QDir().mkdir(open));
+    ::chmod(QFile::encodeName(open).constData(), 0777);
+    const QString target = dir.filePath("target");
+    ASSERT_TRUE(QDir().mkdir(target));
+    ::chmod(QFile::encodeName(target).constData(), 0700);
+    const QString link = dir.filePath("link");
+    ASSERT_TRUE(QFile::link(target, link));
+    const QString file = dir.filePath("file");
+    QFile(file).open(QIODevice::WriteOnly);
+    const QString theirs = dir.filePath("theirs");
+    ASSERT_TRUE(QDir().mkdir(theirs));
+    const bool chowned = ::chown(QFile::encodeName(theirs).constData(), 65534, 65534) == 0;
+    const struct {
+        QString folder;
+        const char* problem;  // empty: usable
+    } cases[] = {
+        {good, ""},
+        {dir.filePath("made"), ""},  // not there yet: made for us
+        {open, "may be written by others"},
+        {link, "is a symbolic link"},
+        {file, "is not a folder"},
+        {dir.filePath("no/such"), "cannot be made"},
+        {theirs, "belongs to another user"},
+    };
+    for (const auto& c : cases) {
+        if (c.folder == theirs && !chowned) continue;  // only the superuser can give a folder away
+        UnixLobbyLink a(c.folder);
+        const std::string what = c.folder.toStdString();
+        if (*c.problem == 0) {
+            EXPECT_TRUE(a.Problem().isEmpty()) << what << ": " << a.Problem().toStdString();
+            EXPECT_TRUE(a.Register("T")) << what;
+            EXPECT_TRUE(a.AcquireInstanceLock()) << what;
+            continue;
+        }
+        EXPECT_TRUE(a.Problem().startsWith(c.folder)) << what;
+        EXPECT_TRUE(a.Problem().contains(QLatin1String(c.problem))) << what << ": " << a.Problem().toStdString();
+        EXPECT_FALSE(a.Register("T")) << what;
+        EXPECT_FALSE(a.AcquireInstanceLock()) << what;
+        EXPECT_FALSE(a.Post("T", 1, 0, 0)) << what;
+        EXPECT_TRUE(QDir(c.folder).entryList(QDir::Files | QDir::System).isEmpty())
+            << what << ": nothing is made there";
+    }
 }

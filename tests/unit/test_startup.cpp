@@ -69,6 +69,14 @@ TEST(Startup, EmptyLineAndSecondInstanceShowAWarning) {
     ASSERT_EQ(second.desktop.boxes.size(), 1u);
     EXPECT_EQ(second.desktop.boxes[0].first, QString::fromUtf8("Sorvik已经运行！"));
     EXPECT_EQ(second.socket.connects, 0);
+
+    // A link folder that cannot be used is said to be that, not another client.
+    ClientHarness unsafe;
+    unsafe.lobby.problem = QStringLiteral("/tmp/sorvik-windows-0: belongs to another user");
+    EXPECT_FALSE(unsafe.Start());
+    ASSERT_EQ(unsafe.desktop.boxes.size(), 1u);
+    EXPECT_TRUE(unsafe.desktop.boxes[0].first.contains(unsafe.lobby.problem));
+    EXPECT_EQ(unsafe.socket.connects, 0);
 }
 
 TEST(Startup, BadLinesEndSilentlyAndRestoreTheLobbyWhenItsTitleIsKnown) {
