@@ -25,14 +25,9 @@ void Relay::Log(const QString& line) const {
 
 void Relay::OnConnection() {
     while (QTcpSocket* s = server_.nextPendingConnection()) {
-        if (Connections() >= kMaxConnections) {
-            s->abort();
-            s->deleteLater();
-            continue;
-        }
-        int fromAddress = 0;
-        for (const auto& [socket, other] : peers_) fromAddress += socket->peerAddress() == s->peerAddress() ? 1 : 0;
-        if (fromAddress >= kMaxPerAddress) {
+        // Over a limit the oldest link that has not logged in makes room, so links that never
+        // log in cannot keep players out; when all have logged in, the new one is closed.
+        if (!MakeRoom(s->peerAddress())) {
             s->abort();
             s->deleteLater();
             continue;
@@ -43,6 +38,7 @@ void Relay::OnConnection() {
         s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         auto peer = std::make_unique<Peer>();
         peer->socket = s;
+        peer->arrival = ++arrivals_;
         peers_[s] = std::move(peer);
         // A link that does not log in soon is let go.
         QTimer::singleShot(kLoginMs, s, [this, s] {
@@ -61,6 +57,29 @@ void Relay::OnConnection() {
             },
             Qt::QueuedConnection);
     }
+}
+
+bool Relay::MakeRoom(const QHostAddress& from) {
+    // Links that ended are left out: they are only waiting to be removed.
+    auto room = [&](const QHostAddress* only, int limit) {
+        int held = 0;
+        Peer* oldest = nullptr;
+        for (const auto& [socket, p] : peers_) {
+            if (p->gone || (only && !socket->peerAddress().isEqual(*only))) continue;
+            ++held;
+            if (p->account.isEmpty() && !p->closing && (!oldest || p->arrival < oldest->arrival)) oldest = p.get();
+        }
+        if (held < limit) return true;
+        if (!oldest) return false;
+        QTcpSocket* s = oldest->socket;
+        // A flood would make one line per link: the first and every thousandth are enough.
+        if (++madeRoom_ == 1 || madeRoom_ % 1000 == 0)
+            Log(QStringLiteral("event=dropped reason=room_for_a_new_link count=%1").arg(madeRoom_));
+        s->abort();
+        OnGone(s);  // at once, whether or not the abort reported it
+        return true;
+    };
+    return room(&from, kMaxPerAddress) && room(nullptr, kMaxConnections);
 }
 
 void Relay::OnData(QTcpSocket* s) {

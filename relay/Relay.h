@@ -64,8 +64,12 @@ private:
         std::array<int, kSlots + 1> reported{};   // the slot state last sent
         std::array<Lane, kSlots + 1> lanes{};     // slot -> what waits to go to this peer
         int nextLane = 1;                         // where the next look for a waiting frame starts
+        uint64_t arrival = 0;                     // the order links came in
     };
     void OnConnection();
+    // Makes room for a new link from `from` under the limits: the oldest link of those counted
+    // that has not logged in is closed. False when every one of them has logged in.
+    bool MakeRoom(const QHostAddress& from);
     void OnData(QTcpSocket* socket);
     void OnGone(QTcpSocket* socket);
     void Handle(Peer& p, const Message& m);
@@ -93,6 +97,8 @@ private:
     QByteArray secret_;
     bool quiet_ = false;
     std::map<QTcpSocket*, std::unique_ptr<Peer>> peers_;
+    uint64_t arrivals_ = 0;
+    uint64_t madeRoom_ = 0;  // links closed before their login to make room for a new one
 };
 
 }  // namespace sorvik::relay

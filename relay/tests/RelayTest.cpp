@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -65,8 +66,10 @@ Message Send(int slot, uint8_t kind, const QByteArray& bytes) {
 // A player's link to the relay, speaking the protocol with Encode and Reader.
 class Link {
 public:
-    explicit Link(quint16 port) {
+    // `from`: the loopback address the link comes from (any when empty).
+    explicit Link(quint16 port, const QString& from = {}) {
         QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] { Pull(); });
+        if (!from.isEmpty()) socket.bind(QHostAddress(from));
         socket.connectToHost(QStringLiteral("127.0.0.1"), port);
     }
     bool WaitConnected() {
@@ -140,7 +143,7 @@ struct LiveRelay {
         relay.SetSecret(secret);
         started = relay.Listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
     }
-    std::unique_ptr<Link> Connect() { return std::make_unique<Link>(relay.Port()); }
+    std::unique_ptr<Link> Connect(const QString& from = {}) { return std::make_unique<Link>(relay.Port(), from); }
     Relay relay;
     bool started = false;
 };
@@ -307,6 +310,45 @@ TEST(RelayLogin, WithoutASecretASecondLoginTakesOver) {
     EXPECT_TRUE(p.ann->WaitClosed());
     EXPECT_FALSE(again->Closed());
     EXPECT_TRUE(WaitFor([&] { return r.relay.Connections() == 2; }));
+}
+
+TEST(RelayLimits, AtALimitTheOldestLinkNotLoggedInMakesRoom) {
+    LiveRelay r;
+    ASSERT_TRUE(r.started);
+    std::vector<std::unique_ptr<Link>> links;
+    auto open = [&](const QString& from, int count) {
+        for (int i = 0; i < count; ++i) links.push_back(r.Connect(from));
+        const int want = r.relay.Connections() + count;
+        return WaitFor([&] { return r.relay.Connections() == want; });
+    };
+    // One address's share: one player and links that never log in.
+    ASSERT_TRUE(open("127.0.0.1", Relay::kMaxPerAddress));
+    ASSERT_EQ(links[0]->LogIn("ann", {}), kRelayLoggedIn);
+    auto ben = r.Connect("127.0.0.1");
+    EXPECT_EQ(ben->LogIn("ben", {}), kRelayLoggedIn);
+    EXPECT_TRUE(links[1]->WaitClosed());  // the oldest link not logged in
+    EXPECT_FALSE(links[0]->Closed());
+    // The relay's share, from other addresses.
+    const int perAddress = Relay::kMaxPerAddress;
+    for (int a = 2; r.relay.Connections() < Relay::kMaxConnections; ++a)
+        ASSERT_TRUE(open(QStringLiteral("127.0.0.%1").arg(a),
+                         std::min(perAddress, Relay::kMaxConnections - r.relay.Connections())));
+    auto cat = r.Connect("127.0.0.99");
+    EXPECT_EQ(cat->LogIn("cat", {}), kRelayLoggedIn);
+    EXPECT_TRUE(links[2]->WaitClosed());
+    EXPECT_FALSE(links[3]->Closed());
+    EXPECT_FALSE(ben->Closed());
+
+    // When every link of an address has logged in, a new one from there is closed.
+    LiveRelay full;
+    std::vector<std::unique_ptr<Link>> players;
+    for (int i = 0; i < Relay::kMaxPerAddress; ++i) {
+        players.push_back(full.Connect("127.0.0.7"));
+        ASSERT_EQ(players.back()->LogIn(QStringLiteral("p%1").arg(i), {}), kRelayLoggedIn);
+    }
+    auto more = full.Connect("127.0.0.7");
+    EXPECT_TRUE(more->WaitClosed());
+    for (const auto& p : players) EXPECT_FALSE(p->Closed());
 }
 
 // Found by the relay-server fuzz target: frames that reach the relay after their peer's link
