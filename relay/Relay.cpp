@@ -15,6 +15,7 @@ Relay::~Relay() {
     // The links close with the listener: nothing of theirs may reach the relay any more.
     for (auto& [socket, peer] : peers_) socket->disconnect(this);
     peers_.clear();
+    byAccount_.clear();
 }
 
 bool Relay::Listen(const QHostAddress& address, quint16 port) { return server_.listen(address, port); }
@@ -110,6 +111,7 @@ void Relay::OnGone(QTcpSocket* s) {
     // the current event is handled: closed, without its account and its wishes, so nothing
     // pairs with it, sends to it or counts what it sent; then it is removed.
     const QString account = p.account;
+    if (!account.isEmpty()) byAccount_.erase(account);
     for (int slot = 1; slot <= kSlots; ++slot) ClearLanes(p, slot);
     p.gone = true;
     p.closing = true;
@@ -143,14 +145,15 @@ void Relay::HandleLogin(Peer& p, const Message& m) {
         return;
     }
     // A second login of one account takes over: the older link ends.
-    for (auto& [socket, other] : peers_)
-        if (other.get() != &p && other->account == m.account) {
-            for (int slot = 1; slot <= kSlots; ++slot) ClearLanes(*other, slot);
-            other->account.clear();
-            socket->abort();
-            break;
-        }
+    if (auto it = byAccount_.find(m.account); it != byAccount_.end() && it->second != &p) {
+        Peer* other = it->second;
+        for (int slot = 1; slot <= kSlots; ++slot) ClearLanes(*other, slot);
+        other->account.clear();
+        byAccount_.erase(it);
+        other->socket->abort();
+    }
     p.account = m.account;
+    byAccount_[p.account] = &p;
     Message reply;
     reply.type = kRelayState;
     reply.state = kRelayLoggedIn;
@@ -165,18 +168,25 @@ void Relay::Handle(Peer& p, const Message& m) {
     if (p.account.isEmpty()) return;  // nothing counts before the login
     switch (m.type) {
         case kLogout: p.socket->disconnectFromHost(); return;
-        case kRequest:
+        case kRequest: {
+            // Only the peers of the account asked for before and of the one asked for now can
+            // pair differently with this slot.
+            const QString before = p.wants[m.slot];
             ClearLanes(p, m.slot);
             p.wants[m.slot] = m.account;
             RefreshPeer(p);
-            Refresh(p.account);
+            RefreshAccount(before);
+            if (m.account != before) RefreshAccount(m.account);
             return;
-        case kClose:
+        }
+        case kClose: {
+            const QString before = p.wants[m.slot];
             ClearLanes(p, m.slot);
             p.wants[m.slot].clear();
             p.reported[m.slot] = 0;
-            Refresh(p.account);
+            RefreshAccount(before);
             return;
+        }
         case kSend: {
             int slot = 0;
             Peer* to = Partner(p, m.slot, &slot);
@@ -199,15 +209,14 @@ void Relay::Handle(Peer& p, const Message& m) {
 Relay::Peer* Relay::Partner(const Peer& p, int slot, int* partnerSlot) {
     const QString& wanted = p.wants[slot];
     if (p.account.isEmpty() || wanted.isEmpty() || wanted == p.account) return nullptr;
-    for (auto& [socket, other] : peers_) {
-        if (other->account != wanted) continue;
-        for (int t = 1; t <= kSlots; ++t)
-            if (other->wants[t] == p.account) {
-                *partnerSlot = t;
-                return other.get();
-            }
-        return nullptr;
-    }
+    const auto it = byAccount_.find(wanted);
+    if (it == byAccount_.end()) return nullptr;
+    Peer* other = it->second;
+    for (int t = 1; t <= kSlots; ++t)
+        if (other->wants[t] == p.account) {
+            *partnerSlot = t;
+            return other;
+        }
     return nullptr;
 }
 
@@ -230,6 +239,11 @@ void Relay::RefreshPeer(Peer& p) {
         if (to) state = to->lanes[t].limited ? kSlotLimited : kSlotReady;
         Report(p, s, state);
     }
+}
+
+void Relay::RefreshAccount(const QString& account) {
+    if (account.isEmpty()) return;
+    if (const auto it = byAccount_.find(account); it != byAccount_.end()) RefreshPeer(*it->second);
 }
 
 void Relay::Refresh(const QString& account) {

@@ -80,6 +80,8 @@ private:
     // Sends every slot state that changed for the peers holding `account` on a slot.
     void Refresh(const QString& account);
     void RefreshPeer(Peer& p);
+    // RefreshPeer for the peer logged in under `account`, if there is one.
+    void RefreshAccount(const QString& account);
     // Forgets what waits on both sides of the pairing of `p`'s slot, before it changes.
     void ClearLanes(Peer& p, int slot);
     // A frame for `to` on its slot `slot`: out now when the link is free, else it waits.
@@ -97,6 +99,8 @@ private:
     QByteArray secret_;
     bool quiet_ = false;
     std::map<QTcpSocket*, std::unique_ptr<Peer>> peers_;
+    // The logged-in peer of each account, so that pairing a slot does not walk every peer.
+    std::map<QString, Peer*> byAccount_;
     uint64_t arrivals_ = 0;
     uint64_t madeRoom_ = 0;  // links closed before their login to make room for a new one
 };

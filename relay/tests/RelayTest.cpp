@@ -312,6 +312,29 @@ TEST(RelayLogin, WithoutASecretASecondLoginTakesOver) {
     EXPECT_TRUE(WaitFor([&] { return r.relay.Connections() == 2; }));
 }
 
+TEST(RelayFlow, AskingASlotForSomeoneElseUnpairsTheOldPeerAndPairsTheNew) {
+    LiveRelay r;
+    Pair p(r);
+    ASSERT_TRUE(p.ok);
+    auto cat = r.Connect();
+    ASSERT_EQ(cat->LogIn("cat", {}), kRelayLoggedIn);
+    cat->Write(Request(2, "ann"));
+    ASSERT_TRUE(WaitFor([&] { return cat->LastSlotState(2) == kSlotWaiting; }));
+    p.ann->Write(Request(3, "cat"));  // ann's slot 3 turns from ben to cat
+    EXPECT_TRUE(WaitFor([&] { return p.ben->LastSlotState(1) == kSlotWaiting; }));
+    EXPECT_TRUE(WaitFor([&] { return cat->LastSlotState(2) == kSlotReady && p.ann->LastSlotState(3) == kSlotReady; }));
+    p.ann->Write(Send(3, kFrame, "for cat"));
+    ASSERT_TRUE(WaitFor([&] { return !cat->Received().empty(); }));
+    EXPECT_EQ(cat->Received().back().bytes, QByteArray("for cat"));
+    EXPECT_TRUE(p.ben->Received().empty());
+    // Closing the slot leaves cat waiting again.
+    Message close;
+    close.type = kClose;
+    close.slot = 3;
+    p.ann->Write(close);
+    EXPECT_TRUE(WaitFor([&] { return cat->LastSlotState(2) == kSlotWaiting; }));
+}
+
 TEST(RelayLimits, AtALimitTheOldestLinkNotLoggedInMakesRoom) {
     LiveRelay r;
     ASSERT_TRUE(r.started);
