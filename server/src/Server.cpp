@@ -297,14 +297,16 @@ void Server::Receive(Connection* c, const char* data, qint64 n) {
 void Server::OnDisconnected(Connection* c) {
     auto it = conns_.find(c->id);
     if (it == conns_.end() || it->second != c) return;
-    if (c->phase == Connection::Phase::Seated) {
-        if (Table* t = FindTable(c->tableId)) t->OnLinkLost(c->seat);
-    }
     log_.Event("disconnect", {{"conn", c->id}, {"name", c->name}, {"invalid_frames", c->invalidCount}});
     RemoveConnection(c);
 }
 
 void Server::RemoveConnection(Connection* c) {
+    // No table keeps sending to a connection that is gone, whatever its phase: one cut off
+    // for not reading is still seated. Its seat is held during a hand, given up otherwise.
+    if (c->tableId >= 0)
+        if (Table* t = FindTable(c->tableId)) t->OnLinkLost(c->seat, c);
+    c->tableId = -1;
     c->phase = Connection::Phase::Closing;
     if (c->timer) sched_.Cancel(c->timer);
     c->timer = 0;
@@ -404,7 +406,11 @@ void Server::HandleLogin(Connection* c, const PacketFrame& f) {
             t->Reconnect(seat, c);
             return;
         }
-        log_.Event("stale_reconnect_mark", {{"conn", c->id}, {"name", req.name}});
+        // A seat of this name may be held with another tag: a wrong guess counts against it.
+        bool held = false;
+        for (auto& [id, t] : tables_)
+            if (t->State() != TableState::Closed) held |= t->WrongTag(req.name);
+        log_.Event(held ? "wrong_reconnect_tag" : "stale_reconnect_mark", {{"conn", c->id}, {"name", req.name}});
     }
 
     for (auto& [id, t] : tables_)

@@ -1,6 +1,53 @@
 #include "Table.h"
 
+#include <algorithm>
+
 namespace sorvik::server {
+
+namespace {
+// Table talk: a burst, then one line per 0.8 s, the pace the client keeps itself.
+constexpr double kChatBurst = 5, kChatPerSecond = 1.25;
+// Refused actions, each of which offers the turn to everyone again.
+constexpr double kRefusedBurst = 5, kRefusedPerSecond = 1;
+// What a held seat keeps for its player's return: the client takes in at most 127 frames at
+// once, and the return adds its reply and the turn offer.
+constexpr size_t kMaxMissed = 100;
+constexpr size_t kMaxMissedChats = 16;
+constexpr int kMaxWrongTags = 8;
+constexpr int kIgnoredLogLimit = 20;
+}  // namespace
+
+bool Table::Pace::Take(int64_t nowMs, double burst, double perSecond) {
+    if (tokens < 0) {
+        tokens = burst;
+        atMs = nowMs;
+    }
+    tokens = std::min(burst, tokens + double(nowMs - atMs) / 1000.0 * perSecond);
+    atMs = nowMs;
+    if (tokens < 1) return false;
+    tokens -= 1;
+    return true;
+}
+
+void Table::ResetSeat(Seat& s) {
+    s.ready = s.held = s.departed = false;
+    s.missed.clear();
+    s.missedFull = false;
+    s.chat = s.refused = Pace{};
+    s.wrongTags = 0;
+    s.ignoredLogged = 0;
+}
+
+void Table::Ignored(int seat, std::initializer_list<LogField> fields) {
+    Seat& s = seats_[seat];
+    if (s.ignoredLogged < kIgnoredLogLimit) {
+        ++s.ignoredLogged;
+        log_.Event("ignored", fields);
+    } else if (s.ignoredLogged == kIgnoredLogLimit) {
+        ++s.ignoredLogged;
+        log_.Event("ignored_suppressed", {{"table", id_}, {"seat", seat}, {"after", kIgnoredLogLimit}});
+    }
+}
 
 const char* TableStateName(TableState s) {
     switch (s) {
@@ -112,7 +159,25 @@ int64_t Table::CoinsSeated() const {
     return sum;
 }
 
-bool Table::HasAccount(const std::string& account) const { return SeatOf(account) >= 0; }
+bool Table::HasAccount(const std::string& account) const {
+    if (state_ == TableState::Closed) return false;
+    for (const Seat& seat : seats_)
+        if (seat.kind == Seat::Kind::Human && seat.human->account == account) return true;
+    return false;
+}
+
+bool Table::WrongTag(const std::string& account) {
+    for (int s = 0; s < 4; ++s) {
+        Seat& seat = seats_[s];
+        if (seat.kind != Seat::Kind::Human || !seat.held || seat.human->account != account) continue;
+        if (++seat.wrongTags == kMaxWrongTags) {
+            log_.Event("hold_given_up", {{"table", id_}, {"seat", s}, {"name", account}, {"why", "wrong_tags"}});
+            Arm(seat.holdTimer, 0, [this, s] { HoldExpired(s); });
+        }
+        return true;
+    }
+    return false;
+}
 
 int Table::SeatOf(const std::string& account) const {
     for (int s = 0; s < 4; ++s)
@@ -134,7 +199,27 @@ void Table::Deliver(int seat, const PacketFrame& frame) {
     if (s.sink)
         s.sink->SendFrame(frame);
     else if (s.held)
-        s.missed.push_back(frame);
+        KeepMissed(seat, frame);
+}
+
+void Table::KeepMissed(int seat, const PacketFrame& frame) {
+    Seat& s = seats_[seat];
+    if (s.missedFull) return;
+    auto isChat = [](const PacketFrame& f) { return f[3] == kChat; };
+    const size_t chats = size_t(std::count_if(s.missed.begin(), s.missed.end(), isChat));
+    if (isChat(frame)) {
+        // Talk is kept as far as it fits beside the hand: the newest lines.
+        if (chats >= kMaxMissedChats) s.missed.erase(std::find_if(s.missed.begin(), s.missed.end(), isChat));
+    } else if (s.missed.size() - chats >= kMaxMissed) {
+        // More than the client could take in on its return: the hold ends, once the frame
+        // being sent has gone to everyone.
+        s.missedFull = true;
+        log_.Event("hold_given_up",
+                   {{"table", id_}, {"seat", seat}, {"name", s.human->account}, {"why", "missed_too_much"}});
+        Arm(s.holdTimer, 0, [this, seat] { HoldExpired(seat); });
+        return;
+    }
+    s.missed.push_back(frame);
 }
 
 void Table::Broadcast(const std::function<PacketFrame(int)>& build) {
@@ -152,8 +237,7 @@ int Table::SeatHuman(Profile& account, FrameSink* sink, uint16_t tag) {
     st.human = &account;
     st.sink = sink;
     st.tag = tag;
-    st.ready = st.held = st.departed = false;
-    st.missed.clear();
+    ResetSeat(st);
     ledger_.coinsIn += account.coins;
     log_.Event("seat", {{"table", id_}, {"seat", seat}, {"name", account.account}});
 
@@ -187,7 +271,7 @@ void Table::StartTimerFired() {
 void Table::MarkReady(int seat) {
     Seat& s = seats_[seat];
     if (state_ != TableState::Waiting && state_ != TableState::Between) {
-        log_.Event("ignored", {{"table", id_}, {"seat", seat}, {"what", "ready_during_hand"}});
+        Ignored(seat, {{"table", id_}, {"seat", seat}, {"what", "ready_during_hand"}});
         return;
     }
     if (s.ready) return;
@@ -301,13 +385,17 @@ void Table::HandleAction(int seat, const PacketFrame& f) {
     const uint8_t code = f[9];
     const int arg = f[15];
     auto ignore = [&](const char* why) {
-        log_.Event(
-            "ignored",
-            {{"table", id_}, {"seat", seat}, {"what", "action"}, {"code", int(code)}, {"arg", arg}, {"why", why}});
+        Ignored(seat,
+                {{"table", id_}, {"seat", seat}, {"what", "action"}, {"code", int(code)}, {"arg", arg}, {"why", why}});
+    };
+    // A refused action offers the turn to everyone again, so the hand never waits on a frame
+    // that was not taken; a player who keeps sending them is not let to flood the table.
+    auto reoffer = [&] {
+        if (seats_[seat].refused.Take(sched_.NowMs(), kRefusedBurst, kRefusedPerSecond)) Reoffer(seat);
     };
     if (SeatOfBit(f[6]) != seat) {
         ignore("seat_byte");
-        Reoffer(seat);
+        reoffer();
         return;
     }
     if (state_ != TableState::Playing || !hand_ || !begun_) {
@@ -317,9 +405,7 @@ void Table::HandleAction(int seat, const PacketFrame& f) {
     ActResult r = hand_->Act(seat, code, arg);
     if (r.refusal != Refusal::None) {
         ignore(RefusalName(r.refusal));
-        // The player whose turn it is gets the turn offered again, so the hand never
-        // waits on a frame that was not taken.
-        Reoffer(seat);
+        reoffer();
         return;
     }
     if (r.amountHeld) log_.Event("held", {{"table", id_}, {"seat", seat}, {"asked", arg}, {"taken", r.event.units}});
@@ -408,11 +494,17 @@ void Table::OnFrame(int seat, const PacketFrame& f) {
             else if (f[15] == 0)
                 Leave(seat, "leave");
             else
-                log_.Event("ignored", {{"table", id_}, {"seat", seat}, {"what", "type16"}, {"byte15", int(f[15])}});
+                Ignored(seat, {{"table", id_}, {"seat", seat}, {"what", "type16"}, {"byte15", int(f[15])}});
             return;
         case kChat: {
             if (f[16] == 0) {
-                log_.Event("ignored", {{"table", id_}, {"seat", seat}, {"what", "empty_chat"}});
+                Ignored(seat, {{"table", id_}, {"seat", seat}, {"what", "empty_chat"}});
+                return;
+            }
+            // Every line goes to everyone: faster than the client's own pace, lines are dropped
+            // (the other clients could not take them in).
+            if (!seats_[seat].chat.Take(sched_.NowMs(), kChatBurst, kChatPerSecond)) {
+                Ignored(seat, {{"table", id_}, {"seat", seat}, {"what", "chat"}, {"why", "too_fast"}});
                 return;
             }
             const PacketFrame relay = ChatRelayFrame(seat, f);
@@ -420,7 +512,7 @@ void Table::OnFrame(int seat, const PacketFrame& f) {
             log_.Event("chat", {{"table", id_}, {"seat", seat}, {"to", int(f[11])}});
             return;
         }
-        default: log_.Event("ignored", {{"table", id_}, {"seat", seat}, {"what", "type"}, {"type", int(f[3])}});
+        default: Ignored(seat, {{"table", id_}, {"seat", seat}, {"what", "type"}, {"type", int(f[3])}});
     }
 }
 
@@ -430,9 +522,10 @@ void Table::Leave(int seat, const char* why) {
     Departure(seat, why);
 }
 
-void Table::OnLinkLost(int seat) {
+void Table::OnLinkLost(int seat, const FrameSink* sink) {
     if (seat < 0 || seat > 3 || seats_[seat].kind != Seat::Kind::Human || seats_[seat].departed) return;
     Seat& s = seats_[seat];
+    if (s.sink != sink) return;
     s.sink = nullptr;
     if (state_ == TableState::Playing) {
         s.held = true;
@@ -490,6 +583,8 @@ void Table::Reconnect(int seat, FrameSink* sink) {
     Seat& s = seats_[seat];
     Disarm(s.holdTimer);
     s.held = false;
+    s.missedFull = false;
+    s.wrongTags = 0;
     s.sink = sink;
     log_.Event("reconnect",
                {{"table", id_}, {"seat", seat}, {"name", s.human->account}, {"replayed", int64_t(s.missed.size())}});

@@ -70,12 +70,17 @@ public:
     int SeatHuman(Profile& account, FrameSink* sink, uint16_t tag);
     // An inbound action (7), ready or leave (16) or chat (19) from a seated person.
     void OnFrame(int seat, const PacketFrame& frame);
-    // The person's link closed: the seat is held during a hand, given up otherwise.
-    void OnLinkLost(int seat);
+    // The link `sink` of this seat closed (whatever the reason): the seat is held during a
+    // hand, given up otherwise. Nothing when the seat is no longer that link's.
+    void OnLinkLost(int seat, const FrameSink* sink);
     // The person leaves (leave frame, or the operator's kick).
     void Leave(int seat, const char* why);
     // A held seat of this account with this session tag, or -1.
     int HeldSeat(const std::string& account, uint16_t tag) const;
+    // A marked login for this account came with a wrong session tag. After a few, a held seat
+    // of the account is given up rather than left to guessing. False when none is held here.
+    bool WrongTag(const std::string& account);
+    // The account's coins are at this table: seated, or gone from a hand still being played.
     bool HasAccount(const std::string& account) const;
     int SeatOf(const std::string& account) const;
     // The reconnect reply, the frames missed since the link dropped, and the turn offer.
@@ -113,6 +118,13 @@ private:
     struct TimerSlot {
         Scheduler::Id id = 0;
     };
+    // A seat's allowance for frames that make the table send to everyone: a burst, then a
+    // steady rate.
+    struct Pace {
+        double tokens = -1;  // not started
+        int64_t atMs = 0;
+        bool Take(int64_t nowMs, double burst, double perSecond);
+    };
     struct Seat {
         enum class Kind { Empty, Human, Bot } kind = Kind::Empty;
         Profile* human = nullptr;
@@ -123,6 +135,10 @@ private:
         bool held = false;
         bool departed = false;
         std::vector<PacketFrame> missed;
+        bool missedFull = false;  // more was missed than the player's client could take in
+        Pace chat, refused;       // its table talk, and its actions refused (each re-offers the turn)
+        int wrongTags = 0;        // marked logins for this held seat with a wrong session tag
+        int ignoredLogged = 0;    // 'ignored' lines logged about this player
         TimerSlot botTimer, holdTimer;
         Rng rng;
         Profile& profile() { return kind == Kind::Bot ? bot : *human; }
@@ -134,6 +150,11 @@ private:
     void DisarmAll();
 
     void Deliver(int seat, const PacketFrame& frame);
+    void KeepMissed(int seat, const PacketFrame& frame);
+    // Logs what was ignored from a player, up to a limit per player; the rest is only counted.
+    void Ignored(int seat, std::initializer_list<LogField> fields);
+    // Makes a seat new for its next occupant.
+    static void ResetSeat(Seat& s);
     void Broadcast(const std::function<PacketFrame(int)>& build);
     bool Full() const;
     bool AllReady() const;

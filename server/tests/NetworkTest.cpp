@@ -226,6 +226,35 @@ TEST(Links, AtALimitAWaitingLinkMakesRoomAndPlayersAreKept) {
     EXPECT_TRUE(s.LogHas("refused_links=2 closed_waiting_links=2"));
 }
 
+TEST(Login, ANameThatLeftAHandComesBackOnlyOnceThatHandIsOver) {
+    ServerOptions o = LiveServer::Quick();
+    o.thinkMs = 400;
+    LiveServer s(o);
+    LoopbackClient first(s.server->Port());
+    ASSERT_TRUE(first.WaitConnected());
+    first.Send(LoginFrame("ann", "k"));
+    first.Send(ReadyFrame(0));
+    PacketFrame f;
+    ASSERT_TRUE(first.Next(f, 10000, kTurnUpdate));
+    first.Send(LeaveFrame(0));
+    ASSERT_TRUE(s.WaitLog("name=ann why=leave state=playing"));
+    // Her coins are still in that hand: she sits nowhere else until it is settled.
+    LoopbackClient second(s.server->Port());
+    ASSERT_TRUE(second.WaitConnected());
+    second.Send(LoginFrame("ann", "k"));
+    PacketFrame reply;
+    ASSERT_TRUE(second.Next(reply, 5000, kLogin));
+    EXPECT_EQ(reply[15], 3);
+    EXPECT_TRUE(s.LogHas("why=name_in_use"));
+    EXPECT_FALSE(s.LogHas("table_closed table=1"));
+    ASSERT_TRUE(s.WaitLog("table_closed table=1", 30000));
+    LoopbackClient third(s.server->Port());
+    ASSERT_TRUE(third.WaitConnected());
+    third.Send(LoginFrame("ann", "k"));
+    ASSERT_TRUE(third.Next(reply, 5000, kLogin));
+    EXPECT_EQ(reply[15], 1);
+}
+
 TEST(Framing, AnyChunkingQuietKeepAlivesAndGarbageLogged) {
     LiveServer s;
     LoopbackClient client(s.server->Port());
@@ -312,6 +341,68 @@ TEST(Reconnect, NewLinkGetsReplyMissedFramesAndTheTurn) {
     ASSERT_TRUE(WaitFor([&] { return OfType(second.received, kGameResult).size() == 4; }, 60000));
     for (size_t i = 1; i < second.received.size(); ++i) EXPECT_EQ(TagOf(second.received[i]), tag);
     EXPECT_TRUE(s.LogHas("kind=reconnect"));
+}
+
+TEST(Reconnect, WrongTagsGiveTheHeldSeatUpInsteadOfLettingItBeGuessed) {
+    ServerOptions o = LiveServer::Quick();
+    o.thinkMs = 400;
+    o.turnSeconds = 5;
+    LiveServer s(o);
+    auto first = std::make_unique<LoopbackClient>(s.server->Port());
+    ASSERT_TRUE(first->WaitConnected());
+    first->Send(LoginFrame("ann", "k"));
+    first->Send(ReadyFrame(0));
+    PacketFrame f;
+    ASSERT_TRUE(first->Next(f, 10000, kTurnUpdate));
+    const uint16_t tag = TagOf(first->received.back());
+    first->Close();
+    ASSERT_TRUE(s.WaitLog("event=seat_held"));
+    for (int i = 1; i <= 8; ++i) {
+        LoopbackClient guess(s.server->Port());
+        ASSERT_TRUE(guess.WaitConnected());
+        guess.Send(ReconnectLoginFrame("ann", "k", uint16_t(tag + i)));
+        PacketFrame reply;
+        ASSERT_TRUE(guess.Next(reply, 5000));
+        EXPECT_EQ(reply[3], kLogin) << i;
+        EXPECT_EQ(reply[15], 3) << i;  // the name is at a table
+    }
+    EXPECT_TRUE(s.WaitLog("event=hold_given_up table=1 seat=0 name=ann why=wrong_tags"));
+    ASSERT_TRUE(s.WaitLog("why=hold_expired"));
+    // Not even the right tag brings the seat back now, and the name stays out of other tables
+    // while its hand is played.
+    LoopbackClient late(s.server->Port());
+    ASSERT_TRUE(late.WaitConnected());
+    late.Send(ReconnectLoginFrame("ann", "k", tag));
+    PacketFrame reply;
+    ASSERT_TRUE(late.Next(reply, 5000));
+    EXPECT_EQ(reply[3], kLogin);
+    EXPECT_EQ(reply[15], 3);
+}
+
+TEST(Links, ASeatedLinkCutOffForNotReadingLeavesNoSeatBehind) {
+    LiveServer s;
+    QTcpServer front;
+    ASSERT_TRUE(front.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+    QTcpSocket client;
+    client.connectToHost(QStringLiteral("127.0.0.1"), front.serverPort());
+    ASSERT_TRUE(WaitFor([&] { return front.hasPendingConnections(); }, 3000));
+    Connection* c = s.server->Accept(front.nextPendingConnection());
+    const PacketFrame login = LoginFrame("ann", "k");
+    client.write(reinterpret_cast<const char*>(login.data()), 272);
+    ASSERT_TRUE(s.WaitLog("event=seat table=1 seat=0 name=ann"));
+    // What the server does to a client that leaves 4 MiB unread: the link is closing, and
+    // then it ends.
+    c->phase = Connection::Phase::Closing;
+    client.abort();
+    ASSERT_TRUE(s.WaitLog("event=disconnect"));
+    EXPECT_TRUE(s.LogHas("name=ann why=link_lost"));
+    // The name is free again: no seat points at the link that is gone.
+    LoopbackClient again(s.server->Port());
+    ASSERT_TRUE(again.WaitConnected());
+    again.Send(LoginFrame("ann", "k"));
+    PacketFrame reply;
+    ASSERT_TRUE(again.Next(reply, 5000, kLogin));
+    EXPECT_EQ(reply[15], 1);
 }
 
 TEST(Reconnect, AHeldSeatComesBackOnlyWithTheIssuedKey) {

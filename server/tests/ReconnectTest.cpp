@@ -47,7 +47,7 @@ Visit Play(bool looks, int64_t dropAt, int64_t backAt) {
     if (dropAt >= 0)
         rig.sched.After(dropAt - rig.sched.NowMs(), [&] {
             connected = false;
-            rig.table->OnLinkLost(0);
+            rig.table->OnLinkLost(0, &rig.Sink(0));
         });
     if (backAt >= 0)
         rig.sched.After(backAt - rig.sched.NowMs(), [&] {
@@ -128,7 +128,7 @@ TEST(Reconnect, OnlyTheHeldSeatWithItsTagIsTaken) {
     rig.sched.Advance(6000);
     ASSERT_EQ(rig.table->State(), TableState::Playing);
     EXPECT_EQ(rig.table->HeldSeat("alice", 100), -1);  // connected: nothing held
-    rig.table->OnLinkLost(0);
+    rig.table->OnLinkLost(0, &rig.Sink(0));
     EXPECT_EQ(rig.table->HeldSeat("alice", 100), 0);
     EXPECT_EQ(rig.table->HeldSeat("alice", 101), -1);
     EXPECT_EQ(rig.table->HeldSeat("bob", 100), -1);

@@ -225,6 +225,23 @@ TEST(TableTurns, BadActionsAreAnsweredDeterministically) {
     }
 }
 
+TEST(TableTurns, RefusedActionsReofferTheTurnAtAPace) {
+    TurnRig rig;
+    ASSERT_TRUE(rig.reached);
+    const size_t a0 = rig.Count(0), b0 = rig.Count(1);
+    for (int i = 0; i < 20; ++i) rig.Send(0, ActionFrame(0, 3, 0));  // an unknown action, over and over
+    EXPECT_EQ(rig.Count(0), a0 + 5);
+    EXPECT_EQ(rig.Count(1), b0 + 5);  // everyone gets the offer again
+    rig.sched.Advance(1000);
+    rig.Send(0, ActionFrame(0, 3, 0));
+    EXPECT_EQ(rig.Count(1), b0 + 6);
+    // Twenty of them were logged, the rest only counted.
+    EXPECT_TRUE(rig.LogHas("event=ignored_suppressed table=1 seat=0 after=20"));
+    // Still the hand goes on.
+    EXPECT_TRUE(AdvanceUntil(
+        rig.sched, [&] { return OfType(rig.Sink(0).frames, kGameResult).size() == 4; }, 600000));
+}
+
 TEST(TableTurns, TurnLimitGivesUpForTheAbsentPlayer) {
     TurnRig rig;
     ASSERT_TRUE(rig.reached);
@@ -303,6 +320,37 @@ TEST(TableChat, RelayedToEveryPersonWithTheSenderSeat) {
     EXPECT_EQ(rig.Sink(a).frames.size(), before);
 }
 
+TEST(TableChat, PacedPerPlayerAndAHeldSeatKeepsTheNewestLines) {
+    TableRig rig(2);
+    const int a = rig.SeatPerson("alice");
+    const int b = rig.SeatPerson("bob");
+    auto chats = [&](const RecordingSink& sink) { return OfType(sink.frames, kChat); };
+    for (int i = 0; i < 20; ++i) rig.Send(b, ChatFrame(b, 0, "burst"));
+    EXPECT_EQ(chats(rig.Sink(a)).size(), 5u);  // a burst, then the client's own pace
+    EXPECT_TRUE(rig.LogHas("what=chat why=too_fast"));
+    rig.sched.Advance(800);
+    rig.Send(b, ChatFrame(b, 0, "paced"));
+    EXPECT_EQ(chats(rig.Sink(a)).size(), 6u);
+
+    // Alice's link drops during a hand; Bob talks on at his pace.
+    rig.Send(a, ReadyFrame(a));
+    rig.Send(b, ReadyFrame(b));
+    ASSERT_TRUE(AdvanceUntil(
+        rig.sched, [&] { return rig.table->State() == TableState::Playing; }, 60000));
+    rig.table->OnLinkLost(a, &rig.Sink(a));
+    for (int i = 0; i < 40; ++i) {
+        rig.Send(b, ChatFrame(b, 0, "line " + std::to_string(i)));
+        rig.sched.Advance(800);
+    }
+    ASSERT_TRUE(rig.table->Held(a));
+    RecordingSink back;
+    rig.table->Reconnect(a, &back);
+    const std::vector<PacketFrame> replayed = chats(back);
+    ASSERT_EQ(replayed.size(), 16u);
+    EXPECT_TRUE(ReadFrameText(replayed.back(), 16, 200, TextKind::Mixed).endsWith("line 39"));
+    EXPECT_TRUE(ReadFrameText(replayed.front(), 16, 200, TextKind::Mixed).endsWith("line 24"));
+}
+
 TEST(TableEnds, WaysATableEnds) {
     enum How { LeaveBetween, LinkBetween, LeaveDuringHand, CoinShortage, LinkExpiresDuringHand };
     struct Case {
@@ -340,7 +388,7 @@ TEST(TableEnds, WaysATableEnds) {
                 rig.table->Leave(a, "leave");
                 EXPECT_EQ(rig.Sink(a).frames.size(), seen) << c.name;
             } else {
-                rig.table->OnLinkLost(a);
+                rig.table->OnLinkLost(a, &rig.Sink(a));
                 rig.sched.Advance(70000);
             }
             // Bob sees Alice give up (unless she already had).
@@ -348,7 +396,7 @@ TEST(TableEnds, WaysATableEnds) {
         } else {
             ASSERT_TRUE(AdvanceUntil(rig.sched, settled, 300000)) << c.name;
             if (c.how == LeaveBetween) rig.table->Leave(a, "leave");
-            if (c.how == LinkBetween) rig.table->OnLinkLost(a);
+            if (c.how == LinkBetween) rig.table->OnLinkLost(a, &rig.Sink(a));
         }
         const PacketFrame* end = LastOfType(rig.Sink(b).frames, kReadyOrLeave);
         ASSERT_NE(end, nullptr) << c.name;
