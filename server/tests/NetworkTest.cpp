@@ -52,6 +52,20 @@ struct LiveServer {
 
 uint16_t TagOf(const PacketFrame& f) { return uint16_t(f[260] | f[261] << 8); }
 
+// Logs `name` in with `key`, gets it ready, and drops its link once the hand has begun, so
+// that its seat is held. Returns the session tag, 0 when any step failed.
+uint16_t SeatHeldDuringAHand(LiveServer& s, const std::string& name, const std::string& key) {
+    LoopbackClient first(s.server->Port());
+    if (!first.WaitConnected()) return 0;
+    first.Send(LoginFrame(name, key));
+    first.Send(ReadyFrame(0));
+    PacketFrame f;
+    if (!first.Next(f, 10000, kTurnUpdate)) return 0;  // the hand has begun
+    const uint16_t tag = TagOf(first.received.back());
+    first.Close();
+    return s.WaitLog("event=seat_held") ? tag : 0;
+}
+
 const QByteArray kSecret = "operator-only-0123456789";
 std::string IssuedKey(const char* name) { return KeyFor(kSecret, QString::fromLatin1(name)).toStdString(); }
 
@@ -348,15 +362,8 @@ TEST(Reconnect, WrongTagsGiveTheHeldSeatUpInsteadOfLettingItBeGuessed) {
     o.thinkMs = 400;
     o.turnSeconds = 5;
     LiveServer s(o);
-    auto first = std::make_unique<LoopbackClient>(s.server->Port());
-    ASSERT_TRUE(first->WaitConnected());
-    first->Send(LoginFrame("ann", "k"));
-    first->Send(ReadyFrame(0));
-    PacketFrame f;
-    ASSERT_TRUE(first->Next(f, 10000, kTurnUpdate));
-    const uint16_t tag = TagOf(first->received.back());
-    first->Close();
-    ASSERT_TRUE(s.WaitLog("event=seat_held"));
+    const uint16_t tag = SeatHeldDuringAHand(s, "ann", "k");
+    ASSERT_NE(tag, 0);
     for (int i = 1; i <= 8; ++i) {
         LoopbackClient guess(s.server->Port());
         ASSERT_TRUE(guess.WaitConnected());
@@ -410,15 +417,8 @@ TEST(Reconnect, AHeldSeatComesBackOnlyWithTheIssuedKey) {
     o.secret = kSecret;
     o.thinkMs = 400;
     LiveServer s(o);
-    auto first = std::make_unique<LoopbackClient>(s.server->Port());
-    ASSERT_TRUE(first->WaitConnected());
-    first->Send(LoginFrame("ann", IssuedKey("ann")));
-    first->Send(ReadyFrame(0));
-    PacketFrame f;
-    ASSERT_TRUE(first->Next(f, 10000, kTurnUpdate));  // the hand has begun
-    const uint16_t tag = TagOf(first->received.back());
-    first->Close();
-    ASSERT_TRUE(s.WaitLog("event=seat_held"));
+    const uint16_t tag = SeatHeldDuringAHand(s, "ann", IssuedKey("ann"));
+    ASSERT_NE(tag, 0);
 
     // The right tag with someone else's key: refused, and the seat stays held.
     LoopbackClient impostor(s.server->Port());
