@@ -52,6 +52,17 @@ struct LiveServer {
 
 uint16_t TagOf(const PacketFrame& f) { return uint16_t(f[260] | f[261] << 8); }
 
+// Sends one login on a new link and returns the first frame that comes back (all zero when
+// none came within 5 s).
+PacketFrame FirstAnswer(int port, const PacketFrame& login) {
+    LoopbackClient link(port);
+    PacketFrame reply{};
+    if (!link.WaitConnected()) return reply;
+    link.Send(login);
+    if (!link.Next(reply, 5000)) reply = PacketFrame{};
+    return reply;
+}
+
 // Logs `name` in with `key`, gets it ready, and drops its link once the hand has begun, so
 // that its seat is held. Returns the session tag, 0 when any step failed.
 uint16_t SeatHeldDuringAHand(LiveServer& s, const std::string& name, const std::string& key) {
@@ -253,19 +264,14 @@ TEST(Login, ANameThatLeftAHandComesBackOnlyOnceThatHandIsOver) {
     first.Send(LeaveFrame(0));
     ASSERT_TRUE(s.WaitLog("name=ann why=leave state=playing"));
     // Her coins are still in that hand: she sits nowhere else until it is settled.
-    LoopbackClient second(s.server->Port());
-    ASSERT_TRUE(second.WaitConnected());
-    second.Send(LoginFrame("ann", "k"));
-    PacketFrame reply;
-    ASSERT_TRUE(second.Next(reply, 5000, kLogin));
+    PacketFrame reply = FirstAnswer(s.server->Port(), LoginFrame("ann", "k"));
+    ASSERT_EQ(reply[3], kLogin);
     EXPECT_EQ(reply[15], 3);
     EXPECT_TRUE(s.LogHas("why=name_in_use"));
     EXPECT_FALSE(s.LogHas("table_closed table=1"));
     ASSERT_TRUE(s.WaitLog("table_closed table=1", 30000));
-    LoopbackClient third(s.server->Port());
-    ASSERT_TRUE(third.WaitConnected());
-    third.Send(LoginFrame("ann", "k"));
-    ASSERT_TRUE(third.Next(reply, 5000, kLogin));
+    reply = FirstAnswer(s.server->Port(), LoginFrame("ann", "k"));
+    ASSERT_EQ(reply[3], kLogin);
     EXPECT_EQ(reply[15], 1);
 }
 
@@ -365,11 +371,7 @@ TEST(Reconnect, WrongTagsGiveTheHeldSeatUpInsteadOfLettingItBeGuessed) {
     const uint16_t tag = SeatHeldDuringAHand(s, "ann", "k");
     ASSERT_NE(tag, 0);
     for (int i = 1; i <= 8; ++i) {
-        LoopbackClient guess(s.server->Port());
-        ASSERT_TRUE(guess.WaitConnected());
-        guess.Send(ReconnectLoginFrame("ann", "k", uint16_t(tag + i)));
-        PacketFrame reply;
-        ASSERT_TRUE(guess.Next(reply, 5000));
+        const PacketFrame reply = FirstAnswer(s.server->Port(), ReconnectLoginFrame("ann", "k", uint16_t(tag + i)));
         EXPECT_EQ(reply[3], kLogin) << i;
         EXPECT_EQ(reply[15], 3) << i;  // the name is at a table
     }
@@ -377,11 +379,7 @@ TEST(Reconnect, WrongTagsGiveTheHeldSeatUpInsteadOfLettingItBeGuessed) {
     ASSERT_TRUE(s.WaitLog("why=hold_expired"));
     // Not even the right tag brings the seat back now, and the name stays out of other tables
     // while its hand is played.
-    LoopbackClient late(s.server->Port());
-    ASSERT_TRUE(late.WaitConnected());
-    late.Send(ReconnectLoginFrame("ann", "k", tag));
-    PacketFrame reply;
-    ASSERT_TRUE(late.Next(reply, 5000));
+    const PacketFrame reply = FirstAnswer(s.server->Port(), ReconnectLoginFrame("ann", "k", tag));
     EXPECT_EQ(reply[3], kLogin);
     EXPECT_EQ(reply[15], 3);
 }
@@ -404,11 +402,8 @@ TEST(Links, ASeatedLinkCutOffForNotReadingLeavesNoSeatBehind) {
     ASSERT_TRUE(s.WaitLog("event=disconnect"));
     EXPECT_TRUE(s.LogHas("name=ann why=link_lost"));
     // The name is free again: no seat points at the link that is gone.
-    LoopbackClient again(s.server->Port());
-    ASSERT_TRUE(again.WaitConnected());
-    again.Send(LoginFrame("ann", "k"));
-    PacketFrame reply;
-    ASSERT_TRUE(again.Next(reply, 5000, kLogin));
+    const PacketFrame reply = FirstAnswer(s.server->Port(), LoginFrame("ann", "k"));
+    ASSERT_EQ(reply[3], kLogin);
     EXPECT_EQ(reply[15], 1);
 }
 
