@@ -214,6 +214,12 @@ PacketFrame TableNoticeFrame(const QString& text) {
     return f;
 }
 
+PacketFrame SystemLineFrame(const QString& text) {
+    PacketFrame f = Blank(kChat);
+    WriteField(f, 16, 200, text);
+    return f;
+}
+
 PacketFrame ChatRelayFrame(int senderSeat, const PacketFrame& in) {
     PacketFrame f = Blank(kChat);
     f[6] = SeatBit(senderSeat);

@@ -41,6 +41,9 @@ PacketFrame TurnOfferFrame(int seat, uint8_t mask, int stake);
 PacketFrame GameResultFrame(int seat, const SeatResult& r, int winner, int baseStake, int level);
 PacketFrame TableEndFrame(uint8_t reason, uint8_t remainingMask);
 PacketFrame TableNoticeFrame(const QString& text);
+// A line from the table itself (a chat frame without a sender seat): the client shows it on
+// its message lines, unfiltered.
+PacketFrame SystemLineFrame(const QString& text);
 // A relayed chat line: the sender's seat, the addressee byte as sent, the text bytes.
 PacketFrame ChatRelayFrame(int senderSeat, const PacketFrame& in);
 

@@ -31,7 +31,13 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
                                     "address", "127.0.0.1");
     const QCommandLineOption port("port", "Port (1..32767), or 'auto' for a free one in 20000..32767.", "port",
                                   "20000");
-    const QCommandLineOption bots("bots", "Bots per table, 0..4 (4: bot-only tables).", "n", "3");
+    const QCommandLineOption bots(
+        "bots",
+        "At most this many bots per table, 0..4. People sit with people: a login goes to the table "
+        "with the most people that has room, bots fill the other seats and give a seat up to a "
+        "person between hands; a table is opened only when none has room. 0: people only (a "
+        "table waits for four). 4: bot-only tables, people are refused.",
+        "n", "3");
     const QCommandLineOption tables("tables", "Bot-only tables to run when --bots is 4.", "n", "1");
     const QCommandLineOption think("think-ms", "A bot's think time per action.", "ms", "1200");
     const QCommandLineOption ready("ready-ms", "A bot gets ready this long after a table fills or a hand is settled.",

@@ -98,9 +98,10 @@ Server::~Server() {
     }
 }
 
-TableOptions Server::TableOptionsFor(int humanSeats) const {
+TableOptions Server::TableOptionsFor(int bots) const {
     TableOptions t;
-    t.humanSeats = humanSeats;
+    t.bots = bots;
+    t.maxBots = opt_.bots;
     t.thinkMs = opt_.fast ? 0 : opt_.thinkMs;
     t.readyMs = opt_.fast ? 0 : opt_.readyMs;
     t.dealMs = opt_.fast ? 0 : opt_.dealMs;
@@ -141,13 +142,13 @@ bool Server::Listen() {
                                       : opt_.key  ? "fixed"
                                                   : "any"}});
     if (opt_.bots >= 4)
-        for (int i = 0; i < opt_.tables; ++i) NewTable(0);
+        for (int i = 0; i < opt_.tables; ++i) NewTable(4);
     return true;
 }
 
-Table* Server::NewTable(int humanSeats) {
+Table* Server::NewTable(int bots) {
     const int id = nextTableId_++;
-    auto table = std::make_unique<Table>(id, opt_.rules, TableOptionsFor(humanSeats), sched_, log_, *this,
+    auto table = std::make_unique<Table>(id, opt_.rules, TableOptionsFor(bots), sched_, log_, *this,
                                          opt_.seed ^ (0x9E3779B97F4A7C15ull * uint64_t(id)));
     Table* t = table.get();
     tables_.emplace(id, std::move(table));
@@ -160,10 +161,13 @@ Table* Server::FindTable(int id) {
     return it == tables_.end() || it->second->State() == TableState::Closed ? nullptr : it->second.get();
 }
 
-Table* Server::JoinableTable() {
+Table* Server::TableForPerson() {
+    // People sit with people: the table with the most of them that has room, the oldest
+    // among equals.
+    Table* best = nullptr;
     for (auto& [id, t] : tables_)
-        if (t->Joinable()) return t.get();
-    return nullptr;
+        if (t->HasRoom() && (!best || t->People() > best->People())) best = t.get();
+    return best;
 }
 
 uint16_t Server::NewTag() {
@@ -305,7 +309,12 @@ void Server::RemoveConnection(Connection* c) {
     // No table keeps sending to a connection that is gone, whatever its phase: one cut off
     // for not reading is still seated. Its seat is held during a hand, given up otherwise.
     if (c->tableId >= 0)
-        if (Table* t = FindTable(c->tableId)) t->OnLinkLost(c->seat, c);
+        if (Table* t = FindTable(c->tableId)) {
+            if (c->seat < 0)
+                t->DropArrival(c);
+            else
+                t->OnLinkLost(c->seat, c);
+        }
     c->tableId = -1;
     c->phase = Connection::Phase::Closing;
     if (c->timer) sched_.Cancel(c->timer);
@@ -364,7 +373,10 @@ void Server::HandleFrame(Connection* c, const PacketFrame& f) {
         case kReadyOrLeave:
             if (f[15] == 0) {
                 c->phase = Connection::Phase::Closing;
-                t->Leave(c->seat, "leave");
+                if (c->seat < 0)
+                    t->DropArrival(c);
+                else
+                    t->Leave(c->seat, "leave");
                 c->CloseSoon();
             } else {
                 t->OnFrame(c->seat, f);
@@ -410,7 +422,35 @@ void Server::HandleLogin(Connection* c, const PacketFrame& f) {
         bool held = false;
         for (auto& [id, t] : tables_)
             if (t->State() != TableState::Closed) held |= t->WrongTag(req.name);
-        log_.Event(held ? "wrong_reconnect_tag" : "stale_reconnect_mark", {{"conn", c->id}, {"name", req.name}});
+        if (!held) {
+            // No seat to come back to (the server was started again, or the hold ran out):
+            // the client is told so, rather than seated somewhere new with the old hand.
+            log_.Event("reconnect_refused", {{"conn", c->id}, {"name", req.name}, {"why", "no_held_seat"}});
+            c->SendFrame(ReconnectReplyFrame(false));
+            c->CloseSoon();
+            return;
+        }
+        log_.Event("wrong_reconnect_tag", {{"conn", c->id}, {"name", req.name}});
+    } else {
+        // A fresh login for a held seat: the player's client was started again. The new link
+        // takes the seat back.
+        for (auto& [id, t] : tables_) {
+            if (t->State() == TableState::Closed) continue;
+            const int seat = t->HeldSeatOf(req.name);
+            if (seat < 0) continue;
+            if (c->timer) sched_.Cancel(c->timer);
+            c->timer = 0;
+            c->name = req.name;
+            c->tag = NewTag();
+            c->phase = Connection::Phase::Seated;
+            c->tableId = t->Id();
+            c->seat = seat;
+            log_.Event("login",
+                       {{"conn", c->id}, {"name", req.name}, {"kind", "take_back"}, {"table", t->Id()}, {"seat", seat}});
+            c->SendFrame(LoginReplyFrame(1, opt_.newsUrl));
+            t->TakeOver(seat, c, c->tag);
+            return;
+        }
     }
 
     for (auto& [id, t] : tables_)
@@ -419,8 +459,9 @@ void Server::HandleLogin(Connection* c, const PacketFrame& f) {
         if (other != c && other->name == req.name && other->phase == Connection::Phase::Seated)
             return Refuse(c, 3, "name_in_use");
 
-    Table* t = JoinableTable();
-    if (!t && opt_.bots < 4 && !stopping_) t = NewTable(4 - opt_.bots);
+    if (stopping_) return Refuse(c, 2, "stopping");
+    Table* t = TableForPerson();
+    if (!t && opt_.bots < 4) t = NewTable(std::min(opt_.bots, 3));
     if (!t) return Refuse(c, 2, "no_seat");
 
     if (c->timer) sched_.Cancel(c->timer);
@@ -433,6 +474,14 @@ void Server::HandleLogin(Connection* c, const PacketFrame& f) {
     log_.Event("login", {{"conn", c->id}, {"name", req.name}, {"kind", "login"}, {"table", t->Id()}});
     c->SendFrame(LoginReplyFrame(1, opt_.newsUrl));
     c->seat = t->SeatHuman(account, c, c->tag);
+}
+
+void Server::SeatAssigned(FrameSink* sink, int seat) {
+    for (auto& [id, c] : conns_)
+        if (static_cast<FrameSink*>(c) == sink) {
+            c->seat = seat;
+            return;
+        }
 }
 
 void Server::SeatReleased(FrameSink* sink) {
@@ -456,7 +505,7 @@ void Server::TableEnded(int tableId) {
         closedLedger_ += it->second->Accounts();
         ++closedTables_;
         tables_.erase(it);
-        if (opt_.bots >= 4 && !stopping_) NewTable(0);
+        if (opt_.bots >= 4 && !stopping_) NewTable(4);
     });
 }
 
@@ -532,10 +581,18 @@ void Server::Command(const QString& rawLine) {
         bool found = false;
         for (auto& [id, t] : tables_) {
             if (t->State() == TableState::Closed) continue;
-            const int seat = t->SeatOf(name);
-            if (seat < 0) continue;
-            found = true;
             Connection* c = ConnectionOf(name);
+            const int seat = t->SeatOf(name);
+            if (seat < 0) {
+                if (c && c->tableId == id && c->seat < 0) {  // waiting for a seat here
+                    found = true;
+                    t->DropArrival(c);
+                    c->CloseSoon();
+                    break;
+                }
+                continue;
+            }
+            found = true;
             if (c) c->phase = Connection::Phase::Closing;
             t->Leave(seat, "kick");
             if (c) c->CloseSoon();

@@ -24,7 +24,7 @@ namespace sorvik::server {
 struct ServerOptions {
     QString listen = QStringLiteral("127.0.0.1");  // the address to listen on
     int port = 20000;                              // 0: any free port in 20000..32767
-    int bots = 3;                                  // bots per table
+    int bots = 3;                                  // at most this many bots per table; 4: bot tables only
     int tables = 1;                                // bot-only tables when every seat is a bot
     int64_t thinkMs = 1200;
     int64_t readyMs = 5000;
@@ -111,6 +111,9 @@ public:
     void SeatReleased(FrameSink* sink) override;
     void TableEnded(int tableId) override;
     void HandSettled(int tableId) override;
+    void SeatAssigned(FrameSink* sink, int seat) override;
+    // Stops as the operator's quit does: a notice to every table, then the exit.
+    void Shutdown() { Stop(0); }
 
     // Takes a client on this socket: the listener's connections come here, and a test can
     // hand over a socket of its own (an unconnected one sends nothing and never reports a
@@ -137,13 +140,14 @@ private:
     void Refuse(Connection* c, uint8_t result, const char* why);
     void Invalid(Connection* c, const char* why, const PacketFrame& f);
     void ArmConnectionTimer(Connection* c, int64_t ms);
-    Table* NewTable(int humanSeats);
-    Table* JoinableTable();
+    // A table for people, opened with this many bots.
+    Table* NewTable(int bots);
+    Table* TableForPerson();
     uint16_t NewTag();
     Connection* ConnectionOf(const std::string& name);
     void RemoveConnection(Connection* c);
     void Stop(int code);
-    TableOptions TableOptionsFor(int humanSeats) const;
+    TableOptions TableOptionsFor(int bots) const;
 
     ServerOptions opt_;
     Scheduler& sched_;

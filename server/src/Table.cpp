@@ -104,21 +104,101 @@ void Table::DisarmAll() {
 }
 
 void Table::Open() {
-    for (int s = opt_.humanSeats; s < 4; ++s) {
-        Seat& seat = seats_[s];
-        seat.kind = Seat::Kind::Bot;
-        seat.bot = MakeBotProfile(id_, s, opt_.botCoins, seat.rng);
-        ledger_.coinsIn += seat.bot.coins;
-    }
-    log_.Event("table_open", {{"table", id_}, {"bots", 4 - opt_.humanSeats}});
+    const int bots = std::clamp(std::min(opt_.bots, opt_.maxBots), 0, 4);
+    for (int s = 4 - bots; s < 4; ++s) AddBot(s);
+    log_.Event("table_open", {{"table", id_}, {"bots", bots}, {"max_bots", opt_.maxBots}});
     if (Full()) EnterBetween(false);
 }
 
-bool Table::Joinable() const {
-    if (state_ != TableState::Waiting) return false;
-    for (int s = 0; s < opt_.humanSeats; ++s)
-        if (seats_[s].kind == Seat::Kind::Empty) return true;
-    return false;
+void Table::AddBot(int seat) {
+    Seat& s = seats_[seat];
+    s.kind = Seat::Kind::Bot;
+    s.bot = MakeBotProfile(id_, seat, opt_.botCoins, s.rng);
+    ResetSeat(s);
+    ledger_.coinsIn += s.bot.coins;
+    for (int o = 0; o < 4; ++o)
+        if (o != seat && seats_[o].kind == Seat::Kind::Human) Deliver(o, UserInfoFrame(s.bot, seat, o, false));
+    if (state_ == TableState::Between) Arm(s.botTimer, opt_.readyMs, [this, seat] { MarkReady(seat); });
+}
+
+void Table::Vacate(int seat) {
+    Seat& s = seats_[seat];
+    const std::string name = s.profile().account;
+    ledger_.coinsOut += s.profile().coins;
+    Disarm(s.botTimer);
+    Disarm(s.holdTimer);
+    s.kind = Seat::Kind::Empty;
+    s.human = nullptr;
+    s.sink = nullptr;
+    ResetSeat(s);
+    Broadcast([&](int) { return UserQuitFrame(name); });
+}
+
+int Table::PeopleSeated() const {
+    int n = 0;
+    for (const Seat& s : seats_) n += s.kind == Seat::Kind::Human && !s.departed ? 1 : 0;
+    return n;
+}
+
+int Table::People() const { return PeopleSeated() + int(arrivals_.size()); }
+
+int Table::Bots() const {
+    int n = 0;
+    for (const Seat& s : seats_) n += s.kind == Seat::Kind::Bot ? 1 : 0;
+    return n;
+}
+
+bool Table::HasRoom() const {
+    if (state_ == TableState::Closed || opt_.maxBots >= 4) return false;
+    int open = 0;
+    for (const Seat& s : seats_) open += s.kind != Seat::Kind::Human ? 1 : 0;
+    return open > int(arrivals_.size());
+}
+
+int Table::SeatForPerson() const {
+    for (int s = 0; s < 4; ++s)
+        if (seats_[s].kind == Seat::Kind::Empty) return s;
+    for (int s = 0; s < 4; ++s)
+        if (seats_[s].kind == Seat::Kind::Bot) return s;
+    return -1;
+}
+
+void Table::TellPeople(const QString& text, int except) {
+    const PacketFrame f = SystemLineFrame(text);
+    for (int s = 0; s < 4; ++s)
+        if (s != except && seats_[s].kind == Seat::Kind::Human && !seats_[s].departed) Deliver(s, f);
+}
+
+void Table::WaitForPeople() {
+    state_ = TableState::Waiting;
+    Disarm(startTimer_);
+    const int missing = 4 - PeopleSeated() - Bots();
+    log_.Event("table_waiting", {{"table", id_}, {"people", PeopleSeated()}, {"bots", Bots()}});
+    TellPeople(QString::fromUtf8("正在等待其他玩家入座（还差%1人），请稍候……").arg(missing));
+}
+
+void Table::FillSeats() {
+    while (!arrivals_.empty()) {
+        const int seat = SeatForPerson();
+        if (seat < 0) break;
+        const Arrival a = arrivals_.front();
+        arrivals_.erase(arrivals_.begin());
+        if (seats_[seat].kind == Seat::Kind::Bot) Vacate(seat);
+        SeatNow(seat, *a.account, a.sink, a.tag);
+        host_.SeatAssigned(a.sink, seat);
+    }
+    if (PeopleSeated() == 0) {
+        Close("empty");
+        return;
+    }
+    // A bot without the coins for the next hand makes way for a fresh one.
+    for (int s = 0; s < 4; ++s)
+        if (seats_[s].kind == Seat::Kind::Bot && seats_[s].bot.coins < ReserveCoins(rules_)) {
+            Vacate(s);
+            AddBot(s);
+        }
+    for (int s = 0; s < 4 && Bots() < opt_.maxBots; ++s)
+        if (seats_[s].kind == Seat::Kind::Empty) AddBot(s);
 }
 
 bool Table::Full() const {
@@ -137,13 +217,6 @@ bool Table::AnyHeld() const {
     for (const Seat& s : seats_)
         if (s.held) return true;
     return false;
-}
-
-uint8_t Table::OccupiedMask() const {
-    uint8_t m = 0;
-    for (int s = 0; s < 4; ++s)
-        if (seats_[s].kind != Seat::Kind::Empty && !seats_[s].departed) m |= SeatBit(s);
-    return m;
 }
 
 const Profile* Table::SeatProfile(int seat) const {
@@ -228,10 +301,34 @@ void Table::Broadcast(const std::function<PacketFrame(int)>& build) {
 }
 
 int Table::SeatHuman(Profile& account, FrameSink* sink, uint16_t tag) {
-    int seat = -1;
-    for (int s = 0; s < opt_.humanSeats && seat < 0; ++s)
-        if (seats_[s].kind == Seat::Kind::Empty) seat = s;
-    if (seat < 0 || state_ != TableState::Waiting) return -1;
+    if (!HasRoom()) return -1;
+    if (state_ == TableState::Playing) {
+        arrivals_.push_back({&account, sink, tag});
+        log_.Event("seat_after_hand", {{"table", id_}, {"name", account.account}});
+        sink->SendFrame(SystemLineFrame(QString::fromUtf8("本局结束后为您入座，请稍候……")));
+        return -1;
+    }
+    const int seat = SeatForPerson();
+    if (seats_[seat].kind == Seat::Kind::Bot) Vacate(seat);
+    SeatNow(seat, account, sink, tag);
+    if (Full()) {
+        if (state_ == TableState::Waiting) EnterBetween(false);
+    } else {
+        WaitForPeople();
+    }
+    return seat;
+}
+
+void Table::DropArrival(const FrameSink* sink) {
+    for (auto it = arrivals_.begin(); it != arrivals_.end(); ++it)
+        if (it->sink == sink) {
+            log_.Event("seat_wait_ended", {{"table", id_}, {"name", it->account->account}});
+            arrivals_.erase(it);
+            return;
+        }
+}
+
+void Table::SeatNow(int seat, Profile& account, FrameSink* sink, uint16_t tag) {
     Seat& st = seats_[seat];
     st.kind = Seat::Kind::Human;
     st.human = &account;
@@ -247,8 +344,6 @@ int Table::SeatHuman(Profile& account, FrameSink* sink, uint16_t tag) {
             Deliver(seat, UserInfoFrame(seats_[o].profile(), o, seat, seats_[o].ready));
     for (int o = 0; o < 4; ++o)
         if (o != seat && seats_[o].kind == Seat::Kind::Human) Deliver(o, UserInfoFrame(account, seat, o, false));
-    if (Full()) EnterBetween(false);
-    return seat;
 }
 
 void Table::EnterBetween(bool afterHand) {
@@ -295,6 +390,7 @@ void Table::StartHand() {
         for (int k = 0; k < 3; ++k) cards[s][k] = deck[3 * s + k];
     first_ = first_ < 0 ? int(rng_.Below(4)) : (first_ + 1) & 3;
     hand_.emplace(rules_, cards, first_);
+    events_.clear();
     begun_ = false;
     state_ = TableState::Playing;
     ++handNumber_;
@@ -326,6 +422,7 @@ void Table::LogTurn(const TurnEvent& ev) {
 }
 
 void Table::Publish(const TurnEvent& ev) {
+    events_.push_back(ev);
     const std::array<Hand3, 4> cards = hand_->AllCards();
     Broadcast([&](int recipient) { return TurnUpdateFor(ev, cards, recipient); });
     LogTurn(ev);
@@ -461,27 +558,40 @@ void Table::FinishHand() {
     host_.HandSettled(id_);
     if (state_ != TableState::Playing) return;  // the host closed the table meanwhile
 
-    uint8_t remaining = 0;
-    bool departed = false;
-    for (int s = 0; s < 4; ++s) {
-        if (seats_[s].departed)
-            departed = true;
-        else
-            remaining |= SeatBit(s);
-    }
-    if (departed) {
-        EndTable(1, remaining);
+    events_.clear();
+    if (opt_.maxBots >= 4) {
+        // A table of bots alone ends when one of them runs short; the server opens another.
+        uint8_t enough = 0;
+        for (int s = 0; s < 4; ++s)
+            if (seats_[s].profile().coins >= ReserveCoins(rules_)) enough |= SeatBit(s);
+        if (enough != 0x0F) {
+            ++ledger_.ended_for_coins;
+            EndTable(3, enough);
+            return;
+        }
+        EnterBetween(true);
         return;
     }
+    // The people who left during the hand go now; the table plays on without them.
+    for (int s = 0; s < 4; ++s)
+        if (seats_[s].departed) Vacate(s);
+    // A person without the coins for the next hand ends the table, as the client expects.
     uint8_t enough = 0;
     for (int s = 0; s < 4; ++s)
-        if (seats_[s].profile().coins >= ReserveCoins(rules_)) enough |= SeatBit(s);
+        if (seats_[s].kind != Seat::Kind::Human || seats_[s].profile().coins >= ReserveCoins(rules_))
+            enough |= SeatBit(s);
     if (enough != 0x0F) {
         ++ledger_.ended_for_coins;
         EndTable(3, enough);
         return;
     }
-    EnterBetween(true);
+    state_ = TableState::Between;
+    FillSeats();
+    if (state_ == TableState::Closed) return;
+    if (Full())
+        EnterBetween(true);
+    else
+        WaitForPeople();
 }
 
 void Table::OnFrame(int seat, const PacketFrame& f) {
@@ -532,6 +642,7 @@ void Table::OnLinkLost(int seat, const FrameSink* sink) {
         ++s.human->drops;
         log_.Event("seat_held", {{"table", id_}, {"seat", seat}, {"name", s.human->account}, {"ms", opt_.holdMs}});
         Arm(s.holdTimer, opt_.holdMs, [this, seat] { HoldExpired(seat); });
+        TellPeople(QString::fromUtf8("%1掉线了，座位为其保留%2秒").arg(s.human->nick).arg(opt_.holdMs / 1000), seat);
         return;
     }
     Departure(seat, "link_lost");
@@ -542,6 +653,7 @@ void Table::HoldExpired(int seat) {
     if (!s.held) return;
     s.held = false;
     s.missed.clear();
+    TellPeople(QString::fromUtf8("%1没有回来，离开了牌桌").arg(s.human->nick), seat);
     Departure(seat, "hold_expired");
 }
 
@@ -555,23 +667,23 @@ void Table::Departure(int seat, const char* why) {
     s.missed.clear();
     s.sink = nullptr;
     switch (state_) {
-        case TableState::Waiting: {
-            ledger_.coinsOut += s.human->coins;
-            s.kind = Seat::Kind::Empty;
-            s.human = nullptr;
-            s.ready = false;
-            Broadcast([&](int) { return UserQuitFrame(name); });
-            bool anyone = false;
-            for (const Seat& o : seats_) anyone |= o.kind == Seat::Kind::Human;
-            if (!anyone) Close("empty");
+        case TableState::Waiting:
+        case TableState::Between: {
+            // The others stay: a bot takes the seat where the limit allows, else the table
+            // waits for a person.
+            Vacate(seat);
+            FillSeats();
+            if (state_ == TableState::Closed) return;
+            if (!Full())
+                WaitForPeople();
+            else if (state_ == TableState::Waiting)
+                EnterBetween(false);
+            else if (!startTimer_.id)  // it found a held seat and did not start the hand
+                Arm(startTimer_, opt_.nextStartMs, [this] { StartTimerFired(); });
             return;
         }
-        case TableState::Between:
-            s.departed = true;
-            EndTable(1, OccupiedMask());
-            return;
         case TableState::Playing:
-            // Still settled with the hand (a give-up), then the table ends.
+            // Settled with the hand as a give-up; the seat is freed when the hand ends.
             s.departed = true;
             if (hand_ && hand_->Active(seat)) Publish(hand_->ForceGiveUp(seat));
             return;
@@ -589,6 +701,7 @@ void Table::Reconnect(int seat, FrameSink* sink) {
     log_.Event("reconnect",
                {{"table", id_}, {"seat", seat}, {"name", s.human->account}, {"replayed", int64_t(s.missed.size())}});
     sink->SendFrame(ReconnectReplyFrame(true));
+    TellPeople(QString::fromUtf8("%1回来了").arg(s.human->nick), seat);
     std::vector<PacketFrame> missed;
     missed.swap(s.missed);
     for (const PacketFrame& f : missed) sink->SendFrame(f);
@@ -600,10 +713,52 @@ void Table::Reconnect(int seat, FrameSink* sink) {
         Arm(startTimer_, opt_.nextStartMs, [this] { StartTimerFired(); });
 }
 
+int Table::HeldSeatOf(const std::string& account) const {
+    for (int s = 0; s < 4; ++s) {
+        const Seat& seat = seats_[s];
+        if (seat.kind == Seat::Kind::Human && seat.held && seat.human->account == account) return s;
+    }
+    return -1;
+}
+
+void Table::TakeOver(int seat, FrameSink* sink, uint16_t tag) {
+    Seat& s = seats_[seat];
+    Disarm(s.holdTimer);
+    s.held = false;
+    s.missed.clear();
+    s.missedFull = false;
+    s.wrongTags = 0;
+    s.sink = sink;
+    s.tag = tag;
+    log_.Event("seat_taken_back", {{"table", id_},
+                                   {"seat", seat},
+                                   {"name", s.human->account},
+                                   {"replayed", int64_t(hand_ ? events_.size() : 0)}});
+    Deliver(seat, UserInfoFrame(*s.human, seat, seat, s.ready));
+    for (int o = 0; o < 4; ++o)
+        if (o != seat && seats_[o].kind != Seat::Kind::Empty)
+            Deliver(seat, UserInfoFrame(seats_[o].profile(), o, seat, seats_[o].ready));
+    // The hand so far, as the seat's own client would have seen it (at most some sixty events:
+    // every follow adds ten units up to the pot limit), then whose turn it is.
+    if (state_ == TableState::Playing && hand_) {
+        Deliver(seat, GameStartFrame(first_, rules_.baseStake));
+        const std::array<Hand3, 4> cards = hand_->AllCards();
+        for (const TurnEvent& ev : events_) Deliver(seat, TurnUpdateFor(ev, cards, seat));
+        if (begun_ && !hand_->Over()) {
+            const int current = hand_->Current();
+            Deliver(seat, TurnOfferFrame(current, hand_->MaskOf(current), hand_->StakeOf(current)));
+        }
+    }
+    TellPeople(QString::fromUtf8("%1回来了").arg(s.human->nick), seat);
+    if (state_ == TableState::Between && !startTimer_.id)
+        Arm(startTimer_, opt_.nextStartMs, [this] { StartTimerFired(); });
+}
+
 void Table::Notice(const QString& text) {
     if (state_ == TableState::Closed) return;
     const PacketFrame f = TableNoticeFrame(text);
     Broadcast([&](int) { return f; });
+    for (const Arrival& a : arrivals_) a.sink->SendFrame(f);
     if (hand_) {
         ++ledger_.handsAbandoned;
         hand_.reset();
@@ -632,6 +787,13 @@ void Table::Close(const char* why) {
         s.missed.clear();
         if (s.kind == Seat::Kind::Human && sink && !s.departed) host_.SeatReleased(sink);
     }
+    // People still waiting for a seat here are told, and let go.
+    std::vector<Arrival> waiting;
+    waiting.swap(arrivals_);
+    if (std::string(why) != "notice")
+        for (const Arrival& a : waiting)
+            a.sink->SendFrame(TableNoticeFrame(QString::fromUtf8("牌桌已结束，请重新入座！")));
+    for (const Arrival& a : waiting) host_.SeatReleased(a.sink);
     log_.Event("table_closed", {{"table", id_}, {"why", why}, {"hands", ledger_.handsSettled}});
     host_.TableEnded(id_);
 }

@@ -35,10 +35,13 @@ public:
     // The table has ended; the host removes it after the current call has returned.
     virtual void TableEnded(int tableId) = 0;
     virtual void HandSettled(int tableId) = 0;
+    // A person who waited for the hand being played to end now has this seat.
+    virtual void SeatAssigned(FrameSink* sink, int seat) = 0;
 };
 
 struct TableOptions {
-    int humanSeats = 1;            // seats 0..humanSeats-1 are for people, the rest bots
+    int bots = 3;                  // bots seated when the table opens, in the highest seats
+    int maxBots = 3;               // bots at once: they fill seats people leave; 4: no people
     int64_t thinkMs = 1200;        // a bot's think time per action
     int64_t readyMs = 5000;        // a bot gets ready this long after a settlement
     int64_t turnMs = 30000;        // the server gives up for a player after this
@@ -60,14 +63,22 @@ public:
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;
 
-    // Seats the bots; a table without human seats starts playing.
+    // Seats the bots; a table of bots alone starts playing.
     void Open();
 
     int Id() const { return id_; }
     TableState State() const { return state_; }
-    bool Joinable() const;
-    // Seats a person; frames start at once (its own profile first). Returns the seat.
+    // A person can sit here: a free seat or a bot's, not all promised to people waiting.
+    bool HasRoom() const;
+    // People seated (a held seat counts) and people waiting for the hand to end.
+    int People() const;
+    int Bots() const;
+    // Seats a person: at once when no hand is being played (a free seat first, else a bot's
+    // seat, the bot leaving), otherwise when the hand ends. Frames start at once (its own
+    // profile first). Returns the seat, or -1 while the person waits for it.
     int SeatHuman(Profile& account, FrameSink* sink, uint16_t tag);
+    // A person waiting for a seat here has gone.
+    void DropArrival(const FrameSink* sink);
     // An inbound action (7), ready or leave (16) or chat (19) from a seated person.
     void OnFrame(int seat, const PacketFrame& frame);
     // The link `sink` of this seat closed (whatever the reason): the seat is held during a
@@ -77,6 +88,11 @@ public:
     void Leave(int seat, const char* why);
     // A held seat of this account with this session tag, or -1.
     int HeldSeat(const std::string& account, uint16_t tag) const;
+    // A held seat of this account whatever the tag, or -1.
+    int HeldSeatOf(const std::string& account) const;
+    // A fresh login for a held seat (its client was started again): the new link takes the
+    // seat, is described the table and is shown the hand being played from its start.
+    void TakeOver(int seat, FrameSink* sink, uint16_t tag);
     // A marked login for this account came with a wrong session tag. After a few, a held seat
     // of the account is given up rather than left to guessing. False when none is held here.
     bool WrongTag(const std::string& account);
@@ -149,7 +165,26 @@ private:
     void Disarm(TimerSlot& slot);
     void DisarmAll();
 
+    struct Arrival {
+        Profile* account = nullptr;
+        FrameSink* sink = nullptr;
+        uint16_t tag = 0;
+    };
+
     void Deliver(int seat, const PacketFrame& frame);
+    // A line on the message lines of every person at the table but `except`.
+    void TellPeople(const QString& text, int except = -1);
+    // A free seat for a person, else a bot's seat, else -1.
+    int SeatForPerson() const;
+    void SeatNow(int seat, Profile& account, FrameSink* sink, uint16_t tag);
+    // The occupant of a seat goes (the people are told with a quit message); the seat is free.
+    void Vacate(int seat);
+    void AddBot(int seat);
+    // Between hands: people waiting take seats, bots fill the rest up to the limit, and the
+    // table plays on when it is full or waits for people when it is not.
+    void FillSeats();
+    void WaitForPeople();
+    int PeopleSeated() const;
     void KeepMissed(int seat, const PacketFrame& frame);
     // Logs what was ignored from a player, up to a limit per player; the rest is only counted.
     void Ignored(int seat, std::initializer_list<LogField> fields);
@@ -159,7 +194,6 @@ private:
     bool Full() const;
     bool AllReady() const;
     bool AnyHeld() const;
-    uint8_t OccupiedMask() const;
 
     void EnterBetween(bool afterHand);
     void StartTimerFired();
@@ -192,6 +226,8 @@ private:
     bool begun_ = false;
     int first_ = -1;
     int64_t handNumber_ = 0;
+    std::vector<TurnEvent> events_;  // the hand's events so far, for a client started again
+    std::vector<Arrival> arrivals_;  // people waiting for the hand to end
     TimerSlot startTimer_, dealTimer_, turnTimer_;
     Ledger ledger_;
 };

@@ -136,8 +136,9 @@ TEST(Login, ChecksAndRefusals) {
          "why=key_mismatch"},
         {"issued key less its last byte", withSecret, [] { return LoginFrame("ann", IssuedKey("ann").substr(0, 63)); },
          3, "why=key_mismatch"},
+        // Result 0 here: the reconnect reply (type 29) refusing it, as no seat is held.
         {"marked login with the issued key", withSecret,
-         [] { return ReconnectLoginFrame("ann", IssuedKey("ann"), 0x1234); }, 1, "kind=login"},
+         [] { return ReconnectLoginFrame("ann", IssuedKey("ann"), 0x1234); }, 0, "why=no_held_seat"},
         {"marked login with a wrong key", withSecret,
          [] { return ReconnectLoginFrame("ann", IssuedKey("bob"), 0x1234); }, 3, "why=key_mismatch"},
     };
@@ -151,9 +152,9 @@ TEST(Login, ChecksAndRefusals) {
         ASSERT_TRUE(client.WaitConnected()) << c.name;
         client.Send(c.frame());
         PacketFrame reply;
-        ASSERT_TRUE(client.Next(reply, 5000, kLogin)) << c.name;
+        ASSERT_TRUE(client.Next(reply, 5000, c.result == 0 ? kReconnectReply : kLogin)) << c.name;
         EXPECT_EQ(reply[15], c.result) << c.name;
-        EXPECT_EQ(reply[11], 10) << c.name;
+        if (c.result != 0) EXPECT_EQ(reply[11], 10) << c.name;
         EXPECT_TRUE(s.LogHas(c.logged)) << c.name;
         for (const std::string& l : s.lines) {
             EXPECT_EQ(l.find("secret"), std::string::npos) << l;
@@ -303,20 +304,21 @@ TEST(Framing, AnyChunkingQuietKeepAlivesAndGarbageLogged) {
     EXPECT_TRUE(client.Connected());
 }
 
-TEST(Reconnect, StaleMarkIsAnOrdinaryLogin) {
+TEST(Reconnect, AMarkWithNoHeldSeatIsRefusedNotSeatedAnew) {
+    // A client that comes back to a server started again (or after its hold ran out) is told
+    // so, rather than seated at a new table while it still draws the old hand.
     LiveServer s;
     LoopbackClient client(s.server->Port());
     ASSERT_TRUE(client.WaitConnected());
     client.Send(ReconnectLoginFrame("ann", "k", 0x2345));
     PacketFrame reply;
     ASSERT_TRUE(client.Next(reply, 5000));
-    EXPECT_EQ(reply[3], kLogin);
-    EXPECT_EQ(reply[15], 1);
-    PacketFrame info;
-    ASSERT_TRUE(client.Next(info, 5000, kUserInfo));
-    EXPECT_EQ(ReadFrameText(info, 168, 16, TextKind::SingleByte), "ann");
-    EXPECT_TRUE(s.LogHas("event=stale_reconnect_mark"));
-    for (const PacketFrame& f : client.received) EXPECT_NE(f[3], kReconnectReply);
+    EXPECT_EQ(reply[3], kReconnectReply);
+    EXPECT_NE(reply[15], 1);
+    EXPECT_TRUE(s.WaitLog("event=reconnect_refused"));
+    EXPECT_TRUE(client.WaitClosed());
+    for (const PacketFrame& f : client.received) EXPECT_NE(f[3], kUserInfo);
+    EXPECT_EQ(s.server->TableCount(), 0);
 }
 
 TEST(Reconnect, NewLinkGetsReplyMissedFramesAndTheTurn) {
@@ -380,8 +382,11 @@ TEST(Reconnect, WrongTagsGiveTheHeldSeatUpInsteadOfLettingItBeGuessed) {
     // Not even the right tag brings the seat back now, and the name stays out of other tables
     // while its hand is played.
     const PacketFrame reply = FirstAnswer(s.server->Port(), ReconnectLoginFrame("ann", "k", tag));
-    EXPECT_EQ(reply[3], kLogin);
-    EXPECT_EQ(reply[15], 3);
+    EXPECT_EQ(reply[3], kReconnectReply);
+    EXPECT_NE(reply[15], 1);
+    const PacketFrame fresh = FirstAnswer(s.server->Port(), LoginFrame("ann", "k"));
+    EXPECT_EQ(fresh[3], kLogin);
+    EXPECT_EQ(fresh[15], 3);
 }
 
 TEST(Links, ASeatedLinkCutOffForNotReadingLeavesNoSeatBehind) {

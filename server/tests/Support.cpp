@@ -105,9 +105,10 @@ std::string Hex(const PacketFrame& f, int from, int to) {
     return s;
 }
 
-TableRig::TableRig(int humans, uint64_t seed, TableOptions options, Rules tableRules) : rules(tableRules) {
+TableRig::TableRig(int humans, uint64_t seed, TableOptions options, Rules tableRules, int maxBots) : rules(tableRules) {
     log.SetSink([this](const std::string& line) { logLines.push_back(line); });
-    options.humanSeats = humans;
+    options.bots = 4 - humans;
+    options.maxBots = maxBots < 0 ? 4 - humans : maxBots;
     table = std::make_unique<Table>(1, rules, options, sched, log, host, seed);
     table->Open();
     for (int i = 0; i < 4; ++i) {
@@ -119,10 +120,17 @@ TableRig::TableRig(int humans, uint64_t seed, TableOptions options, Rules tableR
 int TableRig::SeatPerson(const std::string& name, int64_t coins) {
     Profile& p = accounts.Login(name, 0);
     p.coins = coins;
-    int next = 0;
-    while (next < 4 && table->SeatProfile(next)) ++next;
-    if (next >= 4) return -1;
-    return table->SeatHuman(p, sinks[next].get(), uint16_t(100 + next));
+    auto sink = std::make_unique<RecordingSink>();
+    sink->clock = &sched;
+    const int seat = table->SeatHuman(p, sink.get(), uint16_t(100 + seatedSoFar++));
+    if (seat < 0) {
+        waiting = sink.get();
+        retired.push_back(std::move(sink));
+        return -1;
+    }
+    retired.push_back(std::move(sinks[size_t(seat)]));
+    sinks[size_t(seat)] = std::move(sink);
+    return seat;
 }
 
 bool TableRig::LogHas(const std::string& needle) const {

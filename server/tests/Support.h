@@ -53,15 +53,19 @@ public:
     void SeatReleased(FrameSink* sink) override { released.push_back(sink); }
     void TableEnded(int id) override { ended.push_back(id); }
     void HandSettled(int) override { ++settled; }
+    void SeatAssigned(FrameSink* sink, int seat) override { assigned.emplace_back(sink, seat); }
     std::vector<FrameSink*> released;
+    std::vector<std::pair<FrameSink*, int>> assigned;
     std::vector<int> ended;
     int settled = 0;
 };
 
-// A table on virtual time with people at seats 0..humans-1 and bots after them.
+// A table on virtual time with bots in the seats after 0..humans-1, at most `maxBots` of them
+// (-1: as many as it opens with).
 struct TableRig {
-    explicit TableRig(int humans, uint64_t seed = 1, TableOptions options = {}, Rules rules = {});
-    // Seats a person with a fresh account; returns its seat.
+    explicit TableRig(int humans, uint64_t seed = 1, TableOptions options = {}, Rules rules = {}, int maxBots = -1);
+    // Seats a person with a fresh account and a fresh sink (Sink(seat) from then on); returns
+    // its seat, or -1 while the person waits for the hand to end (the sink is then `waiting`).
     int SeatPerson(const std::string& name, int64_t coins = 500000);
     void Send(int seat, const PacketFrame& f) { table->OnFrame(seat, f); }
     RecordingSink& Sink(int seat) { return *sinks[seat]; }
@@ -73,6 +77,9 @@ struct TableRig {
     Rules rules;
     std::unique_ptr<Table> table;
     std::vector<std::unique_ptr<RecordingSink>> sinks;
+    std::vector<std::unique_ptr<RecordingSink>> retired;  // sinks of people who left a seat
+    RecordingSink* waiting = nullptr;                      // the last person's, while waiting
+    int seatedSoFar = 0;                                   // session tags are 100, 101, ...
     bool LogHas(const std::string& needle) const;
 };
 

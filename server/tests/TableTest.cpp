@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "Support.h"
@@ -23,19 +24,25 @@ TEST(TableSeating, ProfilesAsTheClientDecodesThem) {
     const int a = rig.SeatPerson("alice");
     ASSERT_EQ(a, 0);
     // Alice is described first, then the two bots; everything names her own seat in byte 6.
+    // Alone at a table that needs another person, she is told so on her message lines.
     const auto& first = rig.Sink(a).frames;
-    ASSERT_EQ(first.size(), 3u);
+    ASSERT_EQ(first.size(), 4u);
     EXPECT_EQ(first[0][226], SeatBit(a));
+    EXPECT_EQ(first[3][3], kChat);
+    EXPECT_EQ(first[3][6], 0);  // a line from the table itself, no sender seat
+    EXPECT_EQ(ReadFrameText(first[3], 16, 200, TextKind::Mixed),
+              QString::fromUtf8("正在等待其他玩家入座（还差1人），请稍候……"));
     const int b = rig.SeatPerson("bob");
     ASSERT_EQ(b, 1);
-    ASSERT_EQ(rig.Sink(a).frames.size(), 4u);  // bob's profile reached alice
+    ASSERT_EQ(OfType(rig.Sink(a).frames, kUserInfo).size(), 4u);  // bob's profile reached alice
     ASSERT_EQ(rig.Sink(b).frames.size(), 4u);
     EXPECT_EQ(rig.Sink(b).frames[0][226], SeatBit(b));
+    EXPECT_EQ(rig.table->State(), TableState::Between);
 
     for (int receiver : {a, b}) {
         std::set<uint8_t> described;
         std::set<QString> accounts;
-        for (const PacketFrame& f : rig.Sink(receiver).frames) {
+        for (const PacketFrame& f : OfType(rig.Sink(receiver).frames, kUserInfo)) {
             ASSERT_EQ(f[3], kUserInfo);
             EXPECT_EQ(f[6], SeatBit(receiver));
             described.insert(f[226]);
@@ -324,7 +331,12 @@ TEST(TableChat, PacedPerPlayerAndAHeldSeatKeepsTheNewestLines) {
     TableRig rig(2);
     const int a = rig.SeatPerson("alice");
     const int b = rig.SeatPerson("bob");
-    auto chats = [&](const RecordingSink& sink) { return OfType(sink.frames, kChat); };
+    auto chats = [&](const RecordingSink& sink) {
+        std::vector<PacketFrame> said;  // lines from players, not the table's own
+        for (const PacketFrame& f : OfType(sink.frames, kChat))
+            if (f[6] != 0) said.push_back(f);
+        return said;
+    };
     for (int i = 0; i < 20; ++i) rig.Send(b, ChatFrame(b, 0, "burst"));
     EXPECT_EQ(chats(rig.Sink(a)).size(), 5u);  // a burst, then the client's own pace
     EXPECT_TRUE(rig.LogHas("what=chat why=too_fast"));
@@ -351,24 +363,24 @@ TEST(TableChat, PacedPerPlayerAndAHeldSeatKeepsTheNewestLines) {
     EXPECT_TRUE(ReadFrameText(replayed.front(), 16, 200, TextKind::Mixed).endsWith("line 24"));
 }
 
-TEST(TableEnds, WaysATableEnds) {
-    enum How { LeaveBetween, LinkBetween, LeaveDuringHand, CoinShortage, LinkExpiresDuringHand };
+TEST(TableLeaving, ThePeopleWhoStayPlayOnWithABotOrWaitForAPerson) {
+    enum How { LeaveBetween, LinkBetween, LeaveDuringHand, LinkExpiresDuringHand };
     struct Case {
         const char* name;
         How how;
-        uint8_t reason;
+        int maxBots;  // 3: a bot may take the seat; 2: the table has its two already
     };
     const Case cases[] = {
-        {"leave frame between hands", LeaveBetween, 1},
-        {"link closed between hands", LinkBetween, 1},
-        {"leave frame during a hand", LeaveDuringHand, 1},
-        {"hold runs out during a hand", LinkExpiresDuringHand, 1},
-        {"not enough coins for the next hand", CoinShortage, 3},
+        {"leave frame between hands, a bot sits down", LeaveBetween, 3},
+        {"link closed between hands, a bot sits down", LinkBetween, 3},
+        {"leave frame during a hand, a bot sits down after it", LeaveDuringHand, 3},
+        {"hold runs out during a hand, a bot sits down after it", LinkExpiresDuringHand, 3},
+        {"leave frame between hands, no bot to spare", LeaveBetween, 2},
+        {"hold runs out during a hand, no bot to spare", LinkExpiresDuringHand, 2},
     };
     for (const Case& c : cases) {
-        TableRig rig(2, 5);
-        const int64_t reserve = ReserveCoins(rig.rules);
-        const int a = rig.SeatPerson("alice", c.how == CoinShortage ? reserve : 500000);
+        TableRig rig(2, 5, {}, {}, c.maxBots);
+        const int a = rig.SeatPerson("alice");
         const int b = rig.SeatPerson("bob");
         for (int s : {a, b}) {
             rig.Sink(s).onFrame = [&rig, s](const PacketFrame& f) {
@@ -377,41 +389,87 @@ TEST(TableEnds, WaysATableEnds) {
             };
             rig.Send(s, ReadyFrame(s));
         }
-        auto settled = [&] { return OfType(rig.Sink(b).frames, kGameResult).size() == 4; };
+        auto settled = [&] { return OfType(rig.Sink(b).frames, kGameResult).size() >= 4; };
         if (c.how == LeaveDuringHand || c.how == LinkExpiresDuringHand) {
             ASSERT_TRUE(AdvanceUntil(
                 rig.sched, [&] { return rig.table->HandBegun(); }, 60000))
                 << c.name;
             rig.Sink(a).onFrame = nullptr;
-            const size_t seen = rig.Sink(a).frames.size();
             if (c.how == LeaveDuringHand) {
                 rig.table->Leave(a, "leave");
-                EXPECT_EQ(rig.Sink(a).frames.size(), seen) << c.name;
             } else {
                 rig.table->OnLinkLost(a, &rig.Sink(a));
+                const PacketFrame* line = LastOfType(rig.Sink(b).frames, kChat);
+                ASSERT_NE(line, nullptr) << c.name;
+                EXPECT_EQ((*line)[6], 0) << c.name;
+                EXPECT_TRUE(ReadFrameText(*line, 16, 200, TextKind::Mixed).contains(QString::fromUtf8("掉线了")))
+                    << c.name;
                 rig.sched.Advance(70000);
             }
-            // Bob sees Alice give up (unless she already had).
+            // Alice's hand is settled as given up before she is gone from the table.
             ASSERT_TRUE(AdvanceUntil(rig.sched, settled, 300000)) << c.name;
         } else {
             ASSERT_TRUE(AdvanceUntil(rig.sched, settled, 300000)) << c.name;
             if (c.how == LeaveBetween) rig.table->Leave(a, "leave");
             if (c.how == LinkBetween) rig.table->OnLinkLost(a, &rig.Sink(a));
         }
-        const PacketFrame* end = LastOfType(rig.Sink(b).frames, kReadyOrLeave);
-        ASSERT_NE(end, nullptr) << c.name;
-        EXPECT_EQ((*end)[15], c.reason) << c.name;
-        EXPECT_EQ((*end)[6], 0x0F & ~SeatBit(a)) << c.name;
-        EXPECT_EQ(rig.table->State(), TableState::Closed) << c.name;
-        EXPECT_EQ(rig.host.ended, std::vector<int>{1}) << c.name;
-        // Bob's connection no longer has a seat; Alice's was let go when she left.
-        const std::vector<FrameSink*> released = c.how == CoinShortage
-                                                     ? std::vector<FrameSink*>{&rig.Sink(a), &rig.Sink(b)}
-                                                     : std::vector<FrameSink*>{&rig.Sink(b)};
-        EXPECT_EQ(rig.host.released, released) << c.name;
-        const bool aliceTold = LastOfType(rig.Sink(a).frames, kReadyOrLeave) != nullptr;
-        EXPECT_EQ(aliceTold, c.how == CoinShortage) << c.name;
+        const auto& seen = rig.Sink(b).frames;
+        const auto quit = std::find_if(seen.begin(), seen.end(), [](const PacketFrame& f) {
+            return f[3] == kUserQuit && ReadFrameText(f, 16, 16, TextKind::SingleByte) == "alice";
+        });
+        ASSERT_NE(quit, seen.end()) << c.name;
+        EXPECT_LT(std::find_if(seen.begin(), seen.end(), [](const PacketFrame& f) { return f[3] == kGameResult; }),
+                  quit)
+            << c.name;
+        EXPECT_EQ(LastOfType(seen, kReadyOrLeave), nullptr) << c.name;  // no table end
+        EXPECT_TRUE(rig.host.ended.empty()) << c.name;
+        EXPECT_EQ(rig.table->SeatOf("bob"), b) << c.name;
+        if (c.maxBots == 3) {
+            // A bot takes Alice's seat, described to Bob after her quit, and the table plays on.
+            const PacketFrame* info = LastOfType(seen, kUserInfo);
+            ASSERT_GT(info, &*quit) << c.name;
+            EXPECT_EQ((*info)[226], SeatBit(a)) << c.name;
+            EXPECT_EQ(ReadFrameText(*info, 168, 16, TextKind::SingleByte).left(4), "bot-") << c.name;
+            EXPECT_EQ(rig.table->Bots(), 3) << c.name;
+            const size_t results = OfType(seen, kGameResult).size();
+            EXPECT_TRUE(AdvanceUntil(
+                rig.sched, [&] { return OfType(rig.Sink(b).frames, kGameResult).size() == results + 4; }, 300000))
+                << c.name;
+        } else {
+            // Bob waits for a person, and is told so.
+            EXPECT_EQ(rig.table->State(), TableState::Waiting) << c.name;
+            EXPECT_TRUE(rig.table->HasRoom()) << c.name;
+            const PacketFrame* line = LastOfType(seen, kChat);
+            ASSERT_NE(line, nullptr) << c.name;
+            EXPECT_TRUE(ReadFrameText(*line, 16, 200, TextKind::Mixed).startsWith(QString::fromUtf8("正在等待其他玩家入座")))
+                << c.name;
+            rig.sched.Advance(120000);
+            EXPECT_EQ(rig.table->CurrentHand(), nullptr) << c.name;
+        }
+        EXPECT_TRUE(rig.host.released.empty()) << c.name;
     }
+}
+
+TEST(TableEnds, APersonShortOfCoinsEndsTheTable) {
+    TableRig rig(2, 5);
+    const int a = rig.SeatPerson("alice", ReserveCoins(rig.rules));
+    const int b = rig.SeatPerson("bob");
+    for (int s : {a, b}) {
+        rig.Sink(s).onFrame = [&rig, s](const PacketFrame& f) {
+            if (f[3] == kTurnUpdate && f[12] == SeatBit(s))
+                rig.sched.After(300, [&rig, s] { rig.Send(s, ActionFrame(s, kGiveUp, 0)); });
+        };
+        rig.Send(s, ReadyFrame(s));
+    }
+    // Whoever lost coins in the first hand: alice started with just enough.
+    ASSERT_TRUE(AdvanceUntil(
+        rig.sched, [&] { return LastOfType(rig.Sink(b).frames, kReadyOrLeave) != nullptr; }, 600000));
+    const PacketFrame* end = LastOfType(rig.Sink(b).frames, kReadyOrLeave);
+    EXPECT_EQ((*end)[15], 3);
+    EXPECT_EQ((*end)[6], 0x0F & ~SeatBit(a));
+    EXPECT_EQ(rig.table->State(), TableState::Closed);
+    EXPECT_EQ(rig.host.ended, std::vector<int>{1});
+    EXPECT_EQ(rig.host.released, (std::vector<FrameSink*>{&rig.Sink(a), &rig.Sink(b)}));
 }
 
 TEST(TableEnds, LeavingATableNotYetFullTellsTheOthers) {
@@ -423,7 +481,7 @@ TEST(TableEnds, LeavingATableNotYetFullTellsTheOthers) {
     ASSERT_EQ(quits.size(), 1u);
     EXPECT_EQ(ReadFrameText(quits[0], 16, 16, TextKind::SingleByte), "alice");
     EXPECT_EQ(rig.table->State(), TableState::Waiting);
-    EXPECT_TRUE(rig.table->Joinable());
+    EXPECT_TRUE(rig.table->HasRoom());
     // A new person takes the free seat and is described to Bob.
     const int c = rig.SeatPerson("carol");
     EXPECT_EQ(c, a);
