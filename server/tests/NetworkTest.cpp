@@ -389,6 +389,48 @@ TEST(Reconnect, WrongTagsGiveTheHeldSeatUpInsteadOfLettingItBeGuessed) {
     EXPECT_EQ(fresh[15], 3);
 }
 
+TEST(Login, PeopleWhoLogInOneAfterTheOtherShareATable) {
+    // At most three bots per table (the default): the second person takes a bot's seat at the
+    // first person's table instead of opening a table of their own.
+    LiveServer s;
+    LoopbackClient ann(s.server->Port()), bob(s.server->Port());
+    ASSERT_TRUE(ann.WaitConnected() && bob.WaitConnected());
+    ann.Send(LoginFrame("ann", "k"));
+    ASSERT_TRUE(s.WaitLog("event=seat table=1"));
+    bob.Send(LoginFrame("bob", "k"));
+    ASSERT_TRUE(s.WaitLog("name=bob kind=login table=1"));
+    PacketFrame f;
+    ASSERT_TRUE(ann.Next(f, 5000, kUserQuit));  // a bot gave its seat up
+    EXPECT_EQ(ReadFrameText(f, 16, 16, TextKind::SingleByte).left(6), "bot-1-");
+    ASSERT_TRUE(ann.Next(f, 5000, kUserInfo));
+    EXPECT_EQ(ReadFrameText(f, 168, 16, TextKind::SingleByte), "bob");
+    EXPECT_EQ(s.server->TableCount(), 1);
+}
+
+TEST(Reconnect, AFreshLoginTakesTheHeldSeatBack) {
+    ServerOptions o = LiveServer::Quick();
+    o.thinkMs = 400;
+    o.turnSeconds = 3;
+    LiveServer s(o);
+    const uint16_t tag = SeatHeldDuringAHand(s, "ann", "k");
+    ASSERT_NE(tag, 0);
+    LoopbackClient again(s.server->Port());
+    ASSERT_TRUE(again.WaitConnected());
+    again.Send(LoginFrame("ann", "k"));
+    PacketFrame f;
+    ASSERT_TRUE(again.Next(f, 5000));
+    EXPECT_EQ(f[3], kLogin);
+    EXPECT_EQ(f[15], 1);
+    ASSERT_TRUE(again.Next(f, 5000));
+    EXPECT_EQ(f[3], kUserInfo);
+    EXPECT_EQ(ReadFrameText(f, 168, 16, TextKind::SingleByte), "ann");
+    ASSERT_TRUE(again.Next(f, 5000, kGameStart));
+    EXPECT_TRUE(s.LogHas("kind=take_back table=1 seat=0"));
+    EXPECT_NE(TagOf(f), tag);  // a new session
+    // The hand goes on with the new link, to its results.
+    ASSERT_TRUE(WaitFor([&] { return OfType(again.received, kGameResult).size() == 4; }, 60000));
+}
+
 TEST(Links, ASeatedLinkCutOffForNotReadingLeavesNoSeatBehind) {
     LiveServer s;
     QTcpServer front;

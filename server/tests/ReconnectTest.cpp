@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Support.h"
 
 namespace sorvik::server {
@@ -23,8 +25,9 @@ struct Visit {
 
 // Alice (seat 0) with three bots. She looks at her first offer, then never acts again
 // (the server gives up for her), and gets ready after the settlement. Her link drops at
-// `dropAt` and comes back at `backAt` (never when negative).
-Visit Play(bool looks, int64_t dropAt, int64_t backAt) {
+// `dropAt` and comes back at `backAt` (never when negative): with a reconnect, or with a fresh
+// login of a client started again (`fresh`).
+Visit Play(bool looks, int64_t dropAt, int64_t backAt, bool fresh = false) {
     TableRig rig(1, kSeed);
     RecordingSink second;
     second.clock = &rig.sched;
@@ -55,7 +58,11 @@ Visit Play(bool looks, int64_t dropAt, int64_t backAt) {
             run.offerExpected = h && rig.table->HandBegun() && !h->Over();
             run.current = h ? h->Current() : -1;
             EXPECT_EQ(rig.table->HeldSeat("alice", 100), 0);
-            rig.table->Reconnect(0, &second);
+            EXPECT_EQ(rig.table->HeldSeatOf("alice"), 0);
+            if (fresh)
+                rig.table->TakeOver(0, &second, 200);
+            else
+                rig.table->Reconnect(0, &second);
             run.burst = second.frames.size();
             connected = true;
         });
@@ -119,6 +126,73 @@ TEST(Reconnect, ReplayHasEveryMissedFrameOnce) {
         for (size_t i = 0; i < got.size(); ++i)
             EXPECT_EQ(got[i], expected[i]) << c.name << ": frame " << i << " type " << int(got[i][3]);
     }
+}
+
+TEST(Reconnect, AClientStartedAgainTakesTheHeldSeatAndIsShownTheHandFromItsStart) {
+    const Visit reference = Play(true, -1, -1);
+    const Visit quiet = Play(false, -1, -1);
+    ASSERT_GT(reference.lookAt, 0);
+    const int64_t start = 5000;
+    struct Case {
+        const char* name;
+        bool looks;
+        int64_t dropAt, backAt;
+        const Visit* ref;
+    };
+    const Case cases[] = {
+        {"back during her own turn", true, reference.lookAt + 100, reference.lookAt + 5000, &reference},
+        {"back after the server gave up for her", true, reference.lookAt + 100, reference.lookAt + 31000, &reference},
+        {"dropped during the deal", false, start + 1000, start + 2500, &quiet},
+    };
+    auto fromGameStart = [](const std::vector<PacketFrame>& frames) {
+        auto it = std::find_if(frames.begin(), frames.end(), [](const PacketFrame& f) { return f[3] == kGameStart; });
+        return std::vector<PacketFrame>(it, frames.end());
+    };
+    for (const Case& c : cases) {
+        const Visit run = Play(c.looks, c.dropAt, c.backAt, true);
+        // The new client is described the table, its own seat first, as at a first login.
+        ASSERT_GE(run.burst, run.offerExpected ? 6u : 5u) << c.name;
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(run.after[i][3], kUserInfo) << c.name;
+            EXPECT_EQ(run.after[i][6], 1) << c.name;
+        }
+        EXPECT_EQ(run.after[0][226], 1) << c.name;
+        EXPECT_EQ(run.after[4][3], kGameStart) << c.name;
+        // Then the hand from its start, the turn offer once turns have begun, and the rest of
+        // the hand: together the hand exactly as a client that never dropped saw it.
+        size_t replayEnd = run.burst;
+        if (run.offerExpected) {
+            const PacketFrame& offer = run.after[run.burst - 1];
+            EXPECT_EQ(offer[3], kTurnUpdate) << c.name;
+            EXPECT_EQ(offer[9], 0) << c.name;
+            EXPECT_EQ(offer[12], SeatBit(run.current)) << c.name;
+            replayEnd = run.burst - 1;
+        }
+        std::vector<PacketFrame> seen(run.after.begin() + 4, run.after.begin() + long(replayEnd));
+        seen.insert(seen.end(), run.after.begin() + long(run.burst), run.after.end());
+        const auto expected = fromGameStart(FirstHand(c.ref->before));
+        const auto got = FirstHand(seen);
+        ASSERT_EQ(got.size(), expected.size()) << c.name;
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_EQ(got[i], expected[i]) << c.name << ": frame " << i << " type " << int(got[i][3]);
+    }
+}
+
+TEST(Reconnect, AClientStartedAgainBetweenHandsSeesTheSettledCoins) {
+    const Visit reference = Play(true, -1, -1);
+    ASSERT_GT(reference.endAt, 0);
+    const Visit run = Play(true, reference.lookAt + 100, reference.endAt + 1000, true);
+    ASSERT_GE(run.after.size(), 4u);
+    const PacketFrame& own = run.after[0];
+    EXPECT_EQ(own[3], kUserInfo);
+    EXPECT_EQ(own[226], 1);
+    // The coins of her profile are those the first hand left her with.
+    int64_t lost = 0;
+    for (const PacketFrame& r : FirstHand(reference.before))
+        if (r[3] == kGameResult && r[6] == 1) lost = int64_t(ReadFrameNumber(r, 26, 8));
+    EXPECT_GT(lost, 0);
+    EXPECT_EQ(int64_t(ReadFrameNumber(own, 96, 8)), 500000 - lost);
+    for (size_t i = 0; i < 4; ++i) EXPECT_NE(run.after[i][3], kGameStart);
 }
 
 TEST(Reconnect, OnlyTheHeldSeatWithItsTagIsTaken) {

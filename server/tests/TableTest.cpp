@@ -79,6 +79,57 @@ TEST(TableSeating, ProfilesAsTheClientDecodesThem) {
     }
 }
 
+TEST(TableSeating, APersonTakesABotsSeatBetweenHandsAndWaitsOutAHand) {
+    TableRig rig(1, 9, {}, {}, 3);  // alice with three bots
+    const int a = rig.SeatPerson("alice");
+    EXPECT_EQ(rig.table->State(), TableState::Between);
+    EXPECT_EQ(rig.table->People(), 1);
+    // Bob comes before the first hand: a bot gives its seat up at once.
+    const int b = rig.SeatPerson("bob");
+    ASSERT_GT(b, 0);
+    const PacketFrame* quit = LastOfType(rig.Sink(a).frames, kUserQuit);
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(ReadFrameText(*quit, 16, 16, TextKind::SingleByte), "bot-1-" + QString::number(b + 1));
+    const PacketFrame* info = LastOfType(rig.Sink(a).frames, kUserInfo);
+    EXPECT_EQ(ReadFrameText(*info, 168, 16, TextKind::SingleByte), "bob");
+    EXPECT_EQ((*info)[226], SeatBit(b));
+    EXPECT_EQ(rig.table->Bots(), 2);
+    EXPECT_EQ(OfType(rig.Sink(b).frames, kUserInfo).size(), 4u);
+
+    // Carol comes during a hand: she is told she will sit when it ends, and sits then.
+    rig.Send(a, ReadyFrame(a));
+    rig.Send(b, ReadyFrame(b));
+    ASSERT_TRUE(AdvanceUntil(
+        rig.sched, [&] { return rig.table->State() == TableState::Playing; }, 60000));
+    EXPECT_EQ(rig.SeatPerson("carol"), -1);
+    RecordingSink& carol = *rig.waiting;
+    ASSERT_EQ(carol.frames.size(), 1u);
+    EXPECT_EQ(carol.frames[0][3], kChat);
+    EXPECT_EQ(ReadFrameText(carol.frames[0], 16, 200, TextKind::Mixed), QString::fromUtf8("本局结束后为您入座，请稍候……"));
+    EXPECT_EQ(rig.table->People(), 3);
+    ASSERT_TRUE(AdvanceUntil(
+        rig.sched, [&] { return !rig.host.assigned.empty(); }, 600000));
+    EXPECT_EQ(rig.host.assigned[0].first, &carol);
+    const int c = rig.host.assigned[0].second;
+    EXPECT_NE(c, a);
+    EXPECT_NE(c, b);
+    // Alice saw the hand settled, then the bot go and carol come.
+    const auto& seen = rig.Sink(a).frames;
+    const auto lastResult = std::find_if(seen.rbegin(), seen.rend(), [](const PacketFrame& f) { return f[3] == kGameResult; });
+    const auto carolInfo = std::find_if(seen.rbegin(), seen.rend(), [](const PacketFrame& f) {
+        return f[3] == kUserInfo && ReadFrameText(f, 168, 16, TextKind::SingleByte) == "carol";
+    });
+    ASSERT_NE(carolInfo, seen.rend());
+    EXPECT_LT(carolInfo, lastResult);  // later in arrival order
+    EXPECT_EQ(OfType(carol.frames, kUserInfo).size(), 4u);
+    EXPECT_EQ(OfType(carol.frames, kGameResult).size(), 0u);
+    EXPECT_EQ(rig.table->Bots(), 1);
+    EXPECT_EQ(rig.table->State(), TableState::Between);
+    EXPECT_TRUE(rig.table->HasRoom());
+    rig.SeatPerson("dave");
+    EXPECT_FALSE(rig.table->HasRoom());  // four people: no room for a fifth
+}
+
 TEST(TableStart, ReadyFramesOrTheCountdownStartTheHand) {
     struct Case {
         bool personReady;
