@@ -71,6 +71,18 @@ inline QString JoinFields(const QStringList& fields) {
 
 inline QString BuildClientCommandLine(const ClientFields& f) { return JoinFields(FieldTexts(f)); }
 
+// The environment variable that carries the login key to the client, so that the key is not
+// in its argument list (which every user of the machine can read); field 2 then holds
+// kKeyPlaceholder.
+inline constexpr char kLoginKeyVariable[] = "SORVIK_LOGIN_KEY";
+inline QString KeyPlaceholder() { return QStringLiteral("-"); }
+
+// The fields the client is started with when the key travels in the environment.
+inline ClientFields WithKeyHandedOver(ClientFields f) {
+    if (!f.loginKey.isEmpty()) f.loginKey = KeyPlaceholder();
+    return f;
+}
+
 inline QString MaskedClientCommandLine(const ClientFields& f) { return JoinFields(FieldTexts(f, true)); }
 
 // The 1-based number of the first field holding a "$" (the line cannot carry it: the client

@@ -23,15 +23,31 @@ inline QString WithParameters(QString text, uint32_t wParam, uint32_t lParam) {
     return text;
 }
 
-// A message the client posted to the lobby.
-inline QString DescribeReceived(uint32_t message, uint32_t wParam, uint32_t lParam) {
+// A message the client posted to the lobby. The client posts 22 while it waits for its
+// connection and when a login is refused, and 771 once connected (login sent) and again when
+// the login is accepted, so what a code means depends on what came before: `stage` follows
+// it (0 not connected, 1 connected and the login sent, 2 logged in).
+inline QString DescribeReceived(uint32_t message, uint32_t wParam, uint32_t lParam, int* stage = nullptr) {
     if (message == kWmSysCommand) {
         return WithParameters("system command " + SystemCommandName(wParam), 0, lParam);
     }
+    int none = -1;
+    int& at = stage ? *stage : none;
     QString meaning;
     switch (message) {
-        case 22: meaning = QStringLiteral("waiting for a connection (or login refused)"); break;
-        case 771: meaning = QStringLiteral("connected / login accepted"); break;
+        case 22:
+            meaning = at == 1   ? QStringLiteral("login refused")
+                      : at < 0 ? QStringLiteral("waiting for a connection (or login refused)")
+                                : QStringLiteral("waiting for a connection");
+            if (at >= 0) at = 0;
+            break;
+        case 771:
+            meaning = at == 0   ? QStringLiteral("connected, login sent")
+                      : at == 1 ? QStringLiteral("login accepted")
+                      : at == 2 ? QStringLiteral("at the table")
+                                : QStringLiteral("connected / login accepted");
+            if (at >= 0 && at < 2) ++at;
+            break;
         case 1024: meaning = QStringLiteral("not playing, client leaving"); break;
         case 1125: meaning = QStringLiteral("a hand is being played"); break;
         case 1126: meaning = QStringLiteral("connected, login not answered yet"); break;

@@ -145,7 +145,7 @@ void LobbyWindow::RegisterAs(const QString& title) {
 }
 
 void LobbyWindow::OnMessage(uint32_t message, uint32_t wParam, uint32_t lParam) {
-    Log("received " + DescribeReceived(message, wParam, lParam));
+    Log("received " + DescribeReceived(message, wParam, lParam, &loginStage_));
     if (message != kWmSysCommand) return;
     if (wParam == kScRestore) {
         showNormal();
@@ -174,8 +174,16 @@ void LobbyWindow::StartClient() {
     RegisterAs(LobbyWindowTitle(fields));
     clientTitle_ = ClientWindowTitle(fields);
     clientStarted_ = true;
-    Log("starting " + clientPath_ + " with " + MaskedClientCommandLine(fields));
-    client_.start(clientPath_, {BuildClientCommandLine(fields)});
+    loginStage_ = 0;
+    // The key goes in the client's environment, which only this user can read, and field 2
+    // holds a placeholder: an argument list is there for every user of the machine to see.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QString::fromLatin1(kLoginKeyVariable));
+    if (!fields.loginKey.isEmpty()) environment.insert(QString::fromLatin1(kLoginKeyVariable), fields.loginKey);
+    client_.setProcessEnvironment(environment);
+    Log("starting " + clientPath_ + " with " + MaskedClientCommandLine(fields) +
+        (fields.loginKey.isEmpty() ? QString() : QStringLiteral(" (the key in its environment)")));
+    client_.start(clientPath_, {BuildClientCommandLine(WithKeyHandedOver(fields))});
 }
 
 void LobbyWindow::PostOrder(uint32_t message, uint32_t wParam) {

@@ -55,6 +55,7 @@ private:
     bool registered_ = false;
     QString clientTitle_;  // the title the running client was given
     bool clientStarted_ = false;
+    int loginStage_ = 0;  // what the client has told of its login (see DescribeReceived)
     bool quitting_ = false;
 
     QLineEdit* edits_[kFieldCount] = {};  // the custom-titles entry stays null: a check box

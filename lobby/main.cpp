@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -52,23 +53,51 @@ void QuitOnTerminationSignals(sorvik::lobby::LobbyWindow& window) {
     ::sigaction(SIGINT, &action, nullptr);
 }
 
-// A loopback port in 20000..32767 that nothing listens on now.
-int FreeLoopbackPort() {
+// A port in 20000..32767 of `address` that nothing listens on now.
+int FreePort(const QHostAddress& address) {
     for (int tries = 0; tries < 200; ++tries) {
         const int port = 20000 + static_cast<int>(QRandomGenerator::global()->bounded(12768));
         QTcpServer probe;
-        if (probe.listen(QHostAddress::LocalHost, static_cast<quint16>(port))) return port;
+        if (probe.listen(address, static_cast<quint16>(port))) return port;
     }
     return 0;
 }
 
+// A loopback address of the demo's own (127.x.y.z, never 127.0.0.1) where the relay's port
+// 8888 and a game port are free, so that demos side by side (two users, or a test run beside
+// a demo) never meet at one relay. Null when none was found.
+QHostAddress DemoAddress(int* port) {
+    for (int tries = 0; tries < 50; ++tries) {
+        auto* random = QRandomGenerator::global();
+        const quint32 ip = (127u << 24) | (random->bounded(1u, 255u) << 16) | (random->bounded(0u, 256u) << 8) |
+                           random->bounded(1u, 255u);
+        const QHostAddress address(ip);
+        QTcpServer relayProbe;
+        if (!relayProbe.listen(address, 8888)) continue;
+        relayProbe.close();
+        if ((*port = FreePort(address)) != 0) return address;
+    }
+    return {};
+}
+
+// The key in a file of the user's: its first line, without the line end.
+std::optional<QString> ReadKeyFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.read(4097);
+    if (bytes.size() > 4096) return std::nullopt;
+    QByteArray line = bytes.left(bytes.indexOf('\n') < 0 ? bytes.size() : bytes.indexOf('\n'));
+    if (line.endsWith('\r')) line.chop(1);
+    return QString::fromUtf8(line);
+}
+
 // Polls the port until the server accepts connections, or it ends, or 10 s pass.
-bool WaitUntilListening(int port, const QProcess& server) {
+bool WaitUntilListening(const QHostAddress& address, int port, const QProcess& server) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 10000 && server.state() != QProcess::NotRunning) {
         QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+        s.connectToHost(address, static_cast<quint16>(port));
         if (s.waitForConnected(200)) return true;
         QThread::msleep(50);
     }
@@ -124,7 +153,9 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption user("user", "Field 1, user name.", "name", "player1");
-    const QCommandLineOption key("key", "Field 2, login key.", "key", "key");
+    const QCommandLineOption key("key", "Field 2, login key (the client gets it in its environment, not its arguments).",
+                                 "key", "key");
+    const QCommandLineOption keyFile("key-file", "Field 2 from the first line of this file, instead of --key.", "path");
     const QCommandLineOption host("host", "Field 3, game server host.", "host", "127.0.0.1");
     const QCommandLineOption port("port", "Field 4, game server port.", "port", "20000");
     const QCommandLineOption location("location", "Field 5, location text.", "text", QStringLiteral("上海"));
@@ -147,7 +178,7 @@ int main(int argc, char** argv) {
         "Start a local sorvik-server with three bots on a free loopback port and sit down; the "
         "server and the relay get a fresh secret, and the player the key it issues.");
     const QCommandLineOption seed("seed", "With --demo: the server's seed, for a reproducible table.", "n");
-    parser.addOptions({user, key, host, port, location, proxyType, proxyHost, proxyPort, proxyUser, proxyPassword,
+    parser.addOptions({user, key, keyFile, host, port, location, proxyType, proxyHost, proxyPort, proxyUser, proxyPassword,
                        customTitles, lobbyTitle, tableCaption, client, windowDir, autostart, demo, seed});
     parser.process(app);
 
@@ -162,6 +193,14 @@ int main(int argc, char** argv) {
     sorvik::lobby::ClientFields fields;
     fields.userName = parser.value(user);
     fields.loginKey = parser.value(key);
+    if (parser.isSet(keyFile)) {
+        const std::optional<QString> read = ReadKeyFile(parser.value(keyFile));
+        if (!read) {
+            std::fprintf(stderr, "sorvik-lobby: cannot read the key file %s\n", qPrintable(parser.value(keyFile)));
+            return 2;
+        }
+        fields.loginKey = *read;
+    }
     fields.serverHost = parser.value(host);
     fields.serverPort = parser.value(port);
     fields.locationText = parser.value(location);
@@ -189,26 +228,29 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "sorvik-lobby: could not make the demo's secret and key\n");
             return 1;
         }
-        const int demoPort = FreeLoopbackPort();
-        if (demoPort == 0) {
-            std::fprintf(stderr, "sorvik-lobby: no free loopback port in 20000..32767\n");
+        int demoPort = 0;
+        const QHostAddress demoAddress = DemoAddress(&demoPort);
+        if (demoAddress.isNull()) {
+            std::fprintf(stderr, "sorvik-lobby: no free loopback address for the demo\n");
             return 1;
         }
-        QStringList args{"--port", QString::number(demoPort), "--bots", "3", "--secret-file", secretFile};
+        const QString host = demoAddress.toString();
+        QStringList args{"--listen", host, "--port", QString::number(demoPort), "--bots", "3", "--secret-file",
+                         secretFile};
         if (parser.isSet(seed)) args << "--seed" << parser.value(seed);
         server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server.start(serverPath, args);
-        if (!server.waitForStarted(5000) || !WaitUntilListening(demoPort, server)) {
+        if (!server.waitForStarted(5000) || !WaitUntilListening(demoAddress, demoPort, server)) {
             std::fprintf(stderr, "sorvik-lobby: the demo server did not start\n");
             return 1;
         }
-        fields.serverHost = QStringLiteral("127.0.0.1");
+        fields.serverHost = host;
         fields.serverPort = QString::number(demoPort);
-        // The video relay beside it, where the clients look for it (port 8888); when the
-        // port is taken, an already running relay serves the table.
+        // The video relay beside it, where the clients look for it: port 8888 at the server's
+        // address.
         relay.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         relay.start(QCoreApplication::applicationDirPath() + "/sorvik-relay",
-                    {"--listen", "127.0.0.1", "--port", "8888", "--secret-file", secretFile});
+                    {"--listen", host, "--port", "8888", "--secret-file", secretFile});
     }
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&server, &relay] {
         for (QProcess* p : {&server, &relay}) {
@@ -223,7 +265,7 @@ int main(int argc, char** argv) {
     window.ListenToStandardInput();
     window.show();
     if (parser.isSet(demo))
-        window.Log(QStringLiteral("demo server on 127.0.0.1:%1 with three bots").arg(fields.serverPort));
+        window.Log(QStringLiteral("demo server on %1:%2 with three bots").arg(fields.serverHost, fields.serverPort));
     if (parser.isSet(autostart) || parser.isSet(demo)) {
         QTimer::singleShot(0, &window, [&window] { window.StartClient(); });
     }

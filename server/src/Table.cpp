@@ -116,6 +116,8 @@ void Table::AddBot(int seat) {
     s.bot = MakeBotProfile(id_, seat, opt_.botCoins, s.rng);
     ResetSeat(s);
     ledger_.coinsIn += s.bot.coins;
+    if (state_ != TableState::Waiting || PeopleSeated() > 0)
+        log_.Event("bot_seated", {{"table", id_}, {"seat", seat}, {"name", s.bot.account}});
     for (int o = 0; o < 4; ++o)
         if (o != seat && seats_[o].kind == Seat::Kind::Human) Deliver(o, UserInfoFrame(s.bot, seat, o, false));
     if (state_ == TableState::Between) Arm(s.botTimer, opt_.readyMs, [this, seat] { MarkReady(seat); });
@@ -124,6 +126,7 @@ void Table::AddBot(int seat) {
 void Table::Vacate(int seat) {
     Seat& s = seats_[seat];
     const std::string name = s.profile().account;
+    if (s.kind == Seat::Kind::Bot) log_.Event("bot_left", {{"table", id_}, {"seat", seat}, {"name", name}});
     ledger_.coinsOut += s.profile().coins;
     Disarm(s.botTimer);
     Disarm(s.holdTimer);

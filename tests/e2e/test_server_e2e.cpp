@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QTest>
 
 #include "E2eSupport.h"
 #include "Fakes.h"
@@ -84,19 +85,112 @@ TEST(ServerTable, SeatedWithThreeBotsAndTheirReadyMarks) {
         10));
 }
 
-TEST(ServerTable, AnotherPlayerLeavingEndsTheTableWithTheirName) {
+TEST(ServerTable, TwoPeopleShareATableAndOneLeavingLeavesABotInTheSeat) {
+    Server server(kQuickBots);  // at most three bots a table, as by default
+    ASSERT_GT(server.port, 0);
+    Client a(server.port, "anna");
+    ASSERT_TRUE(WaitFor([&] { return Seated(a) == 4; }, 10));
+    Client b(server.port, "bert");
+    auto positionOf = [](Client& x, const QString& account) {
+        for (int p = 1; p <= 3; ++p)
+            if (x.s().Seats[p].AccountName == account) return p;
+        return 0;
+    };
+    // Bert takes a bot's seat at Anna's table; no second table is opened.
+    ASSERT_TRUE(WaitFor([&] { return Seated(b) == 4 && positionOf(a, "bert") > 0; }, 30));
+    EXPECT_EQ(server.Lines("table_open").size(), 1);
+    EXPECT_GT(positionOf(b, "anna"), 0);
+    const int bertAt = positionOf(a, "bert");
+    QTest::mouseClick(b.f().AnNiu[8], Qt::LeftButton);  // 退出
+    ASSERT_TRUE(b.client->exitWindows().frmExit().isVisible());
+    QTest::mouseClick(b.client->exitWindows().frmExit().pbCloseMe, Qt::LeftButton);
+    // Anna is told, a bot sits down in Bert's seat, and the table plays on without ending.
+    ASSERT_TRUE(WaitFor([&] { return positionOf(a, "bert") == 0; }, 60));
+    ASSERT_TRUE(WaitFor([&] { return a.s().Seats[bertAt].AccountName.startsWith("bot-"); }, 30));
+    EXPECT_FALSE(a.client->exitWindows().frmOtherExit().isVisible());
+    EXPECT_FALSE(a.s().TableClosed);
+    const int before = a.client->settlement().GameCount;
+    ASSERT_TRUE(WaitFor([&] { return a.client->settlement().GameCount > before; }, 120));
+    EXPECT_TRUE(server.Lines("table_end").isEmpty());
+    EXPECT_FALSE(a.desktop.ended);
+}
+
+TEST(ServerTable, AServerStoppedWithSigtermShowsEveryTableItsNotice) {
     Server server(WithBots(2));
     ASSERT_GT(server.port, 0);
     Client a(server.port, "anna");
     Client b(server.port, "bert");
-    ASSERT_TRUE(WaitFor([&] { return Seated(a) == 4 && Seated(b) == 4; }, 15));
-    b.client->exitDialogs().ToggleExitConfirm();
-    b.client->exitDialogs().ExitConfirmed();
-    EXPECT_TRUE(b.f().isMinimized());
-    ASSERT_TRUE(WaitFor([&] { return a.client->exitWindows().frmOtherExit().isVisible(); }, 15));
-    EXPECT_EQ(a.client->exitWindows().frmOtherExit().Label1->Caption(),
-              QString::fromUtf8("玩家bert退出了游戏！游戏结束！"));
-    EXPECT_TRUE(a.s().TableClosed);
+    ASSERT_TRUE(WaitFor([&] { return a.s().GameRunning && b.s().GameRunning; }, 30));
+    server.process.terminate();  // SIGTERM, as systemctl stop sends
+    for (Client* c : {&a, &b}) {
+        ASSERT_TRUE(WaitFor([&] { return c->client->exitWindows().frmOtherExit().isVisible(); }, 15));
+        EXPECT_EQ(c->client->exitWindows().frmOtherExit().Label1->Caption(),
+                  QString::fromUtf8("服务器已关闭，游戏结束！"));
+    }
+    ASSERT_TRUE(WaitFor([&] { return server.process.state() == QProcess::NotRunning; }, 10));
+    EXPECT_EQ(server.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(server.process.exitCode(), 0);
+    EXPECT_EQ(server.Lines("signal").size(), 1);
+    EXPECT_EQ(server.Lines("stopping").size(), 1);
+    // The notice's button hands the screen back to the lobby.
+    a.lobby.posted.clear();
+    QTest::mouseClick(a.client->exitWindows().frmOtherExit().imgOK, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !a.lobby.posted.empty(); }, 5));
+    const auto codes = a.lobby.Codes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), kScRestore), codes.end());
+}
+
+TEST(ServerTable, AReconnectToAServerStartedAgainIsRefusedNotSeatedAnew) {
+    // The server goes down without a word during a hand (a crash) and is started again on the
+    // same port: the client's reconnect finds no seat held for it.
+    const int port = FreeLoopbackPort();
+    ASSERT_GT(port, 0);
+    const QStringList options = QStringList{"--listen", "127.0.0.1", "--port", QString::number(port)} + kQuickBots;
+    QProcess first;
+    first.start(QStringLiteral(SORVIK_SERVER_PATH), options);
+    ASSERT_TRUE(first.waitForStarted(5000));
+    QString firstLog;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            firstLog += QString::fromUtf8(first.readAllStandardError());
+            return firstLog.contains("event=listening");
+        },
+        10));
+    Client c(port, "anna");
+    ASSERT_TRUE(WaitFor([&] { return c.s().GameRunning; }, 30));
+    first.kill();
+    first.waitForFinished(5000);
+    QProcess again;
+    again.start(QStringLiteral(SORVIK_SERVER_PATH), options);
+    ASSERT_TRUE(again.waitForStarted(5000));
+    QString log;
+    // The box, then the lobby gets the screen back and the program ends (the fake desktop
+    // ends it by throwing).
+    bool restoredWhileShown = false;
+    c.desktop.whileShown = [&] {
+        const auto codes = c.lobby.Codes();
+        restoredWhileShown = std::find(codes.begin(), codes.end(), kScRestore) != codes.end();
+    };
+    try {
+        WaitFor(
+            [&] {
+                log += QString::fromUtf8(again.readAllStandardError());
+                return c.desktop.ended;
+            },
+            60);
+    } catch (const ProgramEnded&) {
+    }
+    ASSERT_TRUE(c.desktop.ended) << log.toStdString();
+    ASSERT_EQ(c.desktop.boxes.size(), 1u);
+    EXPECT_EQ(c.desktop.boxes[0].first, QString::fromUtf8("重连服务器失败，退出后请重新入座！"));
+    EXPECT_FALSE(restoredWhileShown);
+    const auto codes = c.lobby.Codes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), kScRestore), codes.end());
+    WaitFor([&] { return (log += QString::fromUtf8(again.readAllStandardError())).contains("reconnect_refused"); }, 5);
+    EXPECT_TRUE(log.contains("event=reconnect_refused")) << log.toStdString();
+    EXPECT_FALSE(log.contains("event=seat ")) << log.toStdString();
+    again.kill();
+    again.waitForFinished(5000);
 }
 
 TEST(ServerTable, PublicAndPrivateChatGoThroughTheServer) {
