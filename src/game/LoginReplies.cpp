@@ -40,6 +40,8 @@ void LoginReplies::OnLoginReply(const PacketFrame& frame) {
         messages_.Clear(0);
         messages_.Add(0, reason);
     });
+    // The program ends right after: the reason stays up until the player has read it.
+    Step([&] { desktop_.ShowMessage(reason, QString::fromUtf8(kProgramTitle), MessageButtons::Ok); });
     t_.lobby.RestoreLobby();
     t_.lobby.EndProgram(1);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The server's answers to the login: accepted (the lobby told, the message lines, the turn's
-// time, the news page) or refused (the lobby gets the screen back and the program ends), and
-// the answer to a reconnect login.
+// time, the news page) or refused (the reason in a message box, then the lobby gets the screen
+// back and the program ends), and the answer to a reconnect login.
 
 #include "platform/Desktop.h"
 #include "session/core/PumpState.h"

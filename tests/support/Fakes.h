@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -99,6 +100,7 @@ class FakeDesktop final : public Desktop {
 public:
     MessageResult ShowMessage(const QString& text, const QString& title, MessageButtons buttons) override {
         boxes.emplace_back(text, title);
+        if (whileShown) whileShown();
         return answer;
     }
     QSize ScreenSize() const override { return screen; }
@@ -121,6 +123,8 @@ public:
     void RequestAttention(QWidget* window) override { attention.push_back(window); }
 
     std::vector<std::pair<QString, QString>> boxes;
+    // Runs while a box is up, before the user's answer: what the program did before the box.
+    std::function<void()> whileShown;
     MessageResult answer = MessageResult::Ok;
     QSize screen{1280, 1024};
     QStringList opened, started, startedArguments;

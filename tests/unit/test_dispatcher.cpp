@@ -81,7 +81,7 @@ TEST(LoginReply, Accepted) {
     EXPECT_EQ(boss.client->state().CountdownReload, 2);
 }
 
-TEST(LoginReply, RefusedEndsTheProgramWithTheReason) {
+TEST(LoginReply, RefusedShowsTheReasonInABoxThenEndsTheProgram) {
     const struct {
         uint8_t result;
         const char* text;
@@ -93,9 +93,26 @@ TEST(LoginReply, RefusedEndsTheProgramWithTheReason) {
         ASSERT_TRUE(h.Start());
         h.Connect();
         h.lobby.posted.clear();
+        // What stands while the box is up: the lobby told, the reason on the message line, the
+        // lobby not restored yet and the program still running.
+        std::vector<uint32_t> codesWhileShown;
+        QStringList lineWhileShown;
+        bool endedWhileShown = true;
+        h.desktop.whileShown = [&] {
+            codesWhileShown = h.lobby.Codes();
+            lineWhileShown = h.client->form().Sysmsg[0]->Items();
+            endedWhileShown = h.desktop.ended;
+        };
         PacketFrame reply = ServerFrame(kLogin);
         reply[15] = c.result;
-        EXPECT_FALSE(h.Call([&] { h.client->DispatchFrame(reply); }));
+        EXPECT_FALSE(h.Call([&] { h.client->DispatchFrame(reply); })) << int(c.result);
+        ASSERT_EQ(h.desktop.boxes.size(), 1u) << int(c.result);
+        EXPECT_EQ(h.desktop.boxes[0].first, QString::fromUtf8(c.text));
+        EXPECT_EQ(h.desktop.boxes[0].second, "Sorvik");
+        EXPECT_EQ(codesWhileShown, std::vector<uint32_t>{kLobbyReconnect});
+        EXPECT_EQ(lineWhileShown, QStringList{QString::fromUtf8(c.text)});
+        EXPECT_FALSE(endedWhileShown);
+        EXPECT_TRUE(h.desktop.ended);
         EXPECT_EQ(h.client->form().Sysmsg[0]->Items(), QStringList{QString::fromUtf8(c.text)});
         EXPECT_EQ(h.lobby.Codes(), (std::vector<uint32_t>{kLobbyReconnect, kScRestore}));
         EXPECT_FALSE(h.client->state().LoginAccepted);
