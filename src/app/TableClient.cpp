@@ -73,6 +73,14 @@ void TableClient::RegisterCatalogue() {
 }
 
 void TableClient::Load(const QString& commandLine) {
+    // A key handed over in the environment leaves it before anything else runs, so no program
+    // started from here (a media helper, the music player) inherits it.
+    std::optional<QString> environmentKey;
+    if (qEnvironmentVariableIsSet(kLoginKeyVariable)) {
+        environmentKey = qEnvironmentVariable(kLoginKeyVariable);
+        qunsetenv(kLoginKeyVariable);
+    }
+
     // 1. One client per desktop.
     if (!seams_.lobby.AcquireInstanceLock()) {
         const QString problem = seams_.lobby.Problem();
@@ -135,6 +143,10 @@ void TableClient::Load(const QString& commandLine) {
     lobby_.SetTitle(titleRead);
     if (!parsed) lobby_.FailStartup();
     params_ = *parsed;
+    if (environmentKey) {
+        params_.LoginKey = *environmentKey;  // field 2 holds only a placeholder then
+        environmentKey->fill(QChar(0));
+    }
     // Field 12 names the lobby only with custom titles. The fixed title holds from here on, so
     // the first connection's waits (the proxy's time-out) look for the lobby the rest of the
     // run looks for.

@@ -13,6 +13,7 @@
 #include "platform/UnixLobbyLink.h"
 #include "platform/widgets/QtDesktop.h"
 #include "app/TableClient.h"
+#include "session/core/CommandLine.h"
 #include "sound/QtSoundDevice.h"
 #include "table/PictureLibrary.h"
 #include "table/MainForm.h"
@@ -30,6 +31,11 @@ void OnTerminate(int) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The lobby passes the fields as one argument; any split is joined with single spaces.
+    // Qt reads the arguments from argv whenever asked, so they are copied before the key's
+    // bytes there are overwritten: from then on the process list shows no key.
+    const QString commandLine = app.arguments().mid(1).join(' ');
+    sorvik::HideLoginKeyArgument(argc, argv);
     app.setApplicationName(QStringLiteral("Sorvik"));
     app.setQuitOnLastWindowClosed(false);
 
@@ -52,8 +58,6 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnTerminate);
     std::signal(SIGINT, OnTerminate);
 
-    // The lobby passes the fields as one argument; any split is joined with single spaces.
-    const QStringList args = app.arguments().mid(1);
-    client.Load(args.join(' '));
+    client.Load(commandLine);
     return app.exec();
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "ClientHarness.h"
 #include "session/core/CommandLine.h"
 
@@ -105,4 +108,49 @@ TEST(LoginFrame, NameAndKeyOneBytePerCharacter) {
     EXPECT_FALSE(BuildLoginFrame(QString::fromUtf8("张三"), "k"));  // double-byte name
     EXPECT_FALSE(BuildLoginFrame("a", QString(241, 'k')));          // key does not fit
     EXPECT_FALSE(BuildLoginFrame(QString(17, 'n'), "k"));           // name would run into the key
+}
+
+namespace {
+
+// An argument array over writable buffers, as main receives it.
+struct Arguments {
+    explicit Arguments(std::vector<std::string> args) : text(std::move(args)) {
+        for (std::string& a : text) pointers.push_back(a.data());
+        pointers.push_back(nullptr);
+    }
+    int argc() const { return static_cast<int>(text.size()); }
+    std::vector<std::string> text;
+    std::vector<char*> pointers;
+};
+
+}  // namespace
+
+TEST(CommandLine, TheKeyIsOverwrittenInTheArgumentsAndNothingElse) {
+    using Args = std::vector<std::string>;
+    const struct {
+        const char* what;
+        Args before, after;
+    } cases[] = {
+        {"one argument",
+         {"sorvik", "ann$5f0e2a9c$127.0.0.1$20000$上海$0$$0$$$0$Morvel山庄$$"},
+         {"sorvik", "ann$********$127.0.0.1$20000$上海$0$$0$$$0$Morvel山庄$$"}},
+        {"split on spaces",
+         {"sorvik", "ann$k1", "k2$host$20000$a", "b$0$$0$$$0$L$$"},
+         {"sorvik", "ann$**", "**$host$20000$a", "b$0$$0$$$0$L$$"}},
+        {"the key an argument of its own",
+         {"sorvik", "ann$", "k3y", "$host$20000$$0$$0$$$0$L$$"},
+         {"sorvik", "ann$", "***", "$host$20000$$0$$0$$$0$L$$"}},
+        {"the placeholder", {"sorvik", "ann$-$h$1$$0$$0$$$0$L$$"}, {"sorvik", "ann$*$h$1$$0$$0$$$0$L$$"}},
+        {"an empty key", {"sorvik", "ann$$k$1$$0$$0$$$0$L$$"}, {"sorvik", "ann$$k$1$$0$$0$$$0$L$$"}},
+        {"a key without its $", {"sorvik", "ann$k3y"}, {"sorvik", "ann$***"}},
+        {"one field", {"sorvik", "ann$"}, {"sorvik", "ann$"}},
+        {"no field", {"sorvik", "ann", "k3y"}, {"sorvik", "ann", "k3y"}},
+        {"no argument", {"sorvik"}, {"sorvik"}},
+        {"a $ in the program's path", {"/opt/a$b/sorvik", "ann$k$"}, {"/opt/a$b/sorvik", "ann$*$"}},
+    };
+    for (const auto& c : cases) {
+        Arguments a(c.before);
+        HideLoginKeyArgument(a.argc(), a.pointers.data());
+        EXPECT_EQ(a.text, c.after) << c.what;
+    }
 }

@@ -153,3 +153,31 @@ TEST(Startup, LongLocationShrinksItsFont) {
     }
     EXPECT_EQ(sizes[1], sizes[0] - 2);
 }
+
+TEST(Startup, AKeyHandedOverInTheEnvironmentIsUsedAndLeavesTheEnvironment) {
+    const char* const variable = "SORVIK_LOGIN_KEY";  // the name the lobby uses
+    const QByteArray key = "5f0e2a9c41d7b3e8";
+    // The lobby leaves a placeholder in field 2.
+    LineFields f;
+    f.key = "-";
+    const struct {
+        const char* what;
+        bool otherInstance;
+    } cases[] = {{"a start", false}, {"a second instance", true}};
+    for (const auto& c : cases) {
+        qputenv(variable, key);
+        ClientHarness h;
+        h.lobby.otherInstance = c.otherInstance;
+        const bool started = h.Start(f.Join());
+        const bool stillSet = qEnvironmentVariableIsSet(variable);
+        qunsetenv(variable);
+        EXPECT_FALSE(stillSet) << c.what;
+        EXPECT_EQ(started, !c.otherInstance) << c.what;
+        if (!started) continue;
+        h.Connect();
+        const auto logins = h.socket.FramesOfType(kLogin);
+        ASSERT_EQ(logins.size(), 1u);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(logins[0].data()) + 32), key);
+        EXPECT_EQ(h.peers.LoginKey, key);  // the video relay's login too
+    }
+}

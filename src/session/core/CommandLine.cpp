@@ -73,6 +73,19 @@ std::optional<StartupParameters> ParseCommandLine(const QString& line, QString* 
     return p;
 }
 
+void HideLoginKeyArgument(int argc, char** argv) {
+    int dollars = 0;
+    for (int i = 1; i < argc && argv[i]; ++i) {
+        for (char* c = argv[i]; *c; ++c) {
+            if (*c == '$') {
+                if (++dollars == 2) return;
+            } else if (dollars == 1) {
+                *c = '*';
+            }
+        }
+    }
+}
+
 std::optional<PacketFrame> BuildLoginFrame(const QString& userName, const QString& key) {
     if (userName.size() > 16 || key.size() > 240) return std::nullopt;
     PacketFrame frame{};

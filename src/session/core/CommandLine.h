@@ -39,6 +39,17 @@ std::optional<int16_t> ToInt16(const QString& text);
 // The leading numeric value of a text (0 when there is none), as the lenient flag reads it.
 double LeadingValue(const QString& text);
 
+// The environment variable through which a lobby may hand over the login key instead of
+// field 2 (which then holds a placeholder); when it is set, its value is the key.
+constexpr const char* kLoginKeyVariable = "SORVIK_LOGIN_KEY";
+
+// Overwrites the login key (field 2) where the process's own arguments hold it, byte for byte
+// with '*', so the process list no longer shows it. The arguments after the program's name are
+// read as the client reads them, joined with single spaces, so the key is found whether the
+// fields come as one argument or split over several; without a second "$", everything after
+// the first one is taken as the key. Nothing else is touched.
+void HideLoginKeyArgument(int argc, char** argv);
+
 // The login frame: byte 3 = 18, the user name from byte 16, the key from byte 32, one
 // byte per character; nullopt when a character has no single-byte code or a text does not
 // fit its room (16 bytes for the name, 240 for the key).
