@@ -29,7 +29,8 @@ void Round::OnGameStart(const PacketFrame& f) {
     p_.exitWindows.HideExit();
     t_.transport.Slots.StartClock.Armed = false;
     t_.transport.Slots.TurnClock.Armed = false;
-    for (int p = 1; p <= 3; ++p) p_.seats.HideReady(p);
+    // Every ready mark was for this hand, the player's own too: the next hand's come anew.
+    for (int p = 0; p < 4; ++p) p_.seats.HideReady(p);
     t_.state.GameRunning = true;
     p_.toolbar.HandPlayed = true;
     p_.deal.DealStep = 1;

@@ -100,9 +100,10 @@ void Seating::OnReadyNotice(const PacketFrame& f) {
     if (f[15] != 1) return;
     for (int e = 0; e < 4; ++e)
         if (display_.NameShown[e] && t_.state.Seats[e].AccountName == name) seats_.ShowReady(e);
+    // The others are ready: the table is made ready for the next hand. Continue stays free, so
+    // the player can be ready at once instead of waiting for the countdown.
     if (display_.ReadyShown[1] && display_.ReadyShown[2] && display_.ReadyShown[3]) {
         t_.toolbarView.ShowStartButton(true);
-        toolbar_.ToolbarUsed[2] = true;
         reset_.ResetTableView();
         reset_.ResetHandState();
         t_.state.TableArmed = true;

@@ -520,3 +520,70 @@ TEST(Hand, ContinueSendsTheReadyFrameOnce) {
     EXPECT_EQ(ready[0][15], 1);
     EXPECT_FALSE(h.client->transport().Slots.StartClock.Armed);
 }
+
+namespace {
+
+PacketFrame ReadyNoticeFor(const char* account) {
+    PacketFrame f = ServerFrame(kReadyNotice);
+    f[15] = 1;
+    WriteFrameText(f, 16, account);
+    return f;
+}
+
+void SettleHand(InHand& h) {
+    for (uint8_t seat : {1, 2, 4, 8}) ASSERT_TRUE(h.Dispatch(ResultFrame(seat, seat == 1, 10, 10, 2)));
+    ASSERT_FALSE(h.s().GameRunning);
+}
+
+}  // namespace
+
+TEST(Hand, ContinueIsReadyAtOnceAndTheOwnMarkWaitsForTheServer) {
+    // Whether the three others are ready before the press or not.
+    for (const bool othersFirst : {false, true}) {
+        SCOPED_TRACE(othersFirst ? "others ready first" : "others not ready");
+        InHand h;
+        // The hand before ends with continue pressed and every player reported ready, this one too.
+        SettleHand(h);
+        QTest::mouseClick(h.f().AnNiu[2], Qt::LeftButton);
+        for (const char* who : {"a0", "a1", "a2", "a3"}) ASSERT_TRUE(h.Dispatch(ReadyNoticeFor(who)));
+        ASSERT_TRUE(h.f().OK[0]->isVisibleTo(h.f().Pic1));
+        PacketFrame start = ServerFrame(kGameStart);
+        start[15] = 10;
+        ASSERT_TRUE(h.Dispatch(start));
+        h.Flush();
+        h.socket.raw.clear();
+
+        SettleHand(h);
+        if (othersFirst) {
+            for (const char* who : {"a1", "a2", "a3"}) ASSERT_TRUE(h.Dispatch(ReadyNoticeFor(who)));
+        }
+        EXPECT_FALSE(h.f().OK[0]->isVisibleTo(h.f().Pic1)) << "a mark nobody reported";
+        QTest::mouseClick(h.f().AnNiu[2], Qt::LeftButton);
+        ASSERT_TRUE(h.Run(0.06));  // one pump tick
+        auto ready = h.socket.FramesOfType(kReadyOrLeave);
+        ASSERT_EQ(ready.size(), 1u);
+        EXPECT_EQ(ready[0][15], 1);
+        EXPECT_EQ(ready[0][6], 1);
+        EXPECT_FALSE(h.f().OK[0]->isVisibleTo(h.f().Pic1)) << "sent, not yet reported";
+        ASSERT_TRUE(h.Dispatch(ReadyNoticeFor("a0")));
+        EXPECT_TRUE(h.f().OK[0]->isVisibleTo(h.f().Pic1));
+        // Neither a second press nor the countdown readies the same hand again.
+        QTest::mouseClick(h.f().AnNiu[2], Qt::LeftButton);
+        ASSERT_TRUE(h.Run(20));
+        EXPECT_EQ(h.socket.FramesOfType(kReadyOrLeave).size(), 1u);
+    }
+}
+
+TEST(Hand, WithTheOthersReadyTheCountdownStillReadiesThePlayer) {
+    InHand h;
+    SettleHand(h);
+    h.socket.raw.clear();
+    for (const char* who : {"a1", "a2", "a3"}) ASSERT_TRUE(h.Dispatch(ReadyNoticeFor(who)));
+    ASSERT_TRUE(h.Run(14));
+    EXPECT_TRUE(h.socket.FramesOfType(kReadyOrLeave).empty());
+    ASSERT_TRUE(h.Run(2.2));
+    const auto ready = h.socket.FramesOfType(kReadyOrLeave);
+    ASSERT_EQ(ready.size(), 1u);
+    EXPECT_EQ(ready[0][15], 1);
+    EXPECT_FALSE(h.f().OK[0]->isVisibleTo(h.f().Pic1));
+}

@@ -141,8 +141,9 @@ TEST(ReadyNotice, MarksAndTheThirdOneArmsTheTable) {
     EXPECT_FALSE(h.s().TableArmed);
     h.client->DispatchFrame(Named(kReadyNotice, "right", 1));
     EXPECT_TRUE(h.s().TableArmed);
-    EXPECT_TRUE(h.client->toolbar().ToolbarUsed[2]);
+    EXPECT_FALSE(h.client->toolbar().ToolbarUsed[2]);  // continue stays free for the player
     EXPECT_EQ(h.f().AnNiu[2]->PictureId(), h.client->pictureTables().ToolbarPictures[6]);
+    EXPECT_FALSE(h.f().OK[0]->isVisibleTo(h.f().Pic1));  // nobody reported the player ready
 }
 
 // Logged in at local seat 1 with 小红 at seat 2 (Remote1).
