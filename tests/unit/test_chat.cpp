@@ -175,7 +175,15 @@ TEST(ChatDisplay, LinesAsEachSeatSeesThem) {
         bool blinks;
     } cases[] = {
         {8, 0, "左说道： hi", "左说道： hi", true},
-        {4, 0, "我说道： 我来了", "你说道： 你来了", false},  // every occurrence of the local name
+        // The local name reads "你" as the speaker or the addressee, never inside the text.
+        {4, 0, "我说道： 我来了，右和我", "你说道： 我来了，右和我", false},
+        {4, 0, "我对上说 ：我在", "你对上说 ：我在", false},  // to a player without a seat
+        {4, 8, "我和左", "你对左说道： 我和左", false},
+        {8, 4, "左说我好", "左对你说道： 左说我好", true},
+        {8, 0, "左说道： 我呢", "左说道： 我呢", true},
+        {8, 0, "左对我说 ：我呢", "左对你说 ：我呢", true},  // to me without my seat: the addressee
+        {8, 0, "我说道： 假的", "我说道： 假的", true},      // another's text that looks like mine
+        {0, 0, "我说道： 我", "我说道： 我", false},
         {8, 4, "hi", "左对你说道： hi", true},
         {4, 8, "hi", "你对左说道： hi", false},
         {8, 2, "hi", "左对右说道： hi", true},

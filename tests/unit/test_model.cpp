@@ -268,15 +268,34 @@ TEST(ChatLines, WhatThePlayerSends) {
 }
 
 TEST(ChatLines, WhatTheTableShowsAndPlays) {
-    const QString me = QString::fromUtf8("小明"), lan = QString::fromUtf8("兰兰");
-    EXPECT_EQ(RelayedLine(QString::fromUtf8("小明说道： 好"), me, {}, false, me, true, false),
-              QString::fromUtf8("你说道： 好"));
-    EXPECT_EQ(RelayedLine(QString::fromUtf8("兰兰说道： 好"), lan, {}, false, me, false, false),
-              QString::fromUtf8("兰兰说道： 好"));
-    EXPECT_EQ(RelayedLine(QString::fromUtf8("好"), lan, me, true, me, false, true),
-              QString::fromUtf8("兰兰对你说道： 好"));
-    EXPECT_EQ(RelayedLine(QString::fromUtf8("好"), me, lan, true, me, true, false),
-              QString::fromUtf8("你对兰兰说道： 好"));
+    const struct {
+        const char *text, *sender, *addressee;  // no addressee: public
+        const char* me;
+        const char* shown;
+    } lines[] = {
+        {"小明说道： 好", "小明", nullptr, "小明", "你说道： 好"},
+        {"兰兰说道： 好", "兰兰", nullptr, "小明", "兰兰说道： 好"},
+        {"好", "兰兰", "小明", "小明", "兰兰对你说道： 好"},
+        {"好", "小明", "兰兰", "小明", "你对兰兰说道： 好"},
+        // Only the speaker and the addressee are names; the typed text stays as typed.
+        {"ann说道： hi bob from ann", "ann", nullptr, "ann", "你说道： hi bob from ann"},
+        {"ann对bob说 ：ann here", "ann", nullptr, "ann", "你对bob说 ：ann here"},
+        {"bob说道： hi ann", "bob", nullptr, "ann", "bob说道： hi ann"},
+        {"bob对ann说 ：ann?", "bob", nullptr, "ann", "bob对你说 ：ann?"},
+        {"bob对annie说 ：ann?", "bob", nullptr, "ann", "bob对annie说 ：ann?"},
+        {"ann说道： hi", "bob", nullptr, "ann", "ann说道： hi"},      // another's line, not mine
+        {"hi ann", "annie", "ann", "ann", "annie对你说道： hi ann"},  // a sender whose name holds mine
+        {"hi ann", "ann", "annie", "ann", "你对annie说道： hi ann"},  // an addressee whose name holds mine
+        {"ann", "bob", "annie", "ann", "bob对annie说道： ann"},       // neither end is me
+    };
+    for (const auto& c : lines) {
+        const QString me = QString::fromUtf8(c.me), sender = QString::fromUtf8(c.sender);
+        const QString addressee = c.addressee ? QString::fromUtf8(c.addressee) : QString();
+        const bool fromMe = !me.isEmpty() && sender == me, toMe = !me.isEmpty() && addressee == me;
+        EXPECT_EQ(RelayedLine(QString::fromUtf8(c.text), sender, addressee, c.addressee != nullptr, me, fromMe, toMe),
+                  QString::fromUtf8(c.shown))
+            << c.text << " / " << c.sender;
+    }
     EXPECT_EQ(VoicePhraseFile("0", "1", 1, 'a', 3), QString("v0110a3.wav"));
     EXPECT_EQ(VoicePhraseFile("0", "1", 1, 0, 3), std::nullopt);
     EXPECT_EQ(VoicePhraseFile("/..", "x", 0, 'a', 1), std::nullopt);  // names from the network stay names

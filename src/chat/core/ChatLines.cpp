@@ -4,6 +4,8 @@ namespace sorvik {
 namespace {
 
 const char* const kPublicSays = "说道： ";
+const char* const kSaysMark = "说道：";
+const char* const kPrivateSays = "说 ：";
 
 // The text without the spaces at its ends (only spaces: a full-width space stays).
 QString TrimSpaces(const QString& text) {
@@ -21,7 +23,9 @@ bool IsPlainFileName(const QString& name) {
 
 }  // namespace
 
-QString PrivatePrefixFor(const QString& name) { return QStringLiteral("你对") + name + QStringLiteral("说 ："); }
+QString PrivatePrefixFor(const QString& name) {
+    return QStringLiteral("你对") + name + QString::fromUtf8(kPrivateSays);
+}
 
 std::optional<OutgoingChat> ComposeTypedLine(const QString& typed, const QString& name, const ChatState& chat) {
     if (typed.isEmpty() || TrimSpaces(typed) == chat.PrivatePrefix) return std::nullopt;
@@ -50,15 +54,22 @@ OutgoingChat ComposePhrase(const QString& phrase, const QString& name, const Cha
 
 QString RelayedLine(const QString& text, const QString& sender, const QString& addressee, bool isPrivate,
                     const QString& me, bool fromMe, bool toMe) {
-    QString line;
-    if (isPrivate) {
-        line = sender + QStringLiteral("对") + addressee + QString::fromUtf8(kPublicSays) + text;
-        if (!me.isEmpty() && fromMe) line.replace(me, QStringLiteral("你"));
-        if (!me.isEmpty() && toMe) line.replace(me, QStringLiteral("你"));
-    } else {
-        line = text;
-        if (!me.isEmpty() && fromMe) line.replace(me, QStringLiteral("你"));
+    const QString you = QStringLiteral("你");
+    const QString to = QStringLiteral("对");
+    if (isPrivate)
+        return (fromMe ? you : sender) + to + (toMe ? you : addressee) + QString::fromUtf8(kPublicSays) + text;
+    // A public line starts with its speaker: "说道：" follows, or "对", the addressee without a
+    // seat and "说 ：". What the speaker typed comes after that and stays as typed.
+    if (me.isEmpty()) return text;
+    QString line = text;
+    QString speaker = sender;
+    if (fromMe && (line.startsWith(me + QString::fromUtf8(kSaysMark)) || line.startsWith(me + to))) {
+        line = you + line.mid(me.size());
+        speaker = you;
     }
+    const QString toMeMark = speaker + to + me + QString::fromUtf8(kPrivateSays);
+    if (!speaker.isEmpty() && line.startsWith(toMeMark))
+        line = speaker + to + you + line.mid(speaker.size() + to.size() + me.size());
     return line;
 }
 

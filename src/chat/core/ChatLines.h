@@ -27,7 +27,8 @@ std::optional<OutgoingChat> ComposeTypedLine(const QString& typed, const QString
 OutgoingChat ComposePhrase(const QString& phrase, const QString& name, const ChatState& chat, const QString& boxText);
 
 // The line shown for a relayed message from `sender` (to `addressee` when private, else
-// empty); the local player's own name reads "你" where the line is theirs or to them.
+// empty); the local player's own name reads "你" where it names the speaker or the addressee,
+// never inside the text the speaker typed.
 QString RelayedLine(const QString& text, const QString& sender, const QString& addressee, bool isPrivate,
                     const QString& me, bool fromMe, bool toMe);
 
