@@ -64,8 +64,14 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
     const QCommandLineOption maxLinks("max-connections", "Links held at once; more are closed as they come.", "n",
                                       "512");
     const QCommandLineOption maxPerAddress("max-per-address", "Links held at once from one address.", "n", "64");
+    const QCommandLineOption lobbyPort(
+        "lobby-port",
+        "Port of the lobby interface (JSON over HTTP: the table list, seats reserved for friends at a named "
+        "table), at the same address: N, 'auto' for a free one, 'off' for none. Default: the game port + 1 "
+        "(a free one with --port auto).",
+        "port");
     p.addOptions({help,  listen, port,       bots,     tables, think, ready, deal,  start, turn,     seed,         fast,
-                  hands, key,    secretFile, issueKey, refuse, news,  base,  coins, pot,   maxLinks, maxPerAddress});
+                  hands, key,    secretFile, issueKey, refuse, news,  base,  coins, pot,   maxLinks, maxPerAddress, lobbyPort});
     r.usage = p.helpText().toStdString();
     if (!p.parse(arguments)) {
         r.ok = false;
@@ -95,6 +101,16 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
         o.port = int(v);
     else
         return fail("port (1..32767 or auto)");
+    if (p.isSet(lobbyPort)) {
+        if (p.value(lobbyPort) == "auto")
+            o.lobbyPort = 0;
+        else if (p.value(lobbyPort) == "off")
+            o.lobbyPort = -2;
+        else if (ToInt(p.value(lobbyPort), 1, 65535, v))
+            o.lobbyPort = int(v);
+        else
+            return fail("lobby-port (1..65535, auto or off)");
+    }
     if (!ToInt(p.value(bots), 0, 4, v)) return fail("bots (0..4)");
     o.bots = int(v);
     if (!ToInt(p.value(tables), 1, 64, v)) return fail("tables (1..64)");

@@ -1,10 +1,12 @@
 #include "Server.h"
 
 #include <QHostAddress>
+#include <QJsonArray>
 #include <cstdio>
 #include <cstring>
 #include <random>
 
+#include "LobbyService.h"
 #include "platform/Gbk.h"
 
 namespace sorvik::server {
@@ -15,6 +17,8 @@ constexpr int64_t kDetachedTimeoutMs = 10000;  // a connection left without a ta
 constexpr qint64 kMaxQueuedBytes = 4 << 20;    // a client that stops reading is dropped
 constexpr int kInvalidLogLimit = 20;
 constexpr int64_t kLimitLogEveryMs = 10000;  // a flood at the link limits logs one line per this
+constexpr int64_t kReservationMs = 60000;    // a reserved seat waits this long for its login
+constexpr int kMaxTableName = 16;            // characters of a table's name
 }  // namespace
 
 long ReadProcStatusKb(const char* field) {
@@ -141,6 +145,16 @@ bool Server::Listen() {
                              {"keys", opt_.secret ? "issued"
                                       : opt_.key  ? "fixed"
                                                   : "any"}});
+    if (opt_.lobbyPort != -2) {
+        lobby_ = std::make_unique<LobbyService>(*this);
+        const int wanted = opt_.lobbyPort == -1 ? (opt_.port != 0 ? port_ + 1 : 0) : opt_.lobbyPort;
+        lobbyPort_ = lobby_->Listen(address, wanted);
+        if (!lobbyPort_) {
+            log_.Event("listen_failed", {{"what", "lobby"}, {"port", wanted}});
+            return false;
+        }
+        log_.Event("lobby_listening", {{"host", address.toString().toStdString()}, {"port", lobbyPort_}});
+    }
     if (opt_.bots >= 4)
         for (int i = 0; i < opt_.tables; ++i) NewTable(4);
     return true;
@@ -166,8 +180,64 @@ Table* Server::TableForPerson() {
     // among equals.
     Table* best = nullptr;
     for (auto& [id, t] : tables_)
-        if (t->HasRoom() && (!best || t->People() > best->People())) best = t.get();
+        if (t->Name().empty() && t->HasRoom() && (!best || t->People() > best->People())) best = t.get();
     return best;
+}
+
+Table* Server::TableNamed(const std::string& name) {
+    for (auto& [id, t] : tables_)
+        if (t->State() != TableState::Closed && t->Name() == name) return t.get();
+    return nullptr;
+}
+
+QJsonObject Server::TableList() const {
+    QJsonArray list;
+    for (const auto& [id, t] : tables_) {
+        if (t->State() == TableState::Closed || t->Bots() == 4) continue;
+        QJsonArray people;
+        for (int s = 0; s < 4; ++s)
+            if (const Profile* p = t->SeatProfile(s); p && !p->bot) people.append(QString::fromStdString(p->account));
+        list.append(QJsonObject{{"id", id},
+                                {"name", QString::fromStdString(t->Name())},
+                                {"state", QString::fromLatin1(TableStateName(t->State()))},
+                                {"people", people},
+                                {"bots", t->Bots()},
+                                {"hands", qint64(t->HandsSettled())},
+                                {"free", t->FreeSeats()}});
+    }
+    return QJsonObject{{"tables", list}};
+}
+
+Server::Reservation Server::Reserve(const QString& name, const QString& key, const QString& table) {
+    auto refuse = [&](int status, const char* why) {
+        log_.Event("reservation_refused", {{"name", name.toStdString()}, {"why", why}});
+        return Reservation{status, QJsonObject{{"error", QString::fromLatin1(why)}}};
+    };
+    if (stopping_ || opt_.bots >= 4 || opt_.refuse) return refuse(503, "no_people");
+    // The name and the key are checked as a login frame's.
+    const QByteArray nameBytes = name.toLatin1(), keyBytes = key.toLatin1();
+    if (nameBytes.size() > 16 || keyBytes.size() > 200 || QString::fromLatin1(keyBytes) != key)
+        return refuse(400, "fields");
+    PacketFrame login{};
+    login[3] = kLogin;
+    std::memcpy(login.data() + 16, nameBytes.constData(), size_t(nameBytes.size()));
+    std::memcpy(login.data() + 32, keyBytes.constData(), size_t(keyBytes.size()));
+    const LoginRequest req = ParseLogin(login, opt_.key, opt_.secret);
+    if (!req.valid) return refuse(req.problem == "key_mismatch" ? 403 : 400, req.problem.c_str());
+    if (req.name.rfind("bot-", 0) == 0) return refuse(400, "reserved_name");
+    if (kicked_.count(req.name)) return refuse(403, "kicked");
+    const QString trimmed = table.trimmed();
+    bool plain = !trimmed.isEmpty() && trimmed.size() <= kMaxTableName;
+    for (const QChar ch : trimmed) plain &= ch.isLetterOrNumber() || ch == u'-' || ch == u'_';
+    if (!plain) return refuse(400, "table_name");
+    const std::string tableName = trimmed.toStdString();
+    const Table* t = TableNamed(tableName);
+    if (t && !t->HasRoom()) return refuse(409, "full");
+    reserved_[req.name] = {tableName, sched_.NowMs() + kReservationMs};
+    log_.Event("reserved", {{"name", req.name}, {"table_name", tableName}});
+    return {200, QJsonObject{{"table", trimmed},
+                             {"people", t ? t->People() : 0},
+                             {"seconds", int(kReservationMs / 1000)}}};
 }
 
 uint16_t Server::NewTag() {
@@ -460,7 +530,21 @@ void Server::HandleLogin(Connection* c, const PacketFrame& f) {
             return Refuse(c, 3, "name_in_use");
 
     if (stopping_) return Refuse(c, 2, "stopping");
-    Table* t = TableForPerson();
+    Table* t = nullptr;
+    if (auto r = reserved_.find(req.name); r != reserved_.end()) {
+        // Friends meet at the table they named; it opens with the first of them.
+        const Reserved wanted = r->second;
+        reserved_.erase(r);
+        if (wanted.untilMs >= sched_.NowMs()) {
+            t = TableNamed(wanted.table);
+            if (!t) {
+                t = NewTable(std::min(opt_.bots, 3));
+                t->SetName(wanted.table);
+            }
+            if (!t->HasRoom()) return Refuse(c, 2, "table_full");
+        }
+    }
+    if (!t) t = TableForPerson();
     if (!t && opt_.bots < 4) t = NewTable(std::min(opt_.bots, 3));
     if (!t) return Refuse(c, 2, "no_seat");
 
@@ -471,7 +555,11 @@ void Server::HandleLogin(Connection* c, const PacketFrame& f) {
     c->tag = NewTag();
     c->phase = Connection::Phase::Seated;
     c->tableId = t->Id();
-    log_.Event("login", {{"conn", c->id}, {"name", req.name}, {"kind", "login"}, {"table", t->Id()}});
+    log_.Event("login", {{"conn", c->id},
+                         {"name", req.name},
+                         {"kind", "login"},
+                         {"table", t->Id()},
+                         {"table_name", t->Name()}});
     c->SendFrame(LoginReplyFrame(1, opt_.newsUrl));
     c->seat = t->SeatHuman(account, c, c->tag);
 }
@@ -609,6 +697,7 @@ void Server::Command(const QString& rawLine) {
                 players += p ? p->account + (t->Held(s) ? "(held)" : "") : "-";
             }
             log_.Event("table", {{"table", id},
+                                 {"name", t->Name()},
                                  {"state", TableStateName(t->State())},
                                  {"hands", t->Accounts().handsSettled},
                                  {"players", players}});

@@ -3,6 +3,7 @@
 // cut into 272-byte frames, the login check, seating at tables, reconnects, the operator's
 // commands and the summary of a counted run.
 
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
@@ -46,9 +47,13 @@ struct ServerOptions {
     // limit of 1024 open files, so the listener never runs out of them.
     int maxConnections = 512;
     int maxPerAddress = 64;  // a café or a school shares one address
+    // The lobby interface's port: -1 the game port + 1 (any free one with --port auto), 0 any
+    // free one, -2 none.
+    int lobbyPort = -1;
 };
 
 class Server;
+class LobbyService;
 
 class Connection : public QObject, public FrameSink {
 public:
@@ -96,6 +101,17 @@ public:
     // Listens on the address of the options; port 0 picks a free one in 20000..32767.
     bool Listen();
     int Port() const { return port_; }
+    int LobbyPort() const { return lobbyPort_; }
+
+    // The lobby interface: the tables people sit at, and seats reserved for friends.
+    QJsonObject TableList() const;
+    struct Reservation {
+        int status = 200;  // HTTP status
+        QJsonObject body;
+    };
+    // Reserves `name`'s next login a seat at the table called `table` (opened at that login
+    // when there is none) for a minute. The key is checked as a login's.
+    Reservation Reserve(const QString& name, const QString& key, const QString& table);
     // One operator command line.
     void Command(const QString& line);
     // Called when the server should stop (quit command, counted run done), with the exit code.
@@ -143,6 +159,7 @@ private:
     // A table for people, opened with this many bots.
     Table* NewTable(int bots);
     Table* TableForPerson();
+    Table* TableNamed(const std::string& name);
     uint16_t NewTag();
     Connection* ConnectionOf(const std::string& name);
     void RemoveConnection(Connection* c);
@@ -154,6 +171,13 @@ private:
     Logger& log_;
     QTcpServer listener_;
     int port_ = 0;
+    int lobbyPort_ = 0;
+    std::unique_ptr<LobbyService> lobby_;
+    struct Reserved {
+        std::string table;
+        int64_t untilMs = 0;
+    };
+    std::map<std::string, Reserved> reserved_;  // by account name
     Rng rng_;
     AccountBook accounts_;
     std::map<int, std::unique_ptr<Table>> tables_;

@@ -151,12 +151,14 @@ int Table::Bots() const {
     return n;
 }
 
-bool Table::HasRoom() const {
-    if (state_ == TableState::Closed || opt_.maxBots >= 4) return false;
+int Table::FreeSeats() const {
+    if (state_ == TableState::Closed || opt_.maxBots >= 4) return 0;
     int open = 0;
     for (const Seat& s : seats_) open += s.kind != Seat::Kind::Human ? 1 : 0;
-    return open > int(arrivals_.size());
+    return open - int(arrivals_.size());
 }
+
+bool Table::HasRoom() const { return FreeSeats() > 0; }
 
 int Table::SeatForPerson() const {
     for (int s = 0; s < 4; ++s)

@@ -67,6 +67,12 @@ public:
     void Open();
 
     int Id() const { return id_; }
+    // A table friends chose by name (through a reservation); empty for the others.
+    const std::string& Name() const { return name_; }
+    void SetName(const std::string& name) { name_ = name; }
+    int64_t HandsSettled() const { return ledger_.handsSettled; }
+    // Seats a person could take now or after the hand: free ones and bots', less those promised.
+    int FreeSeats() const;
     TableState State() const { return state_; }
     // A person can sit here: a free seat or a bot's, not all promised to people waiting.
     bool HasRoom() const;
@@ -214,6 +220,7 @@ private:
     void LogTurn(const TurnEvent& ev);
 
     int id_;
+    std::string name_;
     Rules rules_;
     TableOptions opt_;
     Scheduler& sched_;

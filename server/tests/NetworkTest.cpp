@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -429,6 +434,96 @@ TEST(Reconnect, AFreshLoginTakesTheHeldSeatBack) {
     EXPECT_NE(TagOf(f), tag);  // a new session
     // The hand goes on with the new link, to its results.
     ASSERT_TRUE(WaitFor([&] { return OfType(again.received, kGameResult).size() == 4; }, 60000));
+}
+
+// One request to the lobby interface: the HTTP status and the JSON object it answered.
+std::pair<int, QJsonObject> Ask(int port, const QString& path, const QByteArray& body = {}) {
+    QNetworkAccessManager net;
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    QNetworkReply* reply = body.isNull() ? net.get(request) : net.post(request, body);
+    WaitFor([&] { return reply->isFinished(); }, 5000);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    reply->deleteLater();
+    return {status, answer};
+}
+
+QByteArray Seat(const std::string& name, const std::string& key, const QString& table) {
+    return QJsonDocument(QJsonObject{{"name", QString::fromStdString(name)},
+                                     {"key", QString::fromStdString(key)},
+                                     {"table", table}})
+        .toJson(QJsonDocument::Compact);
+}
+
+TEST(LobbyInterface, FriendsMeetAtATableTheyNameAndTheListShowsIt) {
+    ServerOptions o = LiveServer::Quick();
+    o.secret = kSecret;
+    LiveServer s(o);
+    ASSERT_TRUE(s.started);
+    const int port = s.server->LobbyPort();
+    ASSERT_GT(port, 0);
+    EXPECT_TRUE(s.LogHas("event=lobby_listening host=127.0.0.1 port=" + std::to_string(port)));
+    const QString friends = QString::fromUtf8("好友-1");
+
+    // What is refused, and why.
+    const struct {
+        const char* name;
+        QByteArray body;
+        int status;
+        const char* error;
+    } refusals[] = {
+        {"another name's key", Seat("ann", IssuedKey("bob"), friends), 403, "key_mismatch"},
+        {"no key", Seat("ann", "", friends), 403, "key_mismatch"},
+        {"not JSON", "{name: ann", 400, "not_json"},
+        {"a field missing", R"({"name":"ann","key":"k"})", 400, "fields"},
+        {"a table name with a space", Seat("ann", IssuedKey("ann"), "a b"), 400, "table_name"},
+        {"a table name too long", Seat("ann", IssuedKey("ann"), QString(17, 'x')), 400, "table_name"},
+        {"a name the login would refuse", Seat("bot-1-1", KeyFor(kSecret, "bot-1-1").toStdString(), friends), 400,
+         "reserved_name"},
+    };
+    for (const auto& r : refusals) {
+        const auto [status, answer] = Ask(port, "/seat", r.body);
+        EXPECT_EQ(status, r.status) << r.name;
+        EXPECT_EQ(answer.value("error").toString(), QString::fromLatin1(r.error)) << r.name;
+    }
+
+    // Ann reserves, and her login opens the table of that name.
+    auto [status, answer] = Ask(port, "/seat", Seat("ann", IssuedKey("ann"), friends));
+    ASSERT_EQ(status, 200);
+    EXPECT_EQ(answer.value("table").toString(), friends);
+    EXPECT_EQ(answer.value("seconds").toInt(), 60);
+    LoopbackClient ann(s.server->Port());
+    ASSERT_TRUE(ann.WaitConnected());
+    ann.Send(LoginFrame("ann", IssuedKey("ann")));
+    ASSERT_TRUE(s.WaitLog("name=ann kind=login table=1 table_name=\"" + friends.toStdString() + "\""));
+    // Cat logs in without a reservation: a named table is for those who chose it.
+    LoopbackClient cat(s.server->Port());
+    ASSERT_TRUE(cat.WaitConnected());
+    cat.Send(LoginFrame("cat", IssuedKey("cat")));
+    ASSERT_TRUE(s.WaitLog("name=cat kind=login table=2"));
+    // Bob reserves the same name and sits with Ann.
+    std::tie(status, answer) = Ask(port, "/seat", Seat("bob", IssuedKey("bob"), friends));
+    ASSERT_EQ(status, 200);
+    EXPECT_EQ(answer.value("people").toInt(), 1);
+    LoopbackClient bob(s.server->Port());
+    ASSERT_TRUE(bob.WaitConnected());
+    bob.Send(LoginFrame("bob", IssuedKey("bob")));
+    ASSERT_TRUE(s.WaitLog("name=bob kind=login table=1"));
+
+    const auto [listed, list] = Ask(port, "/tables");
+    ASSERT_EQ(listed, 200);
+    const QJsonArray tables = list.value("tables").toArray();
+    ASSERT_EQ(tables.size(), 2);
+    const QJsonObject first = tables[0].toObject();
+    EXPECT_EQ(first.value("id").toInt(), 1);
+    EXPECT_EQ(first.value("name").toString(), friends);
+    EXPECT_EQ(first.value("people").toArray(), (QJsonArray{"ann", "bob"}));
+    EXPECT_EQ(first.value("bots").toInt(), 2);
+    EXPECT_EQ(first.value("free").toInt(), 2);
+    EXPECT_EQ(tables[1].toObject().value("people").toArray(), QJsonArray{"cat"});
+    // A GET cannot reserve, nor a POST list.
+    EXPECT_EQ(Ask(port, "/seat").first, 404);
 }
 
 TEST(Links, ASeatedLinkCutOffForNotReadingLeavesNoSeatBehind) {

@@ -1,0 +1,30 @@
+#pragma once
+// The lobby interface beside the game port: JSON over HTTP for the lobby program, read-only
+// but for seat reservations. The game's frames stay on the game port.
+//
+//   GET  /tables   the tables people sit at: id, name, the people and bots, hands, free seats
+//   POST /seat     {"name": N, "key": K, "table": T}: N's next login sits at the table called
+//                  T (opened then if there is none), within a minute; the key is checked as a
+//                  login's. Answers {"table": T, "people": n, "seconds": 60}, or {"error": why}
+//                  with 400 (a malformed request), 403 (the key), 409 (the table is full) or
+//                  503 (the server takes no people).
+
+#include <QHostAddress>
+#include <QHttpServer>
+
+namespace sorvik::server {
+
+class Server;
+
+class LobbyService {
+public:
+    explicit LobbyService(Server& server);
+    // Listens at `address`; port 0 picks a free one in 20000..32767. The port, or 0.
+    int Listen(const QHostAddress& address, int port);
+
+private:
+    Server& server_;
+    QHttpServer http_;
+};
+
+}  // namespace sorvik::server
