@@ -6,7 +6,11 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSocketNotifier>
@@ -66,6 +70,7 @@ LobbyWindow::LobbyWindow(const ClientFields& fields, QString clientPath) : clien
     left->addLayout(buttons);
     left->addStretch();
 
+    net_ = new QNetworkAccessManager(this);
     log_ = new QPlainTextEdit(this);
     log_->setReadOnly(true);
     log_->setMaximumBlockCount(10000);
@@ -170,6 +175,44 @@ void LobbyWindow::StartClient() {
                 .arg(QString::fromLatin1(FieldNames()[bad - 1])));
         return;
     }
+    if (table_.isEmpty()) {
+        LaunchClient(fields);
+        return;
+    }
+    if (reserving_) return;
+    // The seat at the friends' table first: the server keeps it a minute for this name's login.
+    reserving_ = true;
+    QNetworkRequest request(QUrl(QStringLiteral("http://%1:%2/seat").arg(fields.serverHost).arg(lobbyPort_)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setTransferTimeout(10000);
+    const QByteArray body = QJsonDocument(QJsonObject{{"name", fields.userName},
+                                                      {"key", fields.loginKey},
+                                                      {"table", table_}})
+                                .toJson(QJsonDocument::Compact);
+    Log(QStringLiteral("reserving a seat at the table \"%1\" (%2:%3)").arg(table_, fields.serverHost).arg(lobbyPort_));
+    QNetworkReply* reply = net_->post(request, body);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, fields] {
+        reply->deleteLater();
+        reserving_ = false;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        if (status != 200) {
+            const QString why = answer.value("error").toString();
+            Log(QStringLiteral("no seat reserved at \"%1\": %2").arg(table_, why.isEmpty() ? reply->errorString() : why));
+            return;
+        }
+        Log(QStringLiteral("seat reserved at \"%1\" (%2 there)").arg(table_).arg(answer.value("people").toInt()));
+        if (!quitting_) LaunchClient(fields);
+    });
+}
+
+void LobbyWindow::SetTable(const QString& name, int lobbyPort) {
+    table_ = name;
+    lobbyPort_ = lobbyPort;
+}
+
+void LobbyWindow::LaunchClient(const ClientFields& fields) {
+    if (client_.state() != QProcess::NotRunning) return;
     // The client finds the lobby by the title these fields give it.
     RegisterAs(LobbyWindowTitle(fields));
     clientTitle_ = ClientWindowTitle(fields);

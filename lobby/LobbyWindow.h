@@ -14,6 +14,7 @@
 #include "platform/UnixLobbyLink.h"
 
 class QCheckBox;
+class QNetworkAccessManager;
 class QLineEdit;
 class QPlainTextEdit;
 class QSocketNotifier;
@@ -25,8 +26,11 @@ public:
     LobbyWindow(const ClientFields& fields, QString clientPath);
     ~LobbyWindow() override;
 
-    // Starts the client with the fields as currently edited; refused while one runs.
+    // Starts the client with the fields as currently edited; refused while one runs. With a
+    // table name, a seat at that table is reserved at the server's lobby interface first.
     void StartClient();
+    // Friends meet at the table of this name; the server's lobby interface is at this port.
+    void SetTable(const QString& name, int lobbyPort);
     // Posts `message` to the client's window and logs whether it was there.
     void PostOrder(uint32_t message, uint32_t wParam = 0);
     // Orders read from standard input, one per line; end of input leaves the lobby running.
@@ -41,6 +45,7 @@ protected:
 
 private:
     ClientFields ReadFields() const;
+    void LaunchClient(const ClientFields& fields);
     void RegisterAs(const QString& title);
     void OnMessage(uint32_t message, uint32_t wParam, uint32_t lParam);
     void ReadStandardInput();
@@ -57,6 +62,10 @@ private:
     bool clientStarted_ = false;
     int loginStage_ = 0;  // what the client has told of its login (see DescribeReceived)
     bool quitting_ = false;
+    QString table_;  // the table friends chose, or empty
+    int lobbyPort_ = 0;
+    bool reserving_ = false;
+    QNetworkAccessManager* net_ = nullptr;
 
     QLineEdit* edits_[kFieldCount] = {};  // the custom-titles entry stays null: a check box
     QCheckBox* customTitles_ = nullptr;

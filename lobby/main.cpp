@@ -178,8 +178,15 @@ int main(int argc, char** argv) {
         "Start a local sorvik-server with three bots on a free loopback port and sit down; the "
         "server and the relay get a fresh secret, and the player the key it issues.");
     const QCommandLineOption seed("seed", "With --demo: the server's seed, for a reproducible table.", "n");
+    const QCommandLineOption table("table",
+                                   "Sit at the table of this name with the friends who choose it too: the seat is "
+                                   "reserved at the server's lobby interface, with the login key, before the client "
+                                   "starts.",
+                                   "name");
+    const QCommandLineOption lobbyPort("lobby-port", "The server's lobby interface port (default: the game port + 1).",
+                                       "port");
     parser.addOptions({user, key, keyFile, host, port, location, proxyType, proxyHost, proxyPort, proxyUser, proxyPassword,
-                       customTitles, lobbyTitle, tableCaption, client, windowDir, autostart, demo, seed});
+                       customTitles, lobbyTitle, tableCaption, client, windowDir, autostart, demo, seed, table, lobbyPort});
     parser.process(app);
 
     // Set before the link is made, and inherited by the client.
@@ -261,6 +268,16 @@ int main(int argc, char** argv) {
     });
 
     sorvik::lobby::LobbyWindow window(fields, clientPath);
+    if (parser.isSet(table)) {
+        bool ok = false;
+        const int interfacePort =
+            parser.isSet(lobbyPort) ? parser.value(lobbyPort).toInt(&ok) : fields.serverPort.toInt(&ok) + 1;
+        if (!ok || interfacePort <= 0 || interfacePort > 65535) {
+            std::fprintf(stderr, "sorvik-lobby: bad --lobby-port (or --port) for --table\n");
+            return 2;
+        }
+        window.SetTable(parser.value(table), interfacePort);
+    }
     QuitOnTerminationSignals(window);
     window.ListenToStandardInput();
     window.show();

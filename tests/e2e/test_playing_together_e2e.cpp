@@ -57,7 +57,8 @@ struct KeyedServer {
 
 // One player: a lobby stand-in that seats them at once.
 struct Player {
-    Player(const QString& name, const QString& keyFile, int port) : windows(QStringLiteral("/tmp/svkXXXXXX")) {
+    Player(const QString& name, const QString& keyFile, int port, const QStringList& more = {})
+        : windows(QStringLiteral("/tmp/svkXXXXXX")) {
         events = windows.filePath("events.log");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -66,8 +67,9 @@ struct Player {
         lobby.setProcessEnvironment(env);
         lobby.setWorkingDirectory(windows.path());
         lobby.start(QStringLiteral(SORVIK_LOBBY_PATH),
-                    {"--user", name, "--key-file", keyFile, "--host", "127.0.0.1", "--port", QString::number(port),
-                     "--window-dir", windows.path(), "--client", QStringLiteral(SORVIK_CLIENT_PATH), "--autostart"});
+                    QStringList{"--user", name, "--key-file", keyFile, "--host", "127.0.0.1", "--port", QString::number(port),
+                     "--window-dir", windows.path(), "--client", QStringLiteral(SORVIK_CLIENT_PATH), "--autostart"} +
+                        more);
     }
     ~Player() {
         lobby.terminate();
@@ -115,6 +117,17 @@ QString ServerCoins(const QString& handEndLine, int seat) {
     return QRegularExpression("coins=([0-9|]+)").match(handEndLine).captured(1).split('|').value(seat);
 }
 
+// The server's line of the first hand settled after `name` sat down at the table (the first
+// hand that player's client settles).
+QString FirstHandEndAfterSeat(const QString& log, const QString& name) {
+    bool seated = false;
+    for (const QString& line : log.split('\n')) {
+        if (line.contains(QRegularExpression("event=seat table=\\d+ seat=\\d name=" + name + "$"))) seated = true;
+        if (seated && line.contains("event=hand_end ")) return line;
+    }
+    return {};
+}
+
 QString Field(const QString& line, const QString& name) {
     return QRegularExpression(" " + name + "=(\\S+)").match(line).captured(1);
 }
@@ -140,16 +153,18 @@ TEST(PlayingTogether, FriendsWithIssuedKeysShareATableAndAThirdTakesABotsSeat) {
         ASSERT_EQ(key.size(), 64);
         EXPECT_FALSE(commandLines.contains(key));
     }
-    EXPECT_TRUE(ann.Log().contains("-$127.0.0.1$")) << ann.Log().toStdString();
+    EXPECT_TRUE(ann.Log().contains("(the key in its environment)")) << ann.Log().toStdString();
 
     // They play a hand at that table, and each client settles it with the server's coins.
     ASSERT_TRUE(WaitFor([&] { return !ann.Events("hand_settled").isEmpty() && !bob.Events("hand_settled").isEmpty(); },
                         120))
         << s.server->log.toStdString();
-    const QString handEnd = s.server->Lines("hand_end").value(0);
-    for (Player* p : {&ann, &bob}) {
+    s.server->Read();
+    for (auto [p, name] : {std::pair{&ann, "ann"}, std::pair{&bob, "bob"}}) {
         const QString line = p->Events("hand_settled").value(0);
-        EXPECT_EQ(Field(line, "coins"), ServerCoins(handEnd, Field(line, "seat").toInt())) << line.toStdString();
+        const QString handEnd = FirstHandEndAfterSeat(s.server->log, name);
+        EXPECT_EQ(Field(line, "coins"), ServerCoins(handEnd, Field(line, "seat").toInt()))
+            << line.toStdString() << "\n" << handEnd.toStdString();
     }
 
     // A third person takes a bot's seat at their table (after the hand, if one is being played).
@@ -183,9 +198,50 @@ TEST(PlayingTogether, AClientKilledMidHandIsSeatedAgainWithTheServersCoins) {
     // The new client sees that hand to its end, with the coins the server settled.
     ASSERT_TRUE(WaitFor([&] { return !ann.Events("hand_settled").isEmpty(); }, 120)) << s.server->log.toStdString();
     const QString settled = ann.Events("hand_settled").value(0);
+    s.server->Read();
     const QString handEnd = s.server->Lines("hand_end").value(handsBefore);
     ASSERT_FALSE(handEnd.isEmpty());
     EXPECT_EQ(Field(settled, "coins"), ServerCoins(handEnd, Field(settled, "seat").toInt()))
         << settled.toStdString() << "\n" << handEnd.toStdString();
     EXPECT_TRUE(ann.Events("reconnect").isEmpty());
+}
+
+TEST(PlayingTogether, FriendsWhoNameATableMeetThereAndNobodyElseSitsThere) {
+    KeyedServer s;
+    ASSERT_GT(s.server->port, 0);
+    const QStringList atTheirTable = {"--table", "friends"};
+    Player cat("cat", s.KeyFile("cat"), s.server->port);
+    ASSERT_TRUE(WaitFor([&] { return s.Logged("event=seat table=1 seat=\\d name=cat"); }, 30));
+    Player ann("ann", s.KeyFile("ann"), s.server->port, atTheirTable);
+    Player bob("bob", s.KeyFile("bob"), s.server->port, atTheirTable);
+    ASSERT_TRUE(WaitFor([&] { return s.Logged("name=ann kind=login table=2 table_name=friends") &&
+                                     s.Logged("name=bob kind=login table=2 table_name=friends"); },
+                        30))
+        << s.server->log.toStdString() << ann.Log().toStdString();
+    for (Player* p : {&ann, &bob}) {
+        EXPECT_TRUE(p->Log().contains("seat reserved at \"friends\"")) << p->Log().toStdString();
+        EXPECT_TRUE(WaitFor([&] { return p->Log().contains("771 login accepted"); }, 10));
+    }
+    EXPECT_EQ(s.server->Lines("reserved").size(), 2);
+    EXPECT_TRUE(s.Logged("event=seat table=2 seat=\\d name=bob"));
+}
+
+TEST(PlayingTogether, AWrongKeyIsShownInABoxThatStaysUntilItIsClosed) {
+    KeyedServer s;
+    ASSERT_GT(s.server->port, 0);
+    const QString wrong = s.dir.filePath("wrong.key");
+    QFile f(wrong);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(64, 'a') + "\n");
+    f.close();
+    Player ann("ann", wrong, s.server->port);
+    ASSERT_TRUE(WaitFor([&] { return s.Logged("event=login_refused conn=\\d+ result=3 why=key_mismatch"); }, 30));
+    ASSERT_TRUE(WaitFor([&] { return ann.Log().contains("22 login refused"); }, 10)) << ann.Log().toStdString();
+    // The client used to end 0.1 s after the refusal, before anyone could read why; now its box
+    // is up and the lobby does not have the screen back yet.
+    WaitFor([] { return false; }, 3);
+    EXPECT_FALSE(ann.Log().contains("client exited")) << ann.Log().toStdString();
+    EXPECT_FALSE(ann.Log().contains("system command restore")) << ann.Log().toStdString();
+    EXPECT_FALSE(ann.Log().contains("login accepted"));
+    EXPECT_TRUE(ann.Events("end").isEmpty());
 }
