@@ -697,10 +697,10 @@ void Server::Command(const QString& rawLine) {
                 players += p ? p->account + (t->Held(s) ? "(held)" : "") : "-";
             }
             log_.Event("table", {{"table", id},
-                                 {"name", t->Name()},
                                  {"state", TableStateName(t->State())},
                                  {"hands", t->Accounts().handsSettled},
-                                 {"players", players}});
+                                 {"players", players},
+                                 {"name", t->Name()}});
         }
         log_.Event("tables", {{"count", int64_t(tables_.size())},
                               {"connections", int64_t(conns_.size())},
