@@ -329,9 +329,9 @@ int main(int argc, char** argv) {
         const bool handsOk = agree == hands && hands + 1 >= expectedHands && hands > 0;
         const bool memoryOk =
             faulty || Within(static_cast<double>(p.first.rssKb), static_cast<double>(p.last.rssKb), 0.10);
-        // Once the faulty link is down for good, the table ends for the others too (after the
-        // seat's hold) and their link to the server closes: fewer descriptors is right then,
-        // and only more would be a leak.
+        // Once the faulty link is down for good, its seat is given up after the hold and the
+        // others wait at the table for a fourth person (people only): their video link to the
+        // gone player closes, so fewer descriptors is right then, and only more would be a leak.
         const bool tableMayEnd = link && handsAtDown >= 0;
         const bool fdsOk =
             faulty || (tableMayEnd ? p.last.fds <= p.first.fds * 1.1 : Within(p.first.fds, p.last.fds, 0.10));
