@@ -179,7 +179,8 @@ void Table::WaitForPeople() {
     Disarm(startTimer_);
     const int missing = 4 - PeopleSeated() - Bots();
     log_.Event("table_waiting", {{"table", id_}, {"people", PeopleSeated()}, {"bots", Bots()}});
-    TellPeople(QString::fromUtf8("正在等待其他玩家入座（还差%1人），请稍候……").arg(missing));
+    TellPeople(QString::fromUtf8("等待其他玩家入座（还差%1人）").arg(missing));
+    toldWaiting_ = true;
 }
 
 void Table::FillSeats() {
@@ -310,7 +311,7 @@ int Table::SeatHuman(Profile& account, FrameSink* sink, uint16_t tag) {
     if (state_ == TableState::Playing) {
         arrivals_.push_back({&account, sink, tag});
         log_.Event("seat_after_hand", {{"table", id_}, {"name", account.account}});
-        sink->SendFrame(SystemLineFrame(QString::fromUtf8("本局结束后为您入座，请稍候……")));
+        sink->SendFrame(SystemLineFrame(QString::fromUtf8("本局结束后为您入座，请稍候")));
         return -1;
     }
     const int seat = SeatForPerson();
@@ -353,6 +354,10 @@ void Table::SeatNow(int seat, Profile& account, FrameSink* sink, uint16_t tag) {
 
 void Table::EnterBetween(bool afterHand) {
     state_ = TableState::Between;
+    if (toldWaiting_ && !afterHand) {
+        toldWaiting_ = false;
+        TellPeople(QString::fromUtf8("玩家已到齐，牌局即将开始"));
+    }
     for (int s = 0; s < 4; ++s) {
         if (afterHand) seats_[s].ready = false;
         if (seats_[s].kind == Seat::Kind::Bot && !seats_[s].ready)
@@ -647,7 +652,7 @@ void Table::OnLinkLost(int seat, const FrameSink* sink) {
         ++s.human->drops;
         log_.Event("seat_held", {{"table", id_}, {"seat", seat}, {"name", s.human->account}, {"ms", opt_.holdMs}});
         Arm(s.holdTimer, opt_.holdMs, [this, seat] { HoldExpired(seat); });
-        TellPeople(QString::fromUtf8("%1掉线了，座位为其保留%2秒").arg(s.human->nick).arg(opt_.holdMs / 1000), seat);
+        TellPeople(QString::fromUtf8("%1掉线，座位保留%2秒").arg(s.human->nick).arg(opt_.holdMs / 1000), seat);
         return;
     }
     Departure(seat, "link_lost");
@@ -658,7 +663,7 @@ void Table::HoldExpired(int seat) {
     if (!s.held) return;
     s.held = false;
     s.missed.clear();
-    TellPeople(QString::fromUtf8("%1没有回来，离开了牌桌").arg(s.human->nick), seat);
+    TellPeople(QString::fromUtf8("%1没有回来，已离开").arg(s.human->nick), seat);
     Departure(seat, "hold_expired");
 }
 
@@ -755,6 +760,8 @@ void Table::TakeOver(int seat, FrameSink* sink, uint16_t tag) {
         }
     }
     TellPeople(QString::fromUtf8("%1回来了").arg(s.human->nick), seat);
+    // Last on its message lines, after what the replay put there.
+    Deliver(seat, SystemLineFrame(QString::fromUtf8("您已回到牌桌")));
     if (state_ == TableState::Between && !startTimer_.id)
         Arm(startTimer_, opt_.nextStartMs, [this] { StartTimerFired(); });
 }

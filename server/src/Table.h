@@ -235,6 +235,7 @@ private:
     int64_t handNumber_ = 0;
     std::vector<TurnEvent> events_;  // the hand's events so far, for a client started again
     std::vector<Arrival> arrivals_;  // people waiting for the hand to end
+    bool toldWaiting_ = false;       // the people were told the table waits for more
     TimerSlot startTimer_, dealTimer_, turnTimer_;
     Ledger ledger_;
 };

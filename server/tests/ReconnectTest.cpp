@@ -151,7 +151,11 @@ TEST(Reconnect, AClientStartedAgainTakesTheHeldSeatAndIsShownTheHandFromItsStart
     for (const Case& c : cases) {
         const Visit run = Play(c.looks, c.dropAt, c.backAt, true);
         // The new client is described the table, its own seat first, as at a first login.
-        ASSERT_GE(run.burst, run.offerExpected ? 6u : 5u) << c.name;
+        ASSERT_GE(run.burst, run.offerExpected ? 7u : 6u) << c.name;
+        // Its message lines end on its return.
+        const PacketFrame& back = run.after[run.burst - 1];
+        EXPECT_EQ(back[3], kChat) << c.name;
+        EXPECT_EQ(ReadFrameText(back, 16, 200, TextKind::Mixed), QString::fromUtf8("您已回到牌桌")) << c.name;
         for (size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(run.after[i][3], kUserInfo) << c.name;
             EXPECT_EQ(run.after[i][6], 1) << c.name;
@@ -160,13 +164,13 @@ TEST(Reconnect, AClientStartedAgainTakesTheHeldSeatAndIsShownTheHandFromItsStart
         EXPECT_EQ(run.after[4][3], kGameStart) << c.name;
         // Then the hand from its start, the turn offer once turns have begun, and the rest of
         // the hand: together the hand exactly as a client that never dropped saw it.
-        size_t replayEnd = run.burst;
+        size_t replayEnd = run.burst - 1;
         if (run.offerExpected) {
-            const PacketFrame& offer = run.after[run.burst - 1];
+            const PacketFrame& offer = run.after[run.burst - 2];
             EXPECT_EQ(offer[3], kTurnUpdate) << c.name;
             EXPECT_EQ(offer[9], 0) << c.name;
             EXPECT_EQ(offer[12], SeatBit(run.current)) << c.name;
-            replayEnd = run.burst - 1;
+            replayEnd = run.burst - 2;
         }
         std::vector<PacketFrame> seen(run.after.begin() + 4, run.after.begin() + long(replayEnd));
         seen.insert(seen.end(), run.after.begin() + long(run.burst), run.after.end());

@@ -31,13 +31,19 @@ TEST(TableSeating, ProfilesAsTheClientDecodesThem) {
     EXPECT_EQ(first[3][3], kChat);
     EXPECT_EQ(first[3][6], 0);  // a line from the table itself, no sender seat
     EXPECT_EQ(ReadFrameText(first[3], 16, 200, TextKind::Mixed),
-              QString::fromUtf8("正在等待其他玩家入座（还差1人），请稍候……"));
+              QString::fromUtf8("等待其他玩家入座（还差1人）"));
     const int b = rig.SeatPerson("bob");
     ASSERT_EQ(b, 1);
     ASSERT_EQ(OfType(rig.Sink(a).frames, kUserInfo).size(), 4u);  // bob's profile reached alice
-    ASSERT_EQ(rig.Sink(b).frames.size(), 4u);
+    ASSERT_EQ(OfType(rig.Sink(b).frames, kUserInfo).size(), 4u);
     EXPECT_EQ(rig.Sink(b).frames[0][226], SeatBit(b));
     EXPECT_EQ(rig.table->State(), TableState::Between);
+    // The table is full now, and both read so after the line that said it was waiting.
+    for (int s : {a, b}) {
+        const PacketFrame& last = rig.Sink(s).frames.back();
+        EXPECT_EQ(last[3], kChat);
+        EXPECT_EQ(ReadFrameText(last, 16, 200, TextKind::Mixed), QString::fromUtf8("玩家已到齐，牌局即将开始"));
+    }
 
     for (int receiver : {a, b}) {
         std::set<uint8_t> described;
@@ -105,7 +111,7 @@ TEST(TableSeating, APersonTakesABotsSeatBetweenHandsAndWaitsOutAHand) {
     RecordingSink& carol = *rig.waiting;
     ASSERT_EQ(carol.frames.size(), 1u);
     EXPECT_EQ(carol.frames[0][3], kChat);
-    EXPECT_EQ(ReadFrameText(carol.frames[0], 16, 200, TextKind::Mixed), QString::fromUtf8("本局结束后为您入座，请稍候……"));
+    EXPECT_EQ(ReadFrameText(carol.frames[0], 16, 200, TextKind::Mixed), QString::fromUtf8("本局结束后为您入座，请稍候"));
     EXPECT_EQ(rig.table->People(), 3);
     ASSERT_TRUE(AdvanceUntil(
         rig.sched, [&] { return !rig.host.assigned.empty(); }, 600000));
@@ -453,7 +459,7 @@ TEST(TableLeaving, ThePeopleWhoStayPlayOnWithABotOrWaitForAPerson) {
                 const PacketFrame* line = LastOfType(rig.Sink(b).frames, kChat);
                 ASSERT_NE(line, nullptr) << c.name;
                 EXPECT_EQ((*line)[6], 0) << c.name;
-                EXPECT_TRUE(ReadFrameText(*line, 16, 200, TextKind::Mixed).contains(QString::fromUtf8("掉线了")))
+                EXPECT_TRUE(ReadFrameText(*line, 16, 200, TextKind::Mixed).contains(QString::fromUtf8("掉线")))
                     << c.name;
                 rig.sched.Advance(70000);
             }
@@ -492,7 +498,7 @@ TEST(TableLeaving, ThePeopleWhoStayPlayOnWithABotOrWaitForAPerson) {
             EXPECT_TRUE(rig.table->HasRoom()) << c.name;
             const PacketFrame* line = LastOfType(seen, kChat);
             ASSERT_NE(line, nullptr) << c.name;
-            EXPECT_TRUE(ReadFrameText(*line, 16, 200, TextKind::Mixed).startsWith(QString::fromUtf8("正在等待其他玩家入座")))
+            EXPECT_TRUE(ReadFrameText(*line, 16, 200, TextKind::Mixed).startsWith(QString::fromUtf8("等待其他玩家入座")))
                 << c.name;
             rig.sched.Advance(120000);
             EXPECT_EQ(rig.table->CurrentHand(), nullptr) << c.name;
