@@ -36,9 +36,9 @@ inline QString DescribeReceived(uint32_t message, uint32_t wParam, uint32_t lPar
     QString meaning;
     switch (message) {
         case 22:
-            meaning = at == 1   ? QStringLiteral("login refused")
+            meaning = at == 1  ? QStringLiteral("login refused")
                       : at < 0 ? QStringLiteral("waiting for a connection (or login refused)")
-                                : QStringLiteral("waiting for a connection");
+                               : QStringLiteral("waiting for a connection");
             if (at >= 0) at = 0;
             break;
         case 771:

@@ -185,10 +185,9 @@ void LobbyWindow::StartClient() {
     QNetworkRequest request(QUrl(QStringLiteral("http://%1:%2/seat").arg(fields.serverHost).arg(lobbyPort_)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setTransferTimeout(10000);
-    const QByteArray body = QJsonDocument(QJsonObject{{"name", fields.userName},
-                                                      {"key", fields.loginKey},
-                                                      {"table", table_}})
-                                .toJson(QJsonDocument::Compact);
+    const QByteArray body =
+        QJsonDocument(QJsonObject{{"name", fields.userName}, {"key", fields.loginKey}, {"table", table_}})
+            .toJson(QJsonDocument::Compact);
     Log(QStringLiteral("reserving a seat at the table \"%1\" (%2:%3)").arg(table_, fields.serverHost).arg(lobbyPort_));
     QNetworkReply* reply = net_->post(request, body);
     connect(reply, &QNetworkReply::finished, this, [this, reply, fields] {
@@ -198,7 +197,8 @@ void LobbyWindow::StartClient() {
         const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
         if (status != 200) {
             const QString why = answer.value("error").toString();
-            Log(QStringLiteral("no seat reserved at \"%1\": %2").arg(table_, why.isEmpty() ? reply->errorString() : why));
+            Log(QStringLiteral("no seat reserved at \"%1\": %2")
+                    .arg(table_, why.isEmpty() ? reply->errorString() : why));
             return;
         }
         Log(QStringLiteral("seat reserved at \"%1\" (%2 there)").arg(table_).arg(answer.value("people").toInt()));

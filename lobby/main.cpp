@@ -153,8 +153,8 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption user("user", "Field 1, user name.", "name", "player1");
-    const QCommandLineOption key("key", "Field 2, login key (the client gets it in its environment, not its arguments).",
-                                 "key", "key");
+    const QCommandLineOption key(
+        "key", "Field 2, login key (the client gets it in its environment, not its arguments).", "key", "key");
     const QCommandLineOption keyFile("key-file", "Field 2 from the first line of this file, instead of --key.", "path");
     const QCommandLineOption host("host", "Field 3, game server host.", "host", "127.0.0.1");
     const QCommandLineOption port("port", "Field 4, game server port.", "port", "20000");
@@ -185,8 +185,9 @@ int main(int argc, char** argv) {
                                    "name");
     const QCommandLineOption lobbyPort("lobby-port", "The server's lobby interface port (default: the game port + 1).",
                                        "port");
-    parser.addOptions({user, key, keyFile, host, port, location, proxyType, proxyHost, proxyPort, proxyUser, proxyPassword,
-                       customTitles, lobbyTitle, tableCaption, client, windowDir, autostart, demo, seed, table, lobbyPort});
+    parser.addOptions({user,      key,       keyFile,   host,          port,         location,   proxyType,
+                       proxyHost, proxyPort, proxyUser, proxyPassword, customTitles, lobbyTitle, tableCaption,
+                       client,    windowDir, autostart, demo,          seed,         table,      lobbyPort});
     parser.process(app);
 
     // Set before the link is made, and inherited by the client.
@@ -242,8 +243,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         const QString host = demoAddress.toString();
-        QStringList args{"--listen", host, "--port", QString::number(demoPort), "--bots", "3", "--secret-file",
-                         secretFile};
+        QStringList args{"--listen", host, "--port",        QString::number(demoPort),
+                         "--bots",   "3",  "--secret-file", secretFile};
         if (parser.isSet(seed)) args << "--seed" << parser.value(seed);
         server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server.start(serverPath, args);

@@ -70,8 +70,9 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
         "table), at the same address: N, 'auto' for a free one, 'off' for none. Default: the game port + 1 "
         "(a free one with --port auto).",
         "port");
-    p.addOptions({help,  listen, port,       bots,     tables, think, ready, deal,  start, turn,     seed,         fast,
-                  hands, key,    secretFile, issueKey, refuse, news,  base,  coins, pot,   maxLinks, maxPerAddress, lobbyPort});
+    p.addOptions({help,   listen, port, bots,  tables, think,    ready,         deal,
+                  start,  turn,   seed, fast,  hands,  key,      secretFile,    issueKey,
+                  refuse, news,   base, coins, pot,    maxLinks, maxPerAddress, lobbyPort});
     r.usage = p.helpText().toStdString();
     if (!p.parse(arguments)) {
         r.ok = false;

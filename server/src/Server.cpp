@@ -235,9 +235,8 @@ Server::Reservation Server::Reserve(const QString& name, const QString& key, con
     if (t && !t->HasRoom()) return refuse(409, "full");
     reserved_[req.name] = {tableName, sched_.NowMs() + kReservationMs};
     log_.Event("reserved", {{"name", req.name}, {"table_name", tableName}});
-    return {200, QJsonObject{{"table", trimmed},
-                             {"people", t ? t->People() : 0},
-                             {"seconds", int(kReservationMs / 1000)}}};
+    return {200,
+            QJsonObject{{"table", trimmed}, {"people", t ? t->People() : 0}, {"seconds", int(kReservationMs / 1000)}}};
 }
 
 uint16_t Server::NewTag() {
@@ -515,8 +514,9 @@ void Server::HandleLogin(Connection* c, const PacketFrame& f) {
             c->phase = Connection::Phase::Seated;
             c->tableId = t->Id();
             c->seat = seat;
-            log_.Event("login",
-                       {{"conn", c->id}, {"name", req.name}, {"kind", "take_back"}, {"table", t->Id()}, {"seat", seat}});
+            log_.Event(
+                "login",
+                {{"conn", c->id}, {"name", req.name}, {"kind", "take_back"}, {"table", t->Id()}, {"seat", seat}});
             c->SendFrame(LoginReplyFrame(1, opt_.newsUrl));
             t->TakeOver(seat, c, c->tag);
             return;
@@ -555,11 +555,8 @@ void Server::HandleLogin(Connection* c, const PacketFrame& f) {
     c->tag = NewTag();
     c->phase = Connection::Phase::Seated;
     c->tableId = t->Id();
-    log_.Event("login", {{"conn", c->id},
-                         {"name", req.name},
-                         {"kind", "login"},
-                         {"table", t->Id()},
-                         {"table_name", t->Name()}});
+    log_.Event("login",
+               {{"conn", c->id}, {"name", req.name}, {"kind", "login"}, {"table", t->Id()}, {"table_name", t->Name()}});
     c->SendFrame(LoginReplyFrame(1, opt_.newsUrl));
     c->seat = t->SeatHuman(account, c, c->tag);
 }

@@ -78,8 +78,8 @@ struct TableRig {
     std::unique_ptr<Table> table;
     std::vector<std::unique_ptr<RecordingSink>> sinks;
     std::vector<std::unique_ptr<RecordingSink>> retired;  // sinks of people who left a seat
-    RecordingSink* waiting = nullptr;                      // the last person's, while waiting
-    int seatedSoFar = 0;                                   // session tags are 100, 101, ...
+    RecordingSink* waiting = nullptr;                     // the last person's, while waiting
+    int seatedSoFar = 0;                                  // session tags are 100, 101, ...
     bool LogHas(const std::string& needle) const;
 };
 

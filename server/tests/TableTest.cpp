@@ -30,8 +30,7 @@ TEST(TableSeating, ProfilesAsTheClientDecodesThem) {
     EXPECT_EQ(first[0][226], SeatBit(a));
     EXPECT_EQ(first[3][3], kChat);
     EXPECT_EQ(first[3][6], 0);  // a line from the table itself, no sender seat
-    EXPECT_EQ(ReadFrameText(first[3], 16, 200, TextKind::Mixed),
-              QString::fromUtf8("等待其他玩家入座（还差1人）"));
+    EXPECT_EQ(ReadFrameText(first[3], 16, 200, TextKind::Mixed), QString::fromUtf8("等待其他玩家入座（还差1人）"));
     const int b = rig.SeatPerson("bob");
     ASSERT_EQ(b, 1);
     ASSERT_EQ(OfType(rig.Sink(a).frames, kUserInfo).size(), 4u);  // bob's profile reached alice
@@ -111,7 +110,8 @@ TEST(TableSeating, APersonTakesABotsSeatBetweenHandsAndWaitsOutAHand) {
     RecordingSink& carol = *rig.waiting;
     ASSERT_EQ(carol.frames.size(), 1u);
     EXPECT_EQ(carol.frames[0][3], kChat);
-    EXPECT_EQ(ReadFrameText(carol.frames[0], 16, 200, TextKind::Mixed), QString::fromUtf8("本局结束后为您入座，请稍候"));
+    EXPECT_EQ(ReadFrameText(carol.frames[0], 16, 200, TextKind::Mixed),
+              QString::fromUtf8("本局结束后为您入座，请稍候"));
     EXPECT_EQ(rig.table->People(), 3);
     ASSERT_TRUE(AdvanceUntil(
         rig.sched, [&] { return !rig.host.assigned.empty(); }, 600000));
@@ -121,7 +121,8 @@ TEST(TableSeating, APersonTakesABotsSeatBetweenHandsAndWaitsOutAHand) {
     EXPECT_NE(c, b);
     // Alice saw the hand settled, then the bot go and carol come.
     const auto& seen = rig.Sink(a).frames;
-    const auto lastResult = std::find_if(seen.rbegin(), seen.rend(), [](const PacketFrame& f) { return f[3] == kGameResult; });
+    const auto lastResult =
+        std::find_if(seen.rbegin(), seen.rend(), [](const PacketFrame& f) { return f[3] == kGameResult; });
     const auto carolInfo = std::find_if(seen.rbegin(), seen.rend(), [](const PacketFrame& f) {
         return f[3] == kUserInfo && ReadFrameText(f, 168, 16, TextKind::SingleByte) == "carol";
     });
@@ -498,7 +499,8 @@ TEST(TableLeaving, ThePeopleWhoStayPlayOnWithABotOrWaitForAPerson) {
             EXPECT_TRUE(rig.table->HasRoom()) << c.name;
             const PacketFrame* line = LastOfType(seen, kChat);
             ASSERT_NE(line, nullptr) << c.name;
-            EXPECT_TRUE(ReadFrameText(*line, 16, 200, TextKind::Mixed).startsWith(QString::fromUtf8("等待其他玩家入座")))
+            EXPECT_TRUE(
+                ReadFrameText(*line, 16, 200, TextKind::Mixed).startsWith(QString::fromUtf8("等待其他玩家入座")))
                 << c.name;
             rig.sched.Advance(120000);
             EXPECT_EQ(rig.table->CurrentHand(), nullptr) << c.name;

@@ -66,10 +66,11 @@ struct Player {
         env.remove("SORVIK_LOGIN_KEY");
         lobby.setProcessEnvironment(env);
         lobby.setWorkingDirectory(windows.path());
-        lobby.start(QStringLiteral(SORVIK_LOBBY_PATH),
-                    QStringList{"--user", name, "--key-file", keyFile, "--host", "127.0.0.1", "--port", QString::number(port),
-                     "--window-dir", windows.path(), "--client", QStringLiteral(SORVIK_CLIENT_PATH), "--autostart"} +
-                        more);
+        lobby.start(
+            QStringLiteral(SORVIK_LOBBY_PATH),
+            QStringList{"--user", name, "--key-file", keyFile, "--host", "127.0.0.1", "--port", QString::number(port),
+                        "--window-dir", windows.path(), "--client", QStringLiteral(SORVIK_CLIENT_PATH), "--autostart"} +
+                more);
     }
     ~Player() {
         lobby.terminate();
@@ -138,14 +139,17 @@ TEST(PlayingTogether, FriendsWithIssuedKeysShareATableAndAThirdTakesABotsSeat) {
     KeyedServer s;
     ASSERT_GT(s.server->port, 0);
     Player ann("ann", s.KeyFile("ann"), s.server->port);
-    ASSERT_TRUE(WaitFor([&] { return s.Logged("event=seat table=1 seat=\\d name=ann"); }, 30)) << ann.Log().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return s.Logged("event=seat table=1 seat=\\d name=ann"); }, 30))
+        << ann.Log().toStdString();
     WaitFor([] { return false; }, 2);
     Player bob("bob", s.KeyFile("bob"), s.server->port);
-    ASSERT_TRUE(WaitFor([&] { return s.Logged("event=seat table=1 seat=\\d name=bob"); }, 30)) << s.server->log.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return s.Logged("event=seat table=1 seat=\\d name=bob"); }, 30))
+        << s.server->log.toStdString();
     EXPECT_TRUE(s.Logged("event=bot_left table=1"));
     EXPECT_FALSE(s.Logged("table_open table=2"));
     // Both lobbies were told what happened: connected, then accepted.
-    ASSERT_TRUE(WaitFor([&] { return ann.Log().contains("771 login accepted") && bob.Log().contains("771 login accepted"); }, 10));
+    ASSERT_TRUE(WaitFor(
+        [&] { return ann.Log().contains("771 login accepted") && bob.Log().contains("771 login accepted"); }, 10));
 
     // While they play, no process shows a key in its argument list.
     const QByteArray commandLines = AllCommandLines();
@@ -156,15 +160,15 @@ TEST(PlayingTogether, FriendsWithIssuedKeysShareATableAndAThirdTakesABotsSeat) {
     EXPECT_TRUE(ann.Log().contains("(the key in its environment)")) << ann.Log().toStdString();
 
     // They play a hand at that table, and each client settles it with the server's coins.
-    ASSERT_TRUE(WaitFor([&] { return !ann.Events("hand_settled").isEmpty() && !bob.Events("hand_settled").isEmpty(); },
-                        120))
+    ASSERT_TRUE(
+        WaitFor([&] { return !ann.Events("hand_settled").isEmpty() && !bob.Events("hand_settled").isEmpty(); }, 120))
         << s.server->log.toStdString();
     s.server->Read();
     for (auto [p, name] : {std::pair{&ann, "ann"}, std::pair{&bob, "bob"}}) {
         const QString line = p->Events("hand_settled").value(0);
         const QString handEnd = FirstHandEndAfterSeat(s.server->log, name);
-        EXPECT_EQ(Field(line, "coins"), ServerCoins(handEnd, Field(line, "seat").toInt()))
-            << line.toStdString() << "\n" << handEnd.toStdString();
+        EXPECT_EQ(Field(line, "coins"), ServerCoins(handEnd, Field(line, "seat").toInt())) << line.toStdString() << "\n"
+                                                                                           << handEnd.toStdString();
     }
 
     // A third person takes a bot's seat at their table (after the hand, if one is being played).
@@ -192,7 +196,8 @@ TEST(PlayingTogether, AClientKilledMidHandIsSeatedAgainWithTheServersCoins) {
 
     // Seated again from the same lobby: the fresh login takes the held seat.
     ann.lobby.write("start\n");
-    ASSERT_TRUE(WaitFor([&] { return s.Logged("name=ann kind=take_back table=1"); }, 10)) << s.server->log.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return s.Logged("name=ann kind=take_back table=1"); }, 10))
+        << s.server->log.toStdString();
     EXPECT_NE(ann.ClientPid(), first);
     EXPECT_FALSE(s.Logged("name_in_use"));
     // The new client sees that hand to its end, with the coins the server settled.
@@ -202,7 +207,8 @@ TEST(PlayingTogether, AClientKilledMidHandIsSeatedAgainWithTheServersCoins) {
     const QString handEnd = s.server->Lines("hand_end").value(handsBefore);
     ASSERT_FALSE(handEnd.isEmpty());
     EXPECT_EQ(Field(settled, "coins"), ServerCoins(handEnd, Field(settled, "seat").toInt()))
-        << settled.toStdString() << "\n" << handEnd.toStdString();
+        << settled.toStdString() << "\n"
+        << handEnd.toStdString();
     EXPECT_TRUE(ann.Events("reconnect").isEmpty());
 }
 
@@ -214,9 +220,12 @@ TEST(PlayingTogether, FriendsWhoNameATableMeetThereAndNobodyElseSitsThere) {
     ASSERT_TRUE(WaitFor([&] { return s.Logged("event=seat table=1 seat=\\d name=cat"); }, 30));
     Player ann("ann", s.KeyFile("ann"), s.server->port, atTheirTable);
     Player bob("bob", s.KeyFile("bob"), s.server->port, atTheirTable);
-    ASSERT_TRUE(WaitFor([&] { return s.Logged("name=ann kind=login table=2 table_name=friends") &&
-                                     s.Logged("name=bob kind=login table=2 table_name=friends"); },
-                        30))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return s.Logged("name=ann kind=login table=2 table_name=friends") &&
+                   s.Logged("name=bob kind=login table=2 table_name=friends");
+        },
+        30))
         << s.server->log.toStdString() << ann.Log().toStdString();
     for (Player* p : {&ann, &bob}) {
         EXPECT_TRUE(p->Log().contains("seat reserved at \"friends\"")) << p->Log().toStdString();
