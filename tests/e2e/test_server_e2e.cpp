@@ -205,10 +205,15 @@ TEST(ServerTable, PublicAndPrivateChatGoThroughTheServer) {
     const QString annaNick = a.s().Profiles[0].NickName, bertNick = b.s().Profiles[0].NickName;
     a.f().Chat->setText("hello");
     emit a.f().AnNiu[0]->clicked();
-    ASSERT_TRUE(WaitFor([&] { return !last(a).isEmpty() && !last(b).isEmpty(); }, 10));
+    // (The table's own lines, such as the one saying it is full, are in the list too.)
+    ASSERT_TRUE(WaitFor([&] { return last(a).endsWith("hello") && last(b).endsWith("hello"); }, 10));
     EXPECT_EQ(last(a), QString::fromUtf8("你说道： hello"));
     EXPECT_EQ(last(b), annaNick + QString::fromUtf8("说道： hello"));
-    EXPECT_TRUE(b.client->transport().Slots.ChatBlinkSlot.Armed || b.client->pumpState().ChatBlinkCount < 8);
+    // A line from another player blinks 聊天 for a few seconds; one's own line does not.
+    EXPECT_TRUE(b.client->transport().Slots.ChatBlinkSlot.Armed);
+    EXPECT_GT(b.client->pumpState().ChatBlinkCount, 0);
+    EXPECT_FALSE(a.client->transport().Slots.ChatBlinkSlot.Armed);
+    EXPECT_EQ(a.client->pumpState().ChatBlinkCount, 0);
     // Bert whispers to Anna through her head picture.
     int annaAt = 0;
     for (int p = 1; p <= 3; ++p)
