@@ -376,25 +376,15 @@ TEST(ServerTable, ACompareWithAChoiceOfTargetThroughTheMarkers) {
 
 TEST(ServerTable, TwoPlayersSeeEachOthersCameraThroughTheRelay) {
     // The relay listens where the clients look for it: the game server's host, port 8888.
-    QProcess relay;
-    relay.start(QStringLiteral(SORVIK_RELAY_PATH), {"--listen", "127.0.0.1", "--port", "8888"});
-    ASSERT_TRUE(relay.waitForStarted(5000));
-    QString relayLog;
-    if (!WaitFor(
-            [&] {
-                relayLog += relay.readAllStandardError();
-                return relayLog.contains("event=listening") || relay.state() != QProcess::Running;
-            },
-            10) ||
-        relay.state() != QProcess::Running)
-        GTEST_SKIP() << "port 8888 on 127.0.0.1 is taken: " << relayLog.toStdString();
-    Server server(WithBots(2));
+    RelayProcess relay(QStringLiteral(SORVIK_RELAY_PATH), {});
+    ASSERT_FALSE(relay.address.isEmpty()) << relay.log.toStdString();
+    Server server(WithBots(2), relay.address);
     ASSERT_GT(server.port, 0);
     // Names no other test uses: clients of tests running beside this one may log in to the
     // same relay, and a second login of a name takes the first one's place.
     FakeCapture veraCamera, vicCamera;
-    Client a(server.port, "vera", &veraCamera);
-    Client b(server.port, "vic", &vicCamera);
+    Client a(server.port, "vera", &veraCamera, relay.address);
+    Client b(server.port, "vic", &vicCamera, relay.address);
     ASSERT_TRUE(WaitFor([&] { return Seated(a) == 4 && Seated(b) == 4; }, 15));
     auto positionOf = [](Client& x, const char* account) {
         for (int p = 1; p <= 3; ++p)
@@ -430,12 +420,10 @@ TEST(ServerTable, TwoPlayersSeeEachOthersCameraThroughTheRelay) {
     // Vic leaves the table: Vera's panel for him closes.
     b.client->exitDialogs().ExitConfirmed();
     ASSERT_TRUE(WaitFor([&] { return !a.f().vshow[vicAtVera]->isVisibleTo(a.f().Pic1); }, 15));
-    relay.kill();
-    relay.waitForFinished(3000);
 }
 
 TEST(ServerTable, WithASecretOnlyTheKeysHoldersPlayAndSeeEachOther) {
-    // Server and relay with one secret on 127.0.0.5; each player holds the key the server issues.
+    // Server and relay with one secret at one address; each player holds the key the server issues.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString secret = dir.filePath("secret");
@@ -453,28 +441,18 @@ TEST(ServerTable, WithASecretOnlyTheKeysHoldersPlayAndSeeEachOther) {
     const QString wandaKey = issue("wanda"), walterKey = issue("walter");
     ASSERT_EQ(wandaKey.size(), 64);
     ASSERT_NE(wandaKey, walterKey);
-    QProcess relay;
-    relay.start(QStringLiteral(SORVIK_RELAY_PATH),
-                {"--listen", "127.0.0.5", "--port", "8888", "--secret-file", secret});
-    ASSERT_TRUE(relay.waitForStarted(5000));
-    QString relayLog;
-    auto readRelay = [&] { relayLog += QString::fromUtf8(relay.readAllStandardError()); };
-    if (!WaitFor(
-            [&] {
-                readRelay();
-                return relayLog.contains("event=listening") || relay.state() != QProcess::Running;
-            },
-            10) ||
-        relay.state() != QProcess::Running)
-        GTEST_SKIP() << "port 8888 on 127.0.0.5 is taken: " << relayLog.toStdString();
-    Server server(WithBots(2) + QStringList{"--secret-file", secret}, "127.0.0.5");
+    RelayProcess relay(QStringLiteral(SORVIK_RELAY_PATH), {"--secret-file", secret});
+    ASSERT_FALSE(relay.address.isEmpty()) << relay.log.toStdString();
+    auto readRelay = [&] { relay.Read(); };
+    QString& relayLog = relay.log;
+    Server server(WithBots(2) + QStringList{"--secret-file", secret}, relay.address);
     ASSERT_GT(server.port, 0);
-    ASSERT_TRUE(server.log.contains("host=127.0.0.5")) << server.log.toStdString();
+    ASSERT_TRUE(server.log.contains("host=" + relay.address)) << server.log.toStdString();
 
     // The cameras are the test camera: a moving picture with the player's name.
     qputenv("SORVIK_CAMERA", "test");
-    Client a(server.port, "wanda", nullptr, "127.0.0.5", wandaKey);
-    Client b(server.port, "walter", nullptr, "127.0.0.5", walterKey);
+    Client a(server.port, "wanda", nullptr, relay.address, wandaKey);
+    Client b(server.port, "walter", nullptr, relay.address, walterKey);
     qunsetenv("SORVIK_CAMERA");
     ASSERT_TRUE(WaitFor([&] { return Seated(a) == 4 && Seated(b) == 4; }, 15));
     auto positionOf = [](Client& x, const char* account) {
@@ -498,7 +476,7 @@ TEST(ServerTable, WithASecretOnlyTheKeysHoldersPlayAndSeeEachOther) {
     QtEventLoop loop;
     JpegFrameCodec codec;
     RelayPeerTransport impostor(loop, codec);
-    impostor.RelayHost = "127.0.0.5";
+    impostor.RelayHost = relay.address;
     impostor.RelayPort = 8888;
     impostor.LoginKey = walterKey.toLatin1();
     impostor.SetSlotCount(3);
@@ -514,6 +492,4 @@ TEST(ServerTable, WithASecretOnlyTheKeysHoldersPlayAndSeeEachOther) {
     ASSERT_TRUE(WaitFor([&] { return picture(b, wandaAtWalter) != before; }, 5)) << "Wanda's stream stopped";
     EXPECT_EQ(impostorFrames, 0);
     EXPECT_TRUE(a.client->video().RelayLoggedIn);
-    relay.kill();
-    relay.waitForFinished(3000);
 }

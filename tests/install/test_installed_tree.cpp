@@ -302,6 +302,6 @@ TEST_F(InstalledTree, DesktopEntryAndMetainfoPassDebiansValidators) {
             EXPECT_EQ(output.trimmed(), QString()) << check.tool;
         }
     }
-    if (!missing.isEmpty())
-        GTEST_SKIP() << missing.join(", ").toStdString() << " not installed (tools/install-deps installs them)";
+    // tools/install-deps installs them: a missing one is a broken set-up, not a pass.
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString() << " not installed";
 }

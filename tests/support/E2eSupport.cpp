@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHostAddress>
 #include <QProcessEnvironment>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -118,5 +119,38 @@ QStringList ServerProcess::Lines(const QString& event) {
 }
 
 void ServerProcess::Command(const QByteArray& line) { process.write(line + "\n"); }
+
+RelayProcess::RelayProcess(const QString& program, const QStringList& options) {
+    auto* random = QRandomGenerator::global();
+    for (int tries = 0; tries < 20 && address.isEmpty(); ++tries) {
+        const QHostAddress candidate((127u << 24) | (random->bounded(1u, 255u) << 16) |
+                                     (random->bounded(0u, 256u) << 8) | random->bounded(1u, 255u));
+        QTcpServer probe;
+        if (!probe.listen(candidate, 8888)) continue;
+        probe.close();
+        process.start(program, QStringList{"--listen", candidate.toString(), "--port", "8888"} + options);
+        if (!process.waitForStarted(5000)) continue;
+        const bool up = WaitFor(
+            [&] {
+                Read();
+                return log.contains("event=listening") || process.state() != QProcess::Running;
+            },
+            10);
+        if (up && process.state() == QProcess::Running) {
+            address = candidate.toString();
+        } else {  // taken meanwhile
+            process.kill();
+            process.waitForFinished(2000);
+            log.clear();
+        }
+    }
+}
+
+RelayProcess::~RelayProcess() {
+    process.kill();
+    process.waitForFinished(3000);
+}
+
+void RelayProcess::Read() { log += QString::fromUtf8(process.readAllStandardError()); }
 
 }  // namespace sorvik::test

@@ -41,6 +41,18 @@ struct ServerProcess {
     int port = 0;
 };
 
+// The video relay at port 8888 (where the clients look for it) of a loopback address of its
+// own, 127.x.y.z, so that tests and demos running beside it never share it. `address` stays
+// empty when no address was found where it could listen: the test then fails.
+struct RelayProcess {
+    RelayProcess(const QString& program, const QStringList& options);
+    ~RelayProcess();
+    void Read();
+    QProcess process;
+    QString address;
+    QString log;
+};
+
 // Listens on 127.0.0.1 at a port in 20000..32767 (the client reads ports as 16-bit
 // signed numbers); collects every connection and the bytes each one sent.
 class ScriptedServer {
