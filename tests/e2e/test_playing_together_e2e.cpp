@@ -45,6 +45,12 @@ struct KeyedServer {
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         return path;
     }
+    // The lobby interface's port, from the server's log.
+    QString LobbyPort() {
+        const QRegularExpression line("event=lobby_listening host=\\S+ port=(\\d+)");
+        WaitFor([&] { return Logged(line.pattern()); }, 5);
+        return line.match(server->log).captured(1);
+    }
     bool Logged(const QString& pattern) {
         server->Read();
         return server->log.contains(QRegularExpression(pattern));
@@ -215,7 +221,8 @@ TEST(PlayingTogether, AClientKilledMidHandIsSeatedAgainWithTheServersCoins) {
 TEST(PlayingTogether, FriendsWhoNameATableMeetThereAndNobodyElseSitsThere) {
     KeyedServer s;
     ASSERT_GT(s.server->port, 0);
-    const QStringList atTheirTable = {"--table", "friends"};
+    ASSERT_FALSE(s.LobbyPort().isEmpty()) << s.server->log.toStdString();
+    const QStringList atTheirTable = {"--table", "friends", "--lobby-port", s.LobbyPort()};
     Player cat("cat", s.KeyFile("cat"), s.server->port);
     ASSERT_TRUE(WaitFor([&] { return s.Logged("event=seat table=1 seat=\\d name=cat"); }, 30));
     Player ann("ann", s.KeyFile("ann"), s.server->port, atTheirTable);

@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace sorvik::test {
 
@@ -83,24 +84,19 @@ void ScriptedServer::Send(size_t i, const QByteArray& frame) {
 }
 
 ServerProcess::ServerProcess(const QString& program, const QStringList& options) {
-    for (int tries = 0; tries < 20 && port == 0; ++tries) {
-        const int candidate = FreeLoopbackPort();
-        process.start(program, QStringList{"--port", QString::number(candidate)} + options);
-        if (!process.waitForStarted(5000)) continue;
-        const bool up = WaitFor(
-            [&] {
-                Read();
-                return log.contains("event=listening") || process.state() != QProcess::Running;
-            },
-            10);
-        if (up && process.state() == QProcess::Running) {
-            port = candidate;
-        } else {  // the port was taken meanwhile, or the server did not come up
-            process.kill();
-            process.waitForFinished(2000);
-            log.clear();
-        }
-    }
+    // The server picks a free port itself (in 20000..32767, which the client can read) and
+    // names it in its listening line: one start, so a server that dies is never retried away.
+    process.start(program, QStringList{"--port", "auto"} + options);
+    if (!process.waitForStarted(5000)) return;
+    static const QRegularExpression listening("event=listening host=\\S+ port=(\\d+)");
+    WaitFor(
+        [&] {
+            Read();
+            const QRegularExpressionMatch m = listening.match(log);
+            if (m.hasMatch()) port = m.captured(1).toInt();
+            return port > 0 || process.state() != QProcess::Running;
+        },
+        10);
 }
 
 ServerProcess::~ServerProcess() {

@@ -26,7 +26,7 @@ long ProcessCpuTicks(qint64 pid);
 // Runs the event loop until `done` holds or `seconds` pass; true when it held.
 bool WaitFor(const std::function<bool()>& done, double seconds);
 
-// A game server program on a free loopback port (tried up to 20 times), its standard error
+// A game server program on a port it picks itself (`--port auto`), its standard error
 // collected; `port` stays 0 when it never came up. Killed when destroyed.
 struct ServerProcess {
     ServerProcess(const QString& program, const QStringList& options);
