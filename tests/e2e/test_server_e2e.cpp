@@ -140,6 +140,31 @@ TEST(ServerTable, AServerStoppedWithSigtermShowsEveryTableItsNotice) {
     EXPECT_NE(std::find(codes.begin(), codes.end(), kScRestore), codes.end());
 }
 
+TEST(ServerTable, ALinkCutDuringAHandReconnectsAndSettlesWithTheServersCoins) {
+    // The client's own reconnect against the real server: the network between them fails in the
+    // middle of a hand; the server holds the seat, the client logs in again with its session tag,
+    // gets what it missed and settles the hand as the server did.
+    Server server(kQuickBots + QStringList{"--turn-seconds", "3"});
+    ASSERT_GT(server.port, 0);
+    Forwarder network(server.port);
+    ASSERT_GT(network.Port(), 0);
+    Client c(network.Port(), "rita");
+    ASSERT_TRUE(WaitFor([&] { return c.s().GameRunning && !server.Lines("turn").isEmpty(); }, 30));
+    const int before = c.client->settlement().GameCount;
+    network.Cut();
+    ASSERT_TRUE(WaitFor([&] { return !server.Lines("seat_held").isEmpty(); }, 10));
+    ASSERT_TRUE(WaitFor([&] { return !server.Lines("reconnect").isEmpty(); }, 30)) << server.log.toStdString();
+    EXPECT_EQ(network.Links(), 2);
+    EXPECT_TRUE(server.log.contains(QRegularExpression("event=login conn=\\d+ name=rita kind=reconnect table=1")));
+    ASSERT_TRUE(WaitFor([&] { return c.client->settlement().GameCount > before; }, 120)) << server.log.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return !server.Lines("hand_end").isEmpty(); }, 5));
+    const QStringList coins =
+        QRegularExpression("coins=([0-9|]+)").match(server.Lines("hand_end").value(0)).captured(1).split('|');
+    EXPECT_EQ(PlainAmount(c.s().Profiles[0].Coins), coins.value(BitIndex(c.s().Seats[0].SeatBit)));
+    EXPECT_FALSE(c.desktop.ended);
+    EXPECT_FALSE(c.s().TableClosed);
+}
+
 TEST(ServerTable, AReconnectToAServerStartedAgainIsRefusedNotSeatedAnew) {
     // The server goes down without a word during a hand (a crash) and is started again on the
     // same port: the client's reconnect finds no seat held for it.

@@ -116,6 +116,48 @@ QStringList ServerProcess::Lines(const QString& event) {
 
 void ServerProcess::Command(const QByteArray& line) { process.write(line + "\n"); }
 
+Forwarder::Forwarder(int targetPort, const QString& targetHost) : targetHost_(targetHost), targetPort_(targetPort) {
+    for (int tries = 0; tries < 200 && !port_; ++tries) {
+        const int candidate = 20000 + static_cast<int>(QRandomGenerator::global()->bounded(12768));
+        if (listener_.listen(QHostAddress::LocalHost, static_cast<quint16>(candidate))) port_ = candidate;
+    }
+    QObject::connect(&listener_, &QTcpServer::newConnection, [this] {
+        while (QTcpSocket* client = listener_.nextPendingConnection()) {
+            auto* server = new QTcpSocket;
+            ++links_;
+            pairs_.push_back({client, server});
+            QObject::connect(client, &QTcpSocket::readyRead, server, [client, server] {
+                if (server->state() == QAbstractSocket::ConnectedState) server->write(client->readAll());
+            });
+            QObject::connect(server, &QTcpSocket::connected, client,
+                             [client, server] { server->write(client->readAll()); });
+            QObject::connect(server, &QTcpSocket::readyRead, client,
+                             [client, server] { client->write(server->readAll()); });
+            QObject::connect(client, &QTcpSocket::disconnected, server, [server] { server->disconnectFromHost(); });
+            QObject::connect(server, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
+            server->connectToHost(targetHost_, static_cast<quint16>(targetPort_));
+        }
+    });
+}
+
+Forwarder::~Forwarder() {
+    Cut();
+    listener_.close();
+}
+
+void Forwarder::Cut() {
+    std::vector<Pair> pairs;
+    pairs.swap(pairs_);
+    for (const Pair& p : pairs) {
+        p.client->disconnect();
+        p.server->disconnect();
+        p.client->abort();
+        p.server->abort();
+        p.client->deleteLater();
+        p.server->deleteLater();
+    }
+}
+
 RelayProcess::RelayProcess(const QString& program, const QStringList& options) {
     auto* random = QRandomGenerator::global();
     for (int tries = 0; tries < 20 && address.isEmpty(); ++tries) {

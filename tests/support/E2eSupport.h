@@ -53,6 +53,30 @@ struct RelayProcess {
     QString log;
 };
 
+// A TCP forwarder on 127.0.0.1 (a port in 20000..32767) to a server's port: what a client
+// sends goes to the server and back. `Cut` drops every link through it at once, as a network
+// that fails does; new links are forwarded again.
+class Forwarder {
+public:
+    explicit Forwarder(int targetPort, const QString& targetHost = QStringLiteral("127.0.0.1"));
+    ~Forwarder();
+    int Port() const { return port_; }
+    void Cut();
+    int Links() const { return links_; }  // links forwarded so far
+
+private:
+    struct Pair {
+        QTcpSocket* client;
+        QTcpSocket* server;
+    };
+    QTcpServer listener_;
+    QString targetHost_;
+    int targetPort_;
+    int port_ = 0;
+    int links_ = 0;
+    std::vector<Pair> pairs_;
+};
+
 // Listens on 127.0.0.1 at a port in 20000..32767 (the client reads ports as 16-bit
 // signed numbers); collects every connection and the bytes each one sent.
 class ScriptedServer {
