@@ -1,5 +1,8 @@
 #include "ClientHarness.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/Gbk.h"
 
 namespace sorvik::test {
@@ -100,7 +103,13 @@ void ClientHarness::LogIn() {
     reply[15] = 1;
     reply[11] = 15;
     socket.Deliver(reply);
-    loop.RunUntil([&] { return client->state().LoginAccepted; }, 1.0);
+    // Accepted from an earlier visit is not enough: this login's reply must have been read.
+    auto taken = [&] { return !client->pumpState().LoginPending && client->state().LoginAccepted; };
+    loop.RunUntil(taken, 1.0);
+    if (taken() && !desktop.ended) return;
+    std::fprintf(stderr, "ClientHarness: the client did not take the login (sent %d bytes, accepted %d, ended %d)\n",
+                 int(socket.raw.size()), int(client->state().LoginAccepted), int(desktop.ended));
+    std::abort();
 }
 
 void ClientHarness::SeatFour() {

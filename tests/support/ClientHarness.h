@@ -55,7 +55,8 @@ public:
     bool Start(const QString& commandLine = LineFields().Join());
     // Runs until the login frame went out (the fake accepts connections at once).
     void Connect();
-    // Connects and answers the login with an accepted reply.
+    // Connects and answers the login with an accepted reply. A client that does not take the
+    // login is a broken fixture, not a weaker test: the program stops there with a message.
     void LogIn();
     // Seats four players with 100000 coins each: the local one at seat 1 (position 0), then
     // seats 2, 4 and 8 at positions 1, 2 and 3; accounts a0..a3, nicknames N0..N3.
