@@ -4,6 +4,7 @@
 
 #include "Frames.h"
 #include "GoldenFrames.h"
+#include "Support.h"
 
 namespace sorvik::server {
 namespace {
@@ -25,8 +26,75 @@ TEST(GoldenFrames, TheServerWritesEachMessageAsItsLayoutSays) {
         {"the table's own line", SystemLineFrame(QString::fromUtf8("等待")), golden::kTableLine},
     };
     for (const auto& c : cases)
-        for (size_t i = 0; i < 272; ++i)
-            EXPECT_EQ(int(c.written[i]), int(c.expected[i])) << c.name << ": byte " << i;
+        for (size_t i = 0; i < 272; ++i) EXPECT_EQ(int(c.written[i]), int(c.expected[i])) << c.name << ": byte " << i;
+}
+
+TEST(GoldenFrames, TheServerWritesProfilesTurnsAndResultsAsTheirLayoutsSay) {
+    Profile p;
+    p.account = "bot-1-2";
+    p.nick = QString::fromUtf8("小龙");
+    p.face = "w3";
+    p.male = false;
+    p.location = QString::fromUtf8("上海");
+    p.title = QString::fromUtf8("新手");
+    p.points = 1000;  // level 2
+    p.credit = 100;
+    p.coins = 59999;
+    p.logins = 7;
+    p.drops = 2;
+    p.wins = 300;
+    p.losses = 5;
+
+    std::array<Hand3, 4> cards{};
+    cards[0] = {ParseCard("As"), ParseCard("Kh"), ParseCard("2d")};
+    TurnEvent look;
+    look.kind = EventKind::Look;
+    look.actor = 0;
+    look.next = 0;
+    look.nextMask = 0x05;
+    look.nextStake = 20;
+    TurnEvent stake;
+    stake.kind = EventKind::Stake;
+    stake.actor = 1;
+    stake.units = 20;
+    stake.next = 2;
+    stake.nextMask = 0x05;
+    stake.nextStake = 20;
+
+    SeatResult won{true, 3000, 2910, 90}, lost{false, 1000, 1000, 0};
+    const struct {
+        const char* name;
+        PacketFrame written;
+        golden::Bytes expected;
+    } cases[] = {
+        {"user information", UserInfoFrame(p, 1, 0, true), golden::kUserInfo},
+        {"a look, to the looker", TurnUpdateFor(look, cards, 0), golden::kLookedByMe},
+        {"a stake", TurnUpdateFor(stake, cards, 0), golden::kStakeBySeat2},
+        {"result of seat 0", GameResultFrame(0, won, 0, 100, 3), golden::kResults[0]},
+        {"result of seat 1", GameResultFrame(1, lost, 0, 100, 1), golden::kResults[1]},
+        {"result of seat 2", GameResultFrame(2, lost, 0, 100, 1), golden::kResults[2]},
+        {"result of seat 3", GameResultFrame(3, lost, 0, 100, 1), golden::kResults[3]},
+    };
+    for (const auto& c : cases)
+        for (size_t i = 0; i < 272; ++i) EXPECT_EQ(int(c.written[i]), int(c.expected[i])) << c.name << ": byte " << i;
+}
+
+TEST(GoldenFrames, TheServerReadsTheClientsLoginAndReady) {
+    PacketFrame login;
+    std::copy(golden::kLogin.begin(), golden::kLogin.end(), login.begin());
+    const LoginRequest ok = ParseLogin(login, std::string("k3y"));
+    EXPECT_TRUE(ok.valid) << ok.problem;
+    EXPECT_EQ(ok.name, "alice");
+    EXPECT_FALSE(ok.reconnectMark);
+    EXPECT_FALSE(ParseLogin(login, std::string("k3")).valid);
+
+    test::TableRig rig(2);
+    const int a = rig.SeatPerson("alice");
+    ASSERT_EQ(a, 0);
+    PacketFrame ready;
+    std::copy(golden::kReady.begin(), golden::kReady.end(), ready.begin());
+    rig.Send(a, ready);
+    EXPECT_TRUE(rig.table->Ready(a));
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ClientHarness.h"
 #include "GoldenFrames.h"
+#include "results/Settlement.h"
+#include "session/core/CommandLine.h"
+#include "session/core/OutboundFrames.h"
 #include "table/ExitWindows.h"
 #include "table/MainForm.h"
 
@@ -88,8 +93,7 @@ TEST(GoldenFrames, TheTableMessagesAsTheClientReadsThem) {
         ClientHarness h;
         seated(h);
         ASSERT_TRUE(Deliver(h, golden::kTableEndCoins, 5));
-        EXPECT_EQ(h.client->exitWindows().frmOtherExit().Label1->Caption(),
-                  U("N1的金币不够，退出游戏！游戏结束！"));
+        EXPECT_EQ(h.client->exitWindows().frmOtherExit().Label1->Caption(), U("N1的金币不够，退出游戏！游戏结束！"));
     }
     {
         ClientHarness h;
@@ -104,4 +108,81 @@ TEST(GoldenFrames, TheTableMessagesAsTheClientReadsThem) {
         ASSERT_TRUE(Deliver(h, golden::kTableLine));
         EXPECT_EQ(h.client->form().Sysmsg[1]->Items().value(0), U("等待"));
     }
+}
+
+TEST(GoldenFrames, AProfileATurnAndAHandsResultsAsTheClientReadsThem) {
+    {
+        // The first description fixes the local seat (0x01); this one is of seat 0x02.
+        ClientHarness h;
+        ASSERT_TRUE(h.Start());
+        h.LogIn();
+        ASSERT_TRUE(Deliver(h, golden::kUserInfo));
+        const TableState& s = h.client->state();
+        EXPECT_EQ(s.Seats[0].SeatBit, 0x01);
+        const int p = s.PositionOfSeat(0x02);
+        ASSERT_GT(p, 0);
+        EXPECT_EQ(s.Seats[p].AccountName, "bot-1-2");
+        const SeatProfile& q = s.Profiles[p];
+        EXPECT_EQ(q.NickName, U("小龙"));
+        EXPECT_EQ(q.FaceId, "w3");
+        EXPECT_EQ(q.IsMale, 0);
+        EXPECT_EQ(q.Location, U("上海"));
+        EXPECT_EQ(q.Points, 1000);
+        EXPECT_EQ(q.Credit, 100);
+        EXPECT_EQ(q.Coins, 59999);
+        EXPECT_EQ(q.LevelTitle, U("第二级"));
+        EXPECT_EQ(q.Logins, 7);
+        EXPECT_EQ(q.Drops, 2);
+        EXPECT_EQ(q.Wins, 300);
+        EXPECT_EQ(q.Losses, 5);
+        EXPECT_EQ(q.Account, "bot-1-2");
+        EXPECT_EQ(q.Title, U("新手"));
+        EXPECT_TRUE(h.client->form().OK[p]->isVisibleTo(h.client->form().Pic1));  // ready
+    }
+    {
+        ClientHarness h;
+        ASSERT_TRUE(h.Start());
+        h.LogIn();
+        h.SeatFour();
+        h.Run(0.2);
+        ASSERT_TRUE(Deliver(h, golden::kGameStart, 6));
+        // Seat 0x02 stakes 20 units: its stake label grows by them.
+        ASSERT_EQ(h.client->state().Seats[1].SeatBit, 0x02);
+        const QString stakeBefore = h.client->form().StakeLabel[1]->Caption();
+        ASSERT_TRUE(Deliver(h, golden::kStakeBySeat2, 2));
+        EXPECT_EQ(h.client->form().StakeLabel[1]->Caption().toInt(), stakeBefore.toInt() + 20);
+        // The local player looked: its three cards, and the turn with give up and follow.
+        ASSERT_TRUE(Deliver(h, golden::kLookedByMe, 2));
+        std::vector<uint32_t> codes;
+        for (int d = 0; d < 3; ++d) codes.push_back(uint32_t(h.client->state().Seats[0].Cards[size_t(d)].Code));
+        std::sort(codes.begin(), codes.end());
+        EXPECT_EQ(codes, (std::vector<uint32_t>{0x0201, 0x0D04, 0x0E08}));
+        EXPECT_TRUE(h.client->state().MyTurn);
+        EXPECT_TRUE(h.client->state().ActionEnabled[0]);   // give up
+        EXPECT_FALSE(h.client->state().ActionEnabled[1]);  // look: already done
+        // The four results: the local player won 2910 after tax.
+        const double coins = h.client->state().Profiles[0].Coins;
+        for (const golden::Bytes& r : golden::kResults) ASSERT_TRUE(Deliver(h, r, 1));
+        ASSERT_TRUE(h.Run(5));
+        EXPECT_EQ(h.client->state().Profiles[0].Coins, coins + 2910);
+        EXPECT_EQ(h.client->settlement().GameCount, 1);
+    }
+}
+
+TEST(GoldenFrames, TheClientWritesItsFramesAsTheirLayoutsSay) {
+    const auto login = BuildLoginFrame("alice", "k3y");
+    ASSERT_TRUE(login.has_value());
+    const struct {
+        const char* name;
+        PacketFrame written;
+        golden::Bytes expected;
+    } cases[] = {
+        {"login", *login, golden::kLogin},
+        {"follow 20", ActionFrame(0x01, 4, 20), golden::kFollow20},
+        {"ready", ReadyFrame(0x01), golden::kReady},
+        {"leave", LeaveFrame(0x01), golden::kLeave},
+        {"keep-alive", KeepAliveFrame(0x01), golden::kKeepAlive},
+    };
+    for (const auto& c : cases)
+        for (size_t i = 0; i < 272; ++i) EXPECT_EQ(int(c.written[i]), int(c.expected[i])) << c.name << ": byte " << i;
 }
