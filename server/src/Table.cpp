@@ -419,16 +419,19 @@ void Table::BeginTurns() {
 
 void Table::LogTurn(const TurnEvent& ev) {
     if (!opt_.verbose) return;
-    log_.Event("turn", {{"table", id_},
-                        {"hand", handNumber_},
-                        {"action", EventName(ev.kind)},
-                        {"actor", ev.actor},
-                        {"units", ev.units},
-                        {"forced", ev.forced},
-                        {"next", ev.next},
-                        {"mask", int(ev.nextMask)},
-                        {"stake", ev.nextStake},
-                        {"pot", hand_ ? hand_->Pot() : 0}});
+    log_.Event("turn",
+               {{"table", id_},
+                {"hand", handNumber_},
+                {"action", EventName(ev.kind)},
+                {"actor", ev.actor},
+                {"units", ev.units},
+                {"forced", ev.forced},
+                {"next", ev.next},
+                {"mask", int(ev.nextMask)},
+                {"stake", ev.nextStake},
+                {"pot", hand_ ? hand_->Pot() : 0},
+                {"compared", ev.kind == EventKind::Compare ? std::to_string(ev.winner) + "-" + std::to_string(ev.loser)
+                                                           : std::string("-")}});
 }
 
 void Table::Publish(const TurnEvent& ev) {

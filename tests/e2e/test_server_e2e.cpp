@@ -272,6 +272,7 @@ TEST(ServerTable, ThreeHandsThroughTheButtonsSettleWithTheSameCoins) {
     MainForm& f = c.f();
     auto click = [](PictureBox* b) { emit b->clicked(); };
     bool raised = false, looked = false, compared = false, markerChosen = false, timedOut = false;
+    int markedSeat = -1;  // the seat whose marker was clicked
     int settled = 0;
     int actedInTurn = -1;
     int turnNumber = 0;
@@ -298,11 +299,11 @@ TEST(ServerTable, ThreeHandsThroughTheButtonsSettleWithTheSameCoins) {
                     } else if (hand != 1 && hand != 3 && offered(3)) {
                         click(f.Operation[3]);
                         compared = true;
-                        for (PictureBox* marker : f.bipai)
-                            if (marker->isVisibleTo(f.Pic1)) {
-                                click(marker);
+                        for (int k = 0; k < 3 && !markerChosen; ++k)
+                            if (f.bipai[size_t(k)]->isVisibleTo(f.Pic1)) {
+                                markedSeat = BitIndex(c.s().Seats[size_t(k) + 1].SeatBit);
+                                click(f.bipai[size_t(k)]);
                                 markerChosen = true;
-                                break;
                             }
                     } else if (hand == 3) {
                         timedOut = true;  // let the turn run out
@@ -328,7 +329,28 @@ TEST(ServerTable, ThreeHandsThroughTheButtonsSettleWithTheSameCoins) {
     EXPECT_TRUE(looked);
     EXPECT_TRUE(compared);
     EXPECT_TRUE(timedOut);
-    if (!markerChosen) std::printf("note: no compare with a choice of target came up at this seed\n");
+    // What the server took from this client, not what the test clicked: the actions it sent
+    // (forced=0: not the server acting for it), the hand it let its own clock run out in, and
+    // the seat it chose to compare with.
+    const int me = BitIndex(c.s().Seats[0].SeatBit);
+    auto took = [&](const QString& pattern) {
+        return !server.Lines("turn").filter(QRegularExpression(pattern.arg(me))).isEmpty();
+    };
+    EXPECT_TRUE(took("hand=1 action=stake actor=%1 units=\\d+ forced=0")) << server.log.toStdString();
+    EXPECT_TRUE(took("action=look actor=%1 units=0 forced=0"));
+    EXPECT_TRUE(took("action=compare actor=%1 units=\\d+ forced=0"));
+    EXPECT_TRUE(took("hand=3 action=(give_up|compare) actor=%1 units=\\d+ forced=0"))
+        << "the client's own turn clock acted in hand 3";
+    EXPECT_TRUE(server.Lines("turn_limit").filter(QStringLiteral("seat=%1").arg(me)).isEmpty());
+    if (markerChosen) {
+        const QString chosen =
+            QStringLiteral("action=compare actor=%1 .* compared=(%1-%2|%2-%1)$").arg(me).arg(markedSeat);
+        EXPECT_FALSE(server.Lines("turn").filter(QRegularExpression(chosen)).isEmpty())
+            << "the compare went to seat " << markedSeat;
+        EXPECT_TRUE(server.Lines("target_resolved").isEmpty());
+    } else {
+        std::printf("note: no compare with a choice of target came up at this seed\n");
+    }
     EXPECT_FALSE(c.desktop.ended);
 }
 
@@ -352,6 +374,7 @@ TEST(ServerTable, ACompareWithAChoiceOfTargetThroughTheMarkers) {
             click(x.f().Operation[0]);
     };
     bool chose = false;
+    int markedSeat = -1;  // the seat whose marker Ann clicked
     int hands = 0;
     while (!chose && hands < 6) {
         const int before = a.client->settlement().GameCount;
@@ -365,11 +388,11 @@ TEST(ServerTable, ACompareWithAChoiceOfTargetThroughTheMarkers) {
                     for (int p = 1; p <= 3; ++p) looked += a.s().HasLooked[p] ? 1 : 0;
                     if (a.s().ActionEnabled[3] && looked >= 2 && a.s().ActiveCount > 2) {
                         click(a.f().Operation[3]);
-                        for (PictureBox* marker : a.f().bipai)
-                            if (marker->isVisibleTo(a.f().Pic1)) {
-                                click(marker);
+                        for (int k = 0; k < 3 && !chose; ++k)
+                            if (a.f().bipai[size_t(k)]->isVisibleTo(a.f().Pic1)) {
+                                markedSeat = BitIndex(a.s().Seats[size_t(k) + 1].SeatBit);
+                                click(a.f().bipai[size_t(k)]);
                                 chose = true;
-                                break;
                             }
                     } else if (a.s().ActionEnabled[2]) {
                         click(a.f().Operation[2]);
@@ -388,6 +411,12 @@ TEST(ServerTable, ACompareWithAChoiceOfTargetThroughTheMarkers) {
         for (Client* x : {&a, &b, &c}) click(x->f().AnNiu[2]);
     }
     EXPECT_TRUE(chose);
+    // The server compared Ann with the seat she marked, as she asked.
+    const int annSeat = BitIndex(a.s().Seats[0].SeatBit);
+    const QString asked =
+        QStringLiteral("action=compare actor=%1 .* compared=(%1-%2|%2-%1)$").arg(annSeat).arg(markedSeat);
+    EXPECT_FALSE(server.Lines("turn").filter(QRegularExpression(asked)).isEmpty()) << server.log.toStdString();
+    EXPECT_TRUE(server.Lines("target_resolved").isEmpty());
     // Every seat's coins agree with the server's after the last hand.
     ASSERT_TRUE(WaitFor([&] { return server.Lines("hand_end").size() >= static_cast<qsizetype>(hands); }, 5));
     const QStringList coins =
