@@ -83,6 +83,8 @@ PacketFrame ResultFrame(uint8_t seat, bool won, uint64_t gross, uint64_t final, 
 }
 
 ClientHarness::ClientHarness(const PictureSource* pictures) {
+    // Two seconds to read a box, during which the program's timers and frames go on.
+    desktop.reading = [this] { loop.WaitUntil([] { return false; }, 2.0); };
     client =
         std::make_unique<TableClient>(ClientSeams{loop, socket, lobby, desktop, sound, pictures, &peers, &capture});
 }

@@ -101,6 +101,9 @@ public:
     MessageResult ShowMessage(const QString& text, const QString& title, MessageButtons buttons) override {
         boxes.emplace_back(text, title);
         if (whileShown) whileShown();
+        // The real box runs a nested event loop until the player answers: timers fire and
+        // frames arrive meanwhile.
+        if (reading) reading();
         return answer;
     }
     QSize ScreenSize() const override { return screen; }
@@ -125,6 +128,9 @@ public:
     std::vector<std::pair<QString, QString>> boxes;
     // Runs while a box is up, before the user's answer: what the program did before the box.
     std::function<void()> whileShown;
+    // The time the player takes to read a box, with the program's events running (the client
+    // harness runs its virtual loop here).
+    std::function<void()> reading;
     MessageResult answer = MessageResult::Ok;
     QSize screen{1280, 1024};
     QStringList opened, started, startedArguments;

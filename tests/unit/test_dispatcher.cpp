@@ -119,6 +119,25 @@ TEST(LoginReply, RefusedShowsTheReasonInABoxThenEndsTheProgram) {
     }
 }
 
+TEST(LoginReply, TheServerClosingTheLinkWhileTheRefusalIsReadChangesNothing) {
+    // As the server does: the refusal, then the link closed, while the player reads the box
+    // (its nested loop runs two seconds of the program's timers and events).
+    ClientHarness h;
+    ASSERT_TRUE(h.Start());
+    h.Connect();
+    h.lobby.posted.clear();
+    const size_t sent = h.socket.Frames().size();
+    h.desktop.whileShown = [&] { h.socket.PeerClose(); };
+    PacketFrame reply = ServerFrame(kLogin);
+    reply[15] = 3;
+    h.socket.Deliver(reply);
+    EXPECT_FALSE(h.Run(5));
+    EXPECT_EQ(h.desktop.boxes.size(), 1u);
+    EXPECT_EQ(h.lobby.Codes(), (std::vector<uint32_t>{kLobbyReconnect, kScRestore}));
+    EXPECT_EQ(h.socket.Frames().size(), sent);  // no leave frame, no second login
+    EXPECT_FALSE(h.client->state().LoginAccepted);
+}
+
 TEST(ReconnectReply, AcceptedOrRefused) {
     ClientHarness h;
     ASSERT_TRUE(h.Start());
@@ -130,6 +149,8 @@ TEST(ReconnectReply, AcceptedOrRefused) {
 
     ClientHarness refused;
     ASSERT_TRUE(refused.Start());
+    refused.Connect();  // what the connection tells the lobby is over before the reply
+    refused.lobby.posted.clear();
     reply[15] = 0;
     EXPECT_FALSE(refused.Call([&] { refused.client->DispatchFrame(reply); }));
     ASSERT_EQ(refused.desktop.boxes.size(), 1u);
