@@ -233,7 +233,12 @@ Server::Reservation Server::Reserve(const QString& name, const QString& key, con
     const std::string tableName = trimmed.toStdString();
     const Table* t = TableNamed(tableName);
     if (t && !t->HasRoom()) return refuse(409, "full");
-    reserved_[req.name] = {tableName, sched_.NowMs() + kReservationMs};
+    // Reservations last a minute: the old ones go, and there are never more than one per link
+    // the server can hold, so names made up by the thousand cannot fill its memory.
+    const int64_t now = sched_.NowMs();
+    std::erase_if(reserved_, [now](const auto& r) { return r.second.untilMs < now; });
+    if (!reserved_.count(req.name) && int64_t(reserved_.size()) >= opt_.maxConnections) return refuse(503, "busy");
+    reserved_[req.name] = {tableName, now + kReservationMs};
     log_.Event("reserved", {{"name", req.name}, {"table_name", tableName}});
     return {200,
             QJsonObject{{"table", trimmed}, {"people", t ? t->People() : 0}, {"seconds", int(kReservationMs / 1000)}}};

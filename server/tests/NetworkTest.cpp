@@ -526,6 +526,20 @@ TEST(LobbyInterface, FriendsMeetAtATableTheyNameAndTheListShowsIt) {
     EXPECT_EQ(Ask(port, "/seat").first, 404);
 }
 
+TEST(LobbyInterface, ReservationsAreBounded) {
+    ServerOptions o = LiveServer::Quick();
+    o.maxConnections = 2;  // reservations are bounded by the links the server holds
+    LiveServer s(o);
+    ASSERT_TRUE(s.started);
+    const int port = s.server->LobbyPort();
+    EXPECT_EQ(Ask(port, "/seat", Seat("ann", "k", "t")).first, 200);
+    EXPECT_EQ(Ask(port, "/seat", Seat("bob", "k", "t")).first, 200);
+    const auto [status, answer] = Ask(port, "/seat", Seat("cat", "k", "t"));
+    EXPECT_EQ(status, 503);
+    EXPECT_EQ(answer.value("error").toString(), "busy");
+    EXPECT_EQ(Ask(port, "/seat", Seat("ann", "k", "u")).first, 200);  // a name may change its mind
+}
+
 TEST(Links, ASeatedLinkCutOffForNotReadingLeavesNoSeatBehind) {
     LiveServer s;
     QTcpServer front;
