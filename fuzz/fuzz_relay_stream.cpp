@@ -11,6 +11,9 @@ using namespace sorvik;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A bug in a frame's handling aborts with the frame, a finding; the program's deliberate
+    // ends for bad input stay what the target lives through.
+    qputenv("SORVIK_STRICT_FAULTS", "1");
     new QApplication(*argc, *argv);  // kept for the whole run
     return 0;
 }

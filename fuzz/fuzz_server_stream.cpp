@@ -78,6 +78,9 @@ void ReportHeap() {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A bug in a frame's handling aborts with the frame, a finding; the program's deliberate
+    // ends for bad input stay what the target lives through.
+    qputenv("SORVIK_STRICT_FAULTS", "1");
     // Kept for the whole run and never destroyed: the process ends inside libFuzzer.
     new QApplication(*argc, *argv);
     return 0;

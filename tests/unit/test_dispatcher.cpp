@@ -27,10 +27,12 @@ TEST(Dispatcher, SessionTagFromEveryFrameButTheReconnectReply) {
 }
 
 TEST(Dispatcher, AFaultRestoresTheLobbyAndEndsTheProgram) {
+    // A deliberate fault, and (as the shipped program meets it) a bug.
     for (int kind = 0; kind < 2; ++kind) {
         ClientHarness h;
         ASSERT_TRUE(h.Start());
         h.LogIn();
+        h.client->guard().strict = false;
         h.lobby.posted.clear();
         h.socket.raw.clear();
         EXPECT_FALSE(h.Call([&] {
@@ -45,6 +47,18 @@ TEST(Dispatcher, AFaultRestoresTheLobbyAndEndsTheProgram) {
         EXPECT_TRUE(h.socket.raw.empty());  // no leave frame
         EXPECT_TRUE(h.desktop.boxes.empty());
     }
+}
+
+TEST(Dispatcher, InAStrictRunABugStopsTheProgramWithTheFrameAndADeliberateFaultDoesNot) {
+    ClientHarness h;
+    ASSERT_TRUE(h.Start());
+    h.LogIn();
+    ASSERT_TRUE(h.client->guard().strict);  // the tests run strict
+    PacketFrame frame = ServerFrame(kTurnUpdate);
+    EXPECT_DEATH(h.client->guard().RunGuarded([] { (void)std::array<int, 4>{}.at(size_t(7)); }, &frame),
+                 "bug while handling a frame of type 6");
+    EXPECT_FALSE(h.Call([&] { h.client->guard().RunGuarded([] { throw DispatchFault("bad field"); }, &frame); }));
+    EXPECT_TRUE(h.desktop.ended);
 }
 
 TEST(LoginReply, Accepted) {

@@ -167,6 +167,7 @@ TEST(NestedWaits, AFaultInsideADealStepRestoresTheLobbyAndEndsTheProgram) {
     Seated h;
     h.lobby.posted.clear();
     h.sound.throwOn = "deliver_card.wav";  // the first arrival's sound faults
+    h.client->guard().strict = false;      // as the shipped program meets a faulting device
     EXPECT_FALSE(h.Call([&] { h.client->DispatchFrame(GameStartFrame()); }));
     EXPECT_TRUE(h.desktop.ended);
     EXPECT_EQ(h.lobby.Codes().back(), kScRestore);

@@ -4,6 +4,7 @@
 // skipped and the next one runs (the login reply and the settlement).
 
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <stdexcept>
 
@@ -13,12 +14,27 @@ struct DispatchFault : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Runs one step that stands alone: a fault in it is skipped.
+// A fault the program means (a field out of range, a number that does not convert) is a
+// DispatchFault; any other exception is a bug. With SORVIK_STRICT_FAULTS=1 in the environment
+// (the tests and the fuzz targets set it) a bug stops the run where it happened, so it cannot
+// pass as one of the deliberate ends; the shipped program takes the controlled path.
+inline bool StrictFaults() {
+    static const bool strict = [] {
+        const char* v = std::getenv("SORVIK_STRICT_FAULTS");
+        return v && v[0] == '1';
+    }();
+    return strict;
+}
+
+// Runs one step that stands alone: a fault in it is skipped (a bug too, unless strict: then it
+// goes on to the frame's guard).
 template <class F>
 void Step(F&& body) {
     try {
         body();
+    } catch (const DispatchFault&) {
     } catch (const std::exception&) {
+        if (StrictFaults()) throw;
     }
 }
 

@@ -8,9 +8,11 @@ void FrameRouter::DispatchFrame(const PacketFrame& frame) {
         transport_.SessionTag[0] = frame[260];
         transport_.SessionTag[1] = frame[261];
     }
-    guard_.RunGuarded([&] {
-        if (handlers_[type]) handlers_[type](frame);
-    });
+    guard_.RunGuarded(
+        [&] {
+            if (handlers_[type]) handlers_[type](frame);
+        },
+        &frame);
 }
 
 }  // namespace sorvik
