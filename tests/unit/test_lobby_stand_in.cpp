@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <string>
 
 #include "../../lobby/ClientCommandLine.h"
@@ -143,6 +145,30 @@ TEST(LobbyMessageNames, ReadBothDirections) {
         SCOPED_TRACE(c.message);
         EXPECT_EQ(S(DescribeReceived(c.message, c.wParam, c.lParam)), c.received);
         EXPECT_EQ(S(DescribeOrder(c.message, c.wParam)), c.order);
+    }
+}
+
+TEST(LobbyMessageNames, WhatTheClientPostsMeansWhatCameBefore) {
+    // The client posts 22 while it waits for its link and when a login is refused, and 771 on
+    // connecting and again when the login is accepted: the lobby's log follows the sequence.
+    const struct {
+        const char* name;
+        std::vector<uint32_t> posted;
+        std::vector<const char*> logged;
+    } cases[] = {
+        {"accepted",
+         {22, 771, 771, 771},
+         {"22 waiting for a connection", "771 connected, login sent", "771 login accepted", "771 at the table"}},
+        {"refused", {22, 771, 22}, {"22 waiting for a connection", "771 connected, login sent", "22 login refused"}},
+        {"refused, then seated again",
+         {22, 771, 22, 22, 771, 771},
+         {"22 waiting for a connection", "771 connected, login sent", "22 login refused", "22 waiting for a connection",
+          "771 connected, login sent", "771 login accepted"}},
+    };
+    for (const auto& c : cases) {
+        int stage = 0;
+        for (size_t i = 0; i < c.posted.size(); ++i)
+            EXPECT_EQ(S(DescribeReceived(c.posted[i], 0, 0, &stage)), c.logged[i]) << c.name << ", message " << i;
     }
 }
 
