@@ -71,10 +71,9 @@ inline QString JoinFields(const QStringList& fields) {
 
 inline QString BuildClientCommandLine(const ClientFields& f) { return JoinFields(FieldTexts(f)); }
 
-// The environment variable that carries the login key to the client, so that the key is not
-// in its argument list (which every user of the machine can read); field 2 then holds
-// kKeyPlaceholder.
-inline constexpr char kLoginKeyVariable[] = "SORVIK_LOGIN_KEY";
+// The login key goes to the client in its environment (kLoginKeyVariable, which the client
+// reads), so that it is not in its argument list, which every user of the machine can read;
+// field 2 then holds this placeholder.
 inline QString KeyPlaceholder() { return QStringLiteral("-"); }
 
 // The fields the client is started with when the key travels in the environment.

@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "LobbyMessages.h"
+#include "session/core/CommandLine.h"
 
 namespace sorvik::lobby {
 namespace {

@@ -13,44 +13,24 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
-#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <csignal>
 #include <memory>
 #include <optional>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "ClientCommandLine.h"
 #include "LobbyWindow.h"
+#include "platform/TerminationSignals.h"
 
 namespace {
 
-int signalPipe[2] = {-1, -1};
-
-void OnTerminationSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
-}
-
 // SIGTERM and SIGINT close the lobby as "quit" does, so the client it started goes with it.
 void QuitOnTerminationSignals(sorvik::lobby::LobbyWindow& window) {
-    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
-        char byte;
-        while (::read(signalPipe[0], &byte, 1) > 0) {
-        }
+    sorvik::OnTerminationSignals(&window, [&window] {
         window.Log(QStringLiteral("termination signal"));
         window.Quit();
     });
-    struct sigaction action = {};
-    action.sa_handler = OnTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
 }
 
 // A port in 20000..32767 of `address` that nothing listens on now.

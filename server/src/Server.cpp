@@ -479,13 +479,7 @@ void Server::HandleLogin(Connection* c, const PacketFrame& f) {
             if (t->State() == TableState::Closed) continue;
             const int seat = t->HeldSeat(req.name, req.tag);
             if (seat < 0) continue;
-            if (c->timer) sched_.Cancel(c->timer);
-            c->timer = 0;
-            c->name = req.name;
-            c->tag = req.tag;
-            c->phase = Connection::Phase::Seated;
-            c->tableId = t->Id();
-            c->seat = seat;
+            Bind(c, req.name, req.tag, t->Id(), seat);
             log_.Event(
                 "login",
                 {{"conn", c->id}, {"name", req.name}, {"kind", "reconnect"}, {"table", t->Id()}, {"seat", seat}});
@@ -512,13 +506,7 @@ void Server::HandleLogin(Connection* c, const PacketFrame& f) {
             if (t->State() == TableState::Closed) continue;
             const int seat = t->HeldSeatOf(req.name);
             if (seat < 0) continue;
-            if (c->timer) sched_.Cancel(c->timer);
-            c->timer = 0;
-            c->name = req.name;
-            c->tag = NewTag();
-            c->phase = Connection::Phase::Seated;
-            c->tableId = t->Id();
-            c->seat = seat;
+            Bind(c, req.name, NewTag(), t->Id(), seat);
             log_.Event(
                 "login",
                 {{"conn", c->id}, {"name", req.name}, {"kind", "take_back"}, {"table", t->Id()}, {"seat", seat}});
@@ -553,17 +541,22 @@ void Server::HandleLogin(Connection* c, const PacketFrame& f) {
     if (!t && opt_.bots < 4) t = NewTable(std::min(opt_.bots, 3));
     if (!t) return Refuse(c, 2, "no_seat");
 
-    if (c->timer) sched_.Cancel(c->timer);
-    c->timer = 0;
     Profile& account = accounts_.Login(req.name, ReserveCoins(opt_.rules));
-    c->name = req.name;
-    c->tag = NewTag();
-    c->phase = Connection::Phase::Seated;
-    c->tableId = t->Id();
+    Bind(c, req.name, NewTag(), t->Id(), -1);
     log_.Event("login",
                {{"conn", c->id}, {"name", req.name}, {"kind", "login"}, {"table", t->Id()}, {"table_name", t->Name()}});
     c->SendFrame(LoginReplyFrame(1, opt_.newsUrl));
     c->seat = t->SeatHuman(account, c, c->tag);
+}
+
+void Server::Bind(Connection* c, const std::string& name, uint16_t tag, int tableId, int seat) {
+    if (c->timer) sched_.Cancel(c->timer);
+    c->timer = 0;
+    c->name = name;
+    c->tag = tag;
+    c->phase = Connection::Phase::Seated;
+    c->tableId = tableId;
+    c->seat = seat;
 }
 
 void Server::SeatAssigned(FrameSink* sink, int seat) {

@@ -153,6 +153,8 @@ private:
     void NoteLimit(const char* action, const char* why);
     void HandleFrame(Connection* c, const PacketFrame& f);
     void HandleLogin(Connection* c, const PacketFrame& f);
+    // The link is now `name`'s at this table and seat (-1: the seat is given later).
+    void Bind(Connection* c, const std::string& name, uint16_t tag, int tableId, int seat);
     void Refuse(Connection* c, uint8_t result, const char* why);
     void Invalid(Connection* c, const char* why, const PacketFrame& f);
     void ArmConnectionTimer(Connection* c, int64_t ms);

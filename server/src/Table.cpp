@@ -344,12 +344,16 @@ void Table::SeatNow(int seat, Profile& account, FrameSink* sink, uint16_t tag) {
     ledger_.coinsIn += account.coins;
     log_.Event("seat", {{"table", id_}, {"seat", seat}, {"name", account.account}});
 
-    Deliver(seat, UserInfoFrame(account, seat, seat, false));
+    DescribeTableTo(seat);
+    for (int o = 0; o < 4; ++o)
+        if (o != seat && seats_[o].kind == Seat::Kind::Human) Deliver(o, UserInfoFrame(account, seat, o, false));
+}
+
+void Table::DescribeTableTo(int seat) {
+    Deliver(seat, UserInfoFrame(seats_[seat].profile(), seat, seat, seats_[seat].ready));
     for (int o = 0; o < 4; ++o)
         if (o != seat && seats_[o].kind != Seat::Kind::Empty)
             Deliver(seat, UserInfoFrame(seats_[o].profile(), o, seat, seats_[o].ready));
-    for (int o = 0; o < 4; ++o)
-        if (o != seat && seats_[o].kind == Seat::Kind::Human) Deliver(o, UserInfoFrame(account, seat, o, false));
 }
 
 void Table::EnterBetween(bool afterHand) {
@@ -486,9 +490,14 @@ void Table::BotAct(int seat) {
 
 void Table::Reoffer(int seat) {
     if (!hand_ || !begun_ || hand_->Current() != seat) return;
-    const uint8_t mask = hand_->MaskOf(seat);
-    const int stake = hand_->StakeOf(seat);
-    Broadcast([&](int) { return TurnOfferFrame(seat, mask, stake); });
+    const PacketFrame offer = TurnOfferFrame(seat, hand_->MaskOf(seat), hand_->StakeOf(seat));
+    Broadcast([&](int) { return offer; });
+}
+
+std::optional<PacketFrame> Table::CurrentOffer() const {
+    if (state_ != TableState::Playing || !hand_ || !begun_ || hand_->Over()) return std::nullopt;
+    const int current = hand_->Current();
+    return TurnOfferFrame(current, hand_->MaskOf(current), hand_->StakeOf(current));
 }
 
 void Table::HandleAction(int seat, const PacketFrame& f) {
@@ -704,26 +713,28 @@ void Table::Departure(int seat, const char* why) {
     }
 }
 
-void Table::Reconnect(int seat, FrameSink* sink) {
+void Table::Return(int seat, FrameSink* sink) {
     Seat& s = seats_[seat];
     Disarm(s.holdTimer);
     s.held = false;
     s.missedFull = false;
     s.wrongTags = 0;
     s.sink = sink;
+    TellPeople(QString::fromUtf8("%1回来了").arg(s.human->nick), seat);
+    if (state_ == TableState::Between && !startTimer_.id)
+        Arm(startTimer_, opt_.nextStartMs, [this] { StartTimerFired(); });
+}
+
+void Table::Reconnect(int seat, FrameSink* sink) {
+    Seat& s = seats_[seat];
+    Return(seat, sink);
     log_.Event("reconnect",
                {{"table", id_}, {"seat", seat}, {"name", s.human->account}, {"replayed", int64_t(s.missed.size())}});
     sink->SendFrame(ReconnectReplyFrame(true));
-    TellPeople(QString::fromUtf8("%1回来了").arg(s.human->nick), seat);
     std::vector<PacketFrame> missed;
     missed.swap(s.missed);
     for (const PacketFrame& f : missed) sink->SendFrame(f);
-    if (state_ == TableState::Playing && hand_ && begun_ && !hand_->Over()) {
-        const int current = hand_->Current();
-        sink->SendFrame(TurnOfferFrame(current, hand_->MaskOf(current), hand_->StakeOf(current)));
-    }
-    if (state_ == TableState::Between && !startTimer_.id)
-        Arm(startTimer_, opt_.nextStartMs, [this] { StartTimerFired(); });
+    if (const auto offer = CurrentOffer()) sink->SendFrame(*offer);
 }
 
 int Table::HeldSeatOf(const std::string& account) const {
@@ -736,37 +747,24 @@ int Table::HeldSeatOf(const std::string& account) const {
 
 void Table::TakeOver(int seat, FrameSink* sink, uint16_t tag) {
     Seat& s = seats_[seat];
-    Disarm(s.holdTimer);
-    s.held = false;
-    s.missed.clear();
-    s.missedFull = false;
-    s.wrongTags = 0;
-    s.sink = sink;
+    s.missed.clear();  // a new client knows nothing of the old one's hand: it is shown whole
     s.tag = tag;
+    Return(seat, sink);
     log_.Event("seat_taken_back", {{"table", id_},
                                    {"seat", seat},
                                    {"name", s.human->account},
                                    {"replayed", int64_t(hand_ ? events_.size() : 0)}});
-    Deliver(seat, UserInfoFrame(*s.human, seat, seat, s.ready));
-    for (int o = 0; o < 4; ++o)
-        if (o != seat && seats_[o].kind != Seat::Kind::Empty)
-            Deliver(seat, UserInfoFrame(seats_[o].profile(), o, seat, seats_[o].ready));
+    DescribeTableTo(seat);
     // The hand so far, as the seat's own client would have seen it (at most some sixty events:
     // every follow adds ten units up to the pot limit), then whose turn it is.
     if (state_ == TableState::Playing && hand_) {
         Deliver(seat, GameStartFrame(first_, rules_.baseStake));
         const std::array<Hand3, 4> cards = hand_->AllCards();
         for (const TurnEvent& ev : events_) Deliver(seat, TurnUpdateFor(ev, cards, seat));
-        if (begun_ && !hand_->Over()) {
-            const int current = hand_->Current();
-            Deliver(seat, TurnOfferFrame(current, hand_->MaskOf(current), hand_->StakeOf(current)));
-        }
+        if (const auto offer = CurrentOffer()) Deliver(seat, *offer);
     }
-    TellPeople(QString::fromUtf8("%1回来了").arg(s.human->nick), seat);
     // Last on its message lines, after what the replay put there.
     Deliver(seat, SystemLineFrame(QString::fromUtf8("您已回到牌桌")));
-    if (state_ == TableState::Between && !startTimer_.id)
-        Arm(startTimer_, opt_.nextStartMs, [this] { StartTimerFired(); });
 }
 
 void Table::Notice(const QString& text) {

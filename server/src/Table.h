@@ -212,6 +212,12 @@ private:
     void BotAct(int seat);
     void HandleAction(int seat, const PacketFrame& frame);
     void Reoffer(int seat);
+    // The turn offer of the hand being played, once its turns have begun.
+    std::optional<PacketFrame> CurrentOffer() const;
+    // The seat's own profile, then everyone else's, to the seat's client.
+    void DescribeTableTo(int seat);
+    // A held seat's player is back on `sink`: the hold ends and the others are told.
+    void Return(int seat, FrameSink* sink);
     void FinishHand();
     void Departure(int seat, const char* why);
     void HoldExpired(int seat);

@@ -4,24 +4,15 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdio>
 #include <unistd.h>
 
 #include "Options.h"
 #include "Server.h"
+#include "platform/TerminationSignals.h"
 #include "session/core/LoginKeys.h"
 
 using namespace sorvik::server;
-
-namespace {
-int signalPipe[2] = {-1, -1};
-
-void OnTerminationSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     // A log reader that goes away must not end the server.
@@ -55,21 +46,11 @@ int main(int argc, char** argv) {
 
     // SIGTERM (a service being stopped) and SIGINT stop the server as `quit` does: every table
     // is told before the links close.
-    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return 2;
-    QSocketNotifier stopSignal(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&stopSignal, &QSocketNotifier::activated, &stopSignal, [&] {
-        char byte;
-        while (::read(signalPipe[0], &byte, 1) > 0) {
-        }
-        log.Event("signal", {{"action", "stop"}});
-        server.Shutdown();
-    });
-    struct sigaction action = {};
-    action.sa_handler = OnTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    if (!sorvik::OnTerminationSignals(&app, [&] {
+            log.Event("signal", {{"action", "stop"}});
+            server.Shutdown();
+        }))
+        return 2;
 
     // Operator commands, a line at a time.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);

@@ -25,8 +25,7 @@ TEST(GoldenFrames, TheServerWritesEachMessageAsItsLayoutSays) {
         {"notice", TableNoticeFrame(QString::fromUtf8("服务器维护")), golden::kNotice},
         {"the table's own line", SystemLineFrame(QString::fromUtf8("等待")), golden::kTableLine},
     };
-    for (const auto& c : cases)
-        for (size_t i = 0; i < 272; ++i) EXPECT_EQ(int(c.written[i]), int(c.expected[i])) << c.name << ": byte " << i;
+    for (const auto& c : cases) EXPECT_EQ(golden::Differences(c.written, c.expected), "") << c.name;
 }
 
 TEST(GoldenFrames, TheServerWritesProfilesTurnsAndResultsAsTheirLayoutsSay) {
@@ -75,8 +74,7 @@ TEST(GoldenFrames, TheServerWritesProfilesTurnsAndResultsAsTheirLayoutsSay) {
         {"result of seat 2", GameResultFrame(2, lost, 0, 100, 1), golden::kResults[2]},
         {"result of seat 3", GameResultFrame(3, lost, 0, 100, 1), golden::kResults[3]},
     };
-    for (const auto& c : cases)
-        for (size_t i = 0; i < 272; ++i) EXPECT_EQ(int(c.written[i]), int(c.expected[i])) << c.name << ": byte " << i;
+    for (const auto& c : cases) EXPECT_EQ(golden::Differences(c.written, c.expected), "") << c.name;
 }
 
 TEST(GoldenFrames, TheServerReadsTheClientsLoginAndReady) {

@@ -421,6 +421,15 @@ TEST(TableChat, PacedPerPlayerAndAHeldSeatKeepsTheNewestLines) {
     EXPECT_TRUE(ReadFrameText(replayed.front(), 16, 200, TextKind::Mixed).endsWith("line 24"));
 }
 
+// The person at `seat` gets ready, and gives up 0.3 s after each turn offered to it.
+void ReadyAndGiveUpWhenOffered(TableRig& rig, int seat) {
+    rig.Sink(seat).onFrame = [&rig, seat](const PacketFrame& f) {
+        if (f[3] == kTurnUpdate && f[12] == SeatBit(seat))
+            rig.sched.After(300, [&rig, seat] { rig.Send(seat, ActionFrame(seat, kGiveUp, 0)); });
+    };
+    rig.Send(seat, ReadyFrame(seat));
+}
+
 TEST(TableLeaving, ThePeopleWhoStayPlayOnWithABotOrWaitForAPerson) {
     enum How { LeaveBetween, LinkBetween, LeaveDuringHand, LinkExpiresDuringHand };
     struct Case {
@@ -440,13 +449,7 @@ TEST(TableLeaving, ThePeopleWhoStayPlayOnWithABotOrWaitForAPerson) {
         TableRig rig(2, 5, {}, {}, c.maxBots);
         const int a = rig.SeatPerson("alice");
         const int b = rig.SeatPerson("bob");
-        for (int s : {a, b}) {
-            rig.Sink(s).onFrame = [&rig, s](const PacketFrame& f) {
-                if (f[3] == kTurnUpdate && f[12] == SeatBit(s))
-                    rig.sched.After(300, [&rig, s] { rig.Send(s, ActionFrame(s, kGiveUp, 0)); });
-            };
-            rig.Send(s, ReadyFrame(s));
-        }
+        for (int s : {a, b}) ReadyAndGiveUpWhenOffered(rig, s);
         auto settled = [&] { return OfType(rig.Sink(b).frames, kGameResult).size() >= 4; };
         if (c.how == LeaveDuringHand || c.how == LinkExpiresDuringHand) {
             ASSERT_TRUE(AdvanceUntil(
@@ -513,13 +516,7 @@ TEST(TableEnds, APersonShortOfCoinsEndsTheTable) {
     TableRig rig(2, 5);
     const int a = rig.SeatPerson("alice", ReserveCoins(rig.rules));
     const int b = rig.SeatPerson("bob");
-    for (int s : {a, b}) {
-        rig.Sink(s).onFrame = [&rig, s](const PacketFrame& f) {
-            if (f[3] == kTurnUpdate && f[12] == SeatBit(s))
-                rig.sched.After(300, [&rig, s] { rig.Send(s, ActionFrame(s, kGiveUp, 0)); });
-        };
-        rig.Send(s, ReadyFrame(s));
-    }
+    for (int s : {a, b}) ReadyAndGiveUpWhenOffered(rig, s);
     // Whoever lost coins in the first hand: alice started with just enough.
     ASSERT_TRUE(AdvanceUntil(
         rig.sched, [&] { return LastOfType(rig.Sink(b).frames, kReadyOrLeave) != nullptr; }, 600000));

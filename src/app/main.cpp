@@ -2,14 +2,11 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QStringList>
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "platform/QtEventLoop.h"
 #include "platform/QtStreamSocket.h"
+#include "platform/TerminationSignals.h"
 #include "platform/UnixLobbyLink.h"
 #include "platform/widgets/QtDesktop.h"
 #include "app/TableClient.h"
@@ -17,17 +14,6 @@
 #include "sound/QtSoundDevice.h"
 #include "table/PictureLibrary.h"
 #include "table/MainForm.h"
-
-namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void OnTerminate(int) {
-    const char byte = 1;
-    [[maybe_unused]] const auto n = ::write(signalPipe[1], &byte, 1);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -52,11 +38,7 @@ int main(int argc, char** argv) {
     loop.beforeSleep = [&client] { client.form().repaint(); };
 
     // A termination request closes the table window, so the findable window goes with it.
-    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe);
-    QSocketNotifier terminate(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&terminate, &QSocketNotifier::activated, [&client] { client.Unload(); });
-    std::signal(SIGTERM, OnTerminate);
-    std::signal(SIGINT, OnTerminate);
+    sorvik::OnTerminationSignals(&app, [&client] { client.Unload(); });
 
     client.Load(commandLine);
     return app.exec();

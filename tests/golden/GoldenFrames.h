@@ -7,12 +7,24 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace sorvik::golden {
 
 using Bytes = std::array<uint8_t, 272>;
+
+// The bytes where `written` differs from `expected`, as "byte N: written W, expected E" lines;
+// empty when they agree.
+inline std::string Differences(const Bytes& written, const Bytes& expected) {
+    std::string out;
+    for (size_t i = 0; i < written.size(); ++i)
+        if (written[i] != expected[i])
+            out += "byte " + std::to_string(i) + ": written " + std::to_string(written[i]) + ", expected " +
+                   std::to_string(expected[i]) + "\n";
+    return out;
+}
 
 inline Bytes Frame(std::initializer_list<std::pair<int, std::vector<uint8_t>>> parts) {
     Bytes f{};

@@ -183,6 +183,5 @@ TEST(GoldenFrames, TheClientWritesItsFramesAsTheirLayoutsSay) {
         {"leave", LeaveFrame(0x01), golden::kLeave},
         {"keep-alive", KeepAliveFrame(0x01), golden::kKeepAlive},
     };
-    for (const auto& c : cases)
-        for (size_t i = 0; i < 272; ++i) EXPECT_EQ(int(c.written[i]), int(c.expected[i])) << c.name << ": byte " << i;
+    for (const auto& c : cases) EXPECT_EQ(golden::Differences(c.written, c.expected), "") << c.name;
 }
