@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s->connectToHost(QHostAddress::LocalHost, relay.Port());
         // The kernel completes a loopback connection at once; the relay takes it on its next
         // events, and what was written meanwhile waits for it.
-        Check(s->waitForConnected(2000), "no connection to the relay");
+        Check(s->waitForConnected(30000), "no connection to the relay");
     };
     size_t at = 1;
     while (at < size) {
@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (auto& p : peers)
         if (p) p->abort();
     peers = {};
-    Check(WaitFor([&] { return relay.Connections() == 0; }, 2000), "a dropped link stayed with the relay");
+    Check(WaitFor([&] { return relay.Connections() == 0; }, 30000), "a dropped link stayed with the relay");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

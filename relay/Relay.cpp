@@ -1,14 +1,21 @@
 #include "Relay.h"
 
-#include <QTimer>
 #include <cstdio>
 
+#include "platform/QtEventLoop.h"
 #include "session/core/LoginKeys.h"
 
 namespace sorvik::relay {
 
-Relay::Relay(QObject* parent) : QObject(parent) {
+Relay::Relay(QObject* parent) : QObject(parent), ownClock_(std::make_unique<QtEventLoop>()), clock_(*ownClock_) {
+    Init();
+}
+
+Relay::Relay(EventLoop& clock, QObject* parent) : QObject(parent), clock_(clock) { Init(); }
+
+void Relay::Init() {
     connect(&server_, &QTcpServer::newConnection, this, &Relay::OnConnection);
+    loginSweep_ = clock_.CreateTimer(kSweepMs, [this] { SweepLogins(); });
 }
 
 Relay::~Relay() {
@@ -40,12 +47,9 @@ void Relay::OnConnection() {
         auto peer = std::make_unique<Peer>();
         peer->socket = s;
         peer->arrival = ++arrivals_;
+        peer->since = clock_.Now();
         peers_[s] = std::move(peer);
-        // A link that does not log in soon is let go.
-        QTimer::singleShot(kLoginMs, s, [this, s] {
-            auto it = peers_.find(s);
-            if (it != peers_.end() && it->second->account.isEmpty()) s->abort();
-        });
+        if (!loginSweep_->IsActive()) loginSweep_->Start();  // a link that does not log in soon is let go
         connect(s, &QTcpSocket::readyRead, this, [this, s] { OnData(s); });
         connect(s, &QTcpSocket::disconnected, this, [this, s] { OnGone(s); });
         // Queued: Write's flush reports here at once, and the pump must not run inside a write.
@@ -58,6 +62,27 @@ void Relay::OnConnection() {
             },
             Qt::QueuedConnection);
     }
+}
+
+void Relay::SweepLogins() {
+    const double now = clock_.Now();
+    std::vector<QTcpSocket*> late;
+    bool waiting = false;
+    for (const auto& [socket, p] : peers_) {
+        if (p->gone || p->closing || !p->account.isEmpty()) continue;
+        if (now - p->since >= kLoginMs / 1000.0)
+            late.push_back(socket);
+        else
+            waiting = true;
+    }
+    for (QTcpSocket* s : late) {
+        // As with making room: the first and every thousandth, not a line per link of a flood.
+        if (++lateLogins_ == 1 || lateLogins_ % 1000 == 0)
+            Log(QStringLiteral("event=dropped reason=no_login_in_time count=%1").arg(lateLogins_));
+        s->abort();
+        OnGone(s);  // at once, whether or not the abort reported it
+    }
+    if (!waiting) loginSweep_->Stop();
 }
 
 bool Relay::MakeRoom(const QHostAddress& from) {

@@ -12,6 +12,9 @@
 // place among the frames. The sender's slot turns limited at the first drop and full rate
 // again after kRecoverFrames frames in a row reached the peer without a drop: one report each
 // way, not one per frame.
+//
+// Time comes from an EventLoop: Qt's in the program, a virtual clock in the tests. A link that
+// has not logged in within kLoginMs is let go by one sweep a second, not a timer per link.
 
 #include <QObject>
 #include <QTcpServer>
@@ -21,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/EventLoop.h"
 #include "video/core/RelayProtocol.h"
 
 namespace sorvik::relay {
@@ -28,7 +32,8 @@ namespace sorvik::relay {
 class Relay : public QObject {
     Q_OBJECT
 public:
-    explicit Relay(QObject* parent = nullptr);
+    explicit Relay(QObject* parent = nullptr);  // on Qt's event loop
+    explicit Relay(EventLoop& clock, QObject* parent = nullptr);
     ~Relay() override;
     bool Listen(const QHostAddress& address, quint16 port);
     quint16 Port() const { return server_.serverPort(); }
@@ -41,6 +46,7 @@ public:
     static constexpr int kMaxConnections = 256;
     static constexpr int kMaxPerAddress = 64;  // loopback tests and a LAN café share addresses
     static constexpr int kLoginMs = 10000;
+    static constexpr int kSweepMs = 1000;             // how often links past their login time are looked for
     static constexpr int kRecoverFrames = 10;         // frames in a row without a drop before full rate again
     static constexpr int kMaxSettingsBehind = 32;     // formats and modes held behind a waiting frame
     static constexpr int kSendBuffer = 32 * 1024;     // bytes the kernel may hold for one peer
@@ -65,8 +71,12 @@ private:
         std::array<Lane, kSlots + 1> lanes{};     // slot -> what waits to go to this peer
         int nextLane = 1;                         // where the next look for a waiting frame starts
         uint64_t arrival = 0;                     // the order links came in
+        double since = 0;                         // when the link came in, on the relay's clock
     };
+    void Init();
     void OnConnection();
+    // Lets go of the links that did not log in within kLoginMs; stops when none is waiting.
+    void SweepLogins();
     // Makes room for a new link from `from` under the limits: the oldest link of those counted
     // that has not logged in is closed. False when every one of them has logged in.
     bool MakeRoom(const QHostAddress& from);
@@ -95,6 +105,9 @@ private:
     void Write(Peer& to, const QByteArray& encoded);
     void Log(const QString& line) const;
 
+    std::unique_ptr<EventLoop> ownClock_;  // Qt's event loop, when no clock was given
+    EventLoop& clock_;
+    std::unique_ptr<Timer> loginSweep_;
     QTcpServer server_;
     QByteArray secret_;
     bool quiet_ = false;
@@ -102,7 +115,8 @@ private:
     // The logged-in peer of each account, so that pairing a slot does not walk every peer.
     std::map<QString, Peer*> byAccount_;
     uint64_t arrivals_ = 0;
-    uint64_t madeRoom_ = 0;  // links closed before their login to make room for a new one
+    uint64_t madeRoom_ = 0;    // links closed before their login to make room for a new one
+    uint64_t lateLogins_ = 0;  // links closed because their login did not come in time
 };
 
 }  // namespace sorvik::relay

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Relay.h"
+#include "VirtualEventLoop.h"
 #include "session/core/LoginKeys.h"
 
 namespace sorvik::relay {
@@ -312,6 +313,38 @@ TEST(RelayLogin, WithoutASecretASecondLoginTakesOver) {
     EXPECT_TRUE(WaitFor([&] { return r.relay.Connections() == 2; }));
 }
 
+TEST(RelayLogin, ALinkThatDoesNotLogInWithinTenSecondsIsLetGo) {
+    EnsureApp();
+    test::VirtualEventLoop clock;
+    Relay relay(clock);
+    relay.SetQuiet(true);
+    ASSERT_TRUE(relay.Listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+    Link idle(relay.Port()), slow(relay.Port());
+    ASSERT_TRUE(idle.WaitConnected() && slow.WaitConnected());
+    ASSERT_TRUE(WaitFor([&] { return relay.Connections() == 2; }));
+    // Nine seconds on: both still held. The slow one logs in now; its answer shows the relay
+    // has handled everything before it.
+    clock.RunFor(9.0);
+    ASSERT_EQ(slow.LogIn("ann", {}), kRelayLoggedIn);
+    EXPECT_FALSE(idle.Closed());
+    // Past ten seconds (and the next sweep): the idle link is let go, the logged-in one stays.
+    clock.RunFor(2.0);
+    EXPECT_TRUE(idle.WaitClosed());
+    EXPECT_TRUE(WaitFor([&] { return relay.Connections() == 1; }));
+    slow.Write(Request(2, "ben"));
+    EXPECT_TRUE(WaitFor([&] { return slow.LastSlotState(2) == kSlotWaiting; }));
+    EXPECT_FALSE(slow.Closed());
+    // A link that comes later gets its own ten seconds from when it came.
+    clock.RunFor(30.0);
+    Link later(relay.Port());
+    ASSERT_TRUE(later.WaitConnected());
+    ASSERT_TRUE(WaitFor([&] { return relay.Connections() == 2; }));
+    clock.RunFor(9.0);
+    ASSERT_EQ(later.LogIn("cat", {}), kRelayLoggedIn);
+    clock.RunFor(5.0);
+    EXPECT_FALSE(later.Closed());
+}
+
 TEST(RelayFlow, AskingASlotForSomeoneElseUnpairsTheOldPeerAndPairsTheNew) {
     LiveRelay r;
     Pair p(r);
@@ -422,7 +455,9 @@ TEST(RelayFlow, APeerThatStopsReadingLimitsItsSenderOnceAndFullRateComesBackOnce
     ASSERT_EQ(p.ann->LastSlotState(3), kSlotLimited) << "after " << flooded << " frames";
     // More frames while ben still reads nothing: no further report.
     Flood(p, 1 + flooded, 200, [] { return false; });
-    WaitFor([] { return false; }, 200);
+    // A request on another slot, answered after every frame before it was handled.
+    p.ann->Write(Request(2, "nobody"));
+    ASSERT_TRUE(WaitFor([&] { return p.ann->LastSlotState(2) == kSlotWaiting; }));
     EXPECT_EQ(p.ann->SlotStates(3), (std::vector<int>{kSlotWaiting, kSlotReady, kSlotLimited}));
 
     // Ben reads again. The newest frame sent meanwhile waited for the link, and comes last.

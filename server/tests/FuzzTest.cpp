@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <algorithm>
 
 #include "Server.h"
 #include "Support.h"
@@ -71,7 +71,9 @@ TEST_P(Fuzz, ServerSurvivesRandomStreams) {
     o.dealMs = 5;
     o.startSeconds = 0;
     o.turnSeconds = 1;
-    QtScheduler sched;
+    // Virtual time, moved on by the stream itself (a quarter second every eight frames), so
+    // that how many hands and reconnects it reaches does not depend on the machine's speed.
+    VirtualScheduler sched;
     Logger log;
     int64_t lines = 0, reconnects = 0, hands = 0;
     log.SetSink([&](const std::string& line) {
@@ -96,10 +98,8 @@ TEST_P(Fuzz, ServerSurvivesRandomStreams) {
         reconnect(clients[i], false);
     }
 
-    QElapsedTimer clock;
-    clock.start();
     int frames = 0;
-    while (frames < 6000 && clock.elapsed() < 60000) {
+    while (frames < 6000) {
         FuzzClient& c = clients[rng.Below(uint32_t(clients.size()))];
         // The tag as the client keeps it: from the last frame that carries one.
         for (; c.seen < c.link->received.size(); ++c.seen) {
@@ -137,25 +137,42 @@ TEST_P(Fuzz, ServerSurvivesRandomStreams) {
         }
         c.link->Send(f, chunks);
         ++frames;
-        if (frames % 8 == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (frames % 8 == 0) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            sched.Advance(250);
+        }
     }
-    WaitFor([] { return false; }, 500);
+    // What is still on its way is read, and the tables' clocks run on a little.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    sched.Advance(5000);
     EXPECT_GT(lines, 1000);
     // The stream reached the deep paths too: hands played to the end, held seats taken back.
     EXPECT_GT(hands, 0);
     EXPECT_GT(reconnects, 0);
 
-    // Still serving: a well-behaved newcomer logs in, is seated and described.
+    // Still serving: once the held seats have lapsed, a well-behaved newcomer logs in, is
+    // seated and described (waiting for a hand in progress to end, if it must).
     for (FuzzClient& c : clients) c.link->Close();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    sched.Advance(80000);
     LoopbackClient fresh(server.Port());
     ASSERT_TRUE(fresh.WaitConnected());
     fresh.Send(LoginFrame("afterwards", "k"));
-    PacketFrame reply;
-    ASSERT_TRUE(fresh.Next(reply, 5000, kLogin));
-    EXPECT_EQ(reply[15], 1);
-    PacketFrame info;
-    ASSERT_TRUE(fresh.Next(info, 5000, kUserInfo));
-    EXPECT_EQ(ReadFrameText(info, 168, 16, TextKind::SingleByte), "afterwards");
+    auto described = [&] {
+        for (const PacketFrame& f : fresh.received)
+            if (f[3] == kUserInfo && ReadFrameText(f, 168, 16, TextKind::SingleByte) == "afterwards") return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sched.Advance(100);
+            return described();
+        },
+        30000));
+    const auto reply =
+        std::find_if(fresh.received.begin(), fresh.received.end(), [](const PacketFrame& f) { return f[3] == kLogin; });
+    ASSERT_NE(reply, fresh.received.end());
+    EXPECT_EQ((*reply)[15], 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Fuzz, ::testing::Values(20240607u, 11u, 977u));

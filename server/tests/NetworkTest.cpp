@@ -159,7 +159,9 @@ TEST(Login, ChecksAndRefusals) {
         PacketFrame reply;
         ASSERT_TRUE(client.Next(reply, 5000, c.result == 0 ? kReconnectReply : kLogin)) << c.name;
         EXPECT_EQ(reply[15], c.result) << c.name;
-        if (c.result != 0) EXPECT_EQ(reply[11], 10) << c.name;
+        if (c.result != 0) {
+            EXPECT_EQ(reply[11], 10) << c.name;
+        }
         EXPECT_TRUE(s.LogHas(c.logged)) << c.name;
         for (const std::string& l : s.lines) {
             EXPECT_EQ(l.find("secret"), std::string::npos) << l;
@@ -659,7 +661,7 @@ TEST(Program, ListensOnTheAddressItIsGiven) {
     EXPECT_EQ(reply[15], 1);
     // Only there: the same port on 127.0.0.1 has no listener.
     LoopbackClient elsewhere(server.Port());
-    EXPECT_FALSE(elsewhere.WaitConnected(1000));
+    EXPECT_FALSE(elsewhere.WaitConnected(30000));  // refused, not timed out
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST(Soak, FastBotTablesSettleEveryHandAndConserveCoins) {
         } else {
             EXPECT_GT(Field(out, "tables_ended_for_coins"), 0) << c.name;
         }
-#ifndef __SANITIZE_ADDRESS__
+#ifndef SORVIK_SANITIZED
         // Memory flat: what the first hand needed is what 2000 hands need. (AddressSanitizer
         // keeps freed memory in quarantine, so its builds cannot show this.)
         EXPECT_LE(Field(out, "rss_end_kb"), Field(out, "rss_first_hand_kb") + 1024) << c.name;

@@ -182,7 +182,9 @@ LoopbackClient::LoopbackClient(int port, const QString& host, const QString& fro
 }
 
 bool LoopbackClient::WaitConnected(int ms) {
-    return WaitFor([this] { return Connected(); }, ms);
+    // A refused connection answers at once: the wait ends there too.
+    WaitFor([this] { return Connected() || socket_.state() == QAbstractSocket::UnconnectedState; }, ms);
+    return Connected();
 }
 
 void LoopbackClient::Pull() {

@@ -17,36 +17,53 @@ using namespace sorvik::test;
 
 namespace {
 
-bool Listens(int port) {
-    QTcpSocket probe;
-    probe.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(port));
-    return probe.waitForConnected(200);
-}
-
-// Starts microsocks on a free port in 20000..32767; 0 when it could not be started.
-int StartMicrosocks(QProcess& proxy, const QString& user, const QString& password) {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("microsocks"));
-    if (program.isEmpty()) return 0;
-    for (int tries = 0; tries < 20; ++tries) {
-        const int port = 20000 + static_cast<int>(QRandomGenerator::global()->bounded(12768));
-        if (Listens(port)) continue;
-        proxy.start(program, {"-i", "127.0.0.1", "-p", QString::number(port), "-u", user, "-P", password});
-        if (!proxy.waitForStarted(5000)) return 0;
-        if (WaitFor([&] { return Listens(port) || proxy.state() == QProcess::NotRunning; }, 5) &&
-            proxy.state() == QProcess::Running)
-            return port;
-        proxy.kill();
-        proxy.waitForFinished(2000);
+// microsocks on port 1080 of a loopback address of its own (127.x.y.z), so no other test or
+// program shares it. Only a port already taken there is tried again elsewhere; any other early
+// end of the proxy leaves `address` empty and `log` saying why.
+struct Microsocks {
+    Microsocks(const QString& user, const QString& password) {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("microsocks"));
+        if (program.isEmpty()) {
+            log = "microsocks is needed (Debian package microsocks)";
+            return;
+        }
+        auto* random = QRandomGenerator::global();
+        for (int tries = 0; tries < 20 && address.isEmpty(); ++tries) {
+            const QHostAddress candidate((127u << 24) | (random->bounded(1u, 255u) << 16) |
+                                         (random->bounded(0u, 256u) << 8) | random->bounded(1u, 255u));
+            proxy.start(program, {"-i", candidate.toString(), "-p", "1080", "-u", user, "-P", password});
+            if (!proxy.waitForStarted(5000)) break;
+            QTcpSocket probe;
+            const bool up = WaitFor(
+                [&] {
+                    if (proxy.state() != QProcess::Running) return true;
+                    if (probe.state() == QAbstractSocket::UnconnectedState) probe.connectToHost(candidate, 1080);
+                    return probe.state() == QAbstractSocket::ConnectedState;
+                },
+                10);
+            if (up && proxy.state() == QProcess::Running) {
+                address = candidate.toString();
+                return;
+            }
+            proxy.waitForFinished(2000);
+            log = QString::fromLocal8Bit(proxy.readAllStandardError());
+            if (!log.contains("Address already in use")) return;
+        }
     }
-    return 0;
-}
+    ~Microsocks() {
+        proxy.kill();
+        proxy.waitForFinished(5000);
+    }
+    QProcess proxy;
+    QString address;
+    QString log;
+};
 
 }  // namespace
 
 TEST(ProxyProcess, LogsInThroughMicrosocksWithAuthentication) {
-    QProcess proxy;
-    const int proxyPort = StartMicrosocks(proxy, "svkuser", "svkpass");
-    ASSERT_GT(proxyPort, 0) << "microsocks is needed (Debian package microsocks)";
+    Microsocks proxy("svkuser", "svkpass");
+    ASSERT_FALSE(proxy.address.isEmpty()) << proxy.log.toStdString();
     QTemporaryDir dir(QStringLiteral("/tmp/svkXXXXXX"));
     UnixLobbyLink lobby(dir.path());
     std::vector<uint32_t> got;
@@ -56,9 +73,9 @@ TEST(ProxyProcess, LogsInThroughMicrosocksWithAuthentication) {
 
     QProcess client;
     client.setProcessChannelMode(QProcess::ForwardedChannels);
-    const QString line = QStringLiteral("bob$key$127.0.0.1$%1$x$5$127.0.0.1$%2$svkuser$svkpass$0$Morvel山庄$$")
+    const QString line = QStringLiteral("bob$key$127.0.0.1$%1$x$5$%2$1080$svkuser$svkpass$0$Morvel山庄$$")
                              .arg(server.Port())
-                             .arg(proxyPort);
+                             .arg(proxy.address);
     StartClient(client, QStringLiteral(SORVIK_CLIENT_PATH), dir.path(), line);
     ASSERT_TRUE(client.waitForStarted(10000));
 
@@ -80,6 +97,4 @@ TEST(ProxyProcess, LogsInThroughMicrosocksWithAuthentication) {
 
     client.kill();
     client.waitForFinished(5000);
-    proxy.kill();
-    proxy.waitForFinished(5000);
 }

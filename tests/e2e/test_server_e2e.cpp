@@ -265,7 +265,9 @@ TEST(ServerTable, AnOperatorNoticeEndsTheTableWithItsText) {
 }
 
 TEST(ServerTable, ThreeHandsThroughTheButtonsSettleWithTheSameCoins) {
-    Server server(kQuickBots);
+    // The server's own limit far beyond the client's 15 s clock, so that the client acts first
+    // in hand 3 however slow the machine (or a sanitizer build) is.
+    Server server(kQuickBots + QStringList{"--turn-seconds", "60"});
     ASSERT_GT(server.port, 0);
     Client c(server.port, "dora");
     ASSERT_TRUE(WaitFor([&] { return Seated(c) == 4; }, 10));

@@ -176,9 +176,13 @@ RelayProcess::RelayProcess(const QString& program, const QStringList& options) {
             10);
         if (up && process.state() == QProcess::Running) {
             address = candidate.toString();
-        } else {  // taken meanwhile
+        } else {
+            // Only an address taken meanwhile is tried again elsewhere; a relay that ended for
+            // any other reason fails the test with its log.
             process.kill();
             process.waitForFinished(2000);
+            Read();
+            if (!log.contains("cannot listen")) break;
             log.clear();
         }
     }

@@ -43,7 +43,7 @@ struct ServerProcess {
 
 // The video relay at port 8888 (where the clients look for it) of a loopback address of its
 // own, 127.x.y.z, so that tests and demos running beside it never share it. `address` stays
-// empty when no address was found where it could listen: the test then fails.
+// empty when it did not come up (its log says why): the test then fails.
 struct RelayProcess {
     RelayProcess(const QString& program, const QStringList& options);
     ~RelayProcess();

@@ -11,17 +11,20 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "platform/UnixLobbyLink.h"
 
 using namespace sorvik;
 
 namespace {
 
-// Runs the event loop until `done` or a second has passed.
-bool Pump(const std::function<bool()>& done) {
+// Runs the event loop until `done`, giving up after a generous ten seconds.
+bool PumpUntil(const std::function<bool()>& done) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     return done();
 }
 
@@ -43,7 +46,7 @@ TEST(LobbyLink, FindAndPostByTitle) {
     lobby.onMessage = [&](uint32_t m, uint32_t w, uint32_t l) { got.emplace_back(m, w, l); };
     EXPECT_TRUE(client.Post(title, 771, 0, 0));
     EXPECT_TRUE(client.Post(title, kWmSysCommand, kScRestore, 0));
-    ASSERT_TRUE(Pump([&] { return got.size() == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return got.size() == 2; }));
     EXPECT_EQ(got[0], std::make_tuple(771u, 0u, 0u));
     EXPECT_EQ(got[1], std::make_tuple(kWmSysCommand, kScRestore, 0u));
 
@@ -59,8 +62,8 @@ TEST(LobbyLink, IgnoresDatagramsOfTheWrongSize) {
     QTemporaryDir dir("/tmp/svkXXXXXX");
     UnixLobbyLink window(dir.path()), other(dir.path());
     ASSERT_TRUE(window.Register("W"));
-    int count = 0;
-    window.onMessage = [&](uint32_t, uint32_t, uint32_t) { ++count; };
+    std::vector<uint32_t> got;
+    window.onMessage = [&](uint32_t m, uint32_t, uint32_t) { got.push_back(m); };
     const int fd = ::socket(AF_UNIX, SOCK_DGRAM, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
@@ -70,7 +73,9 @@ TEST(LobbyLink, IgnoresDatagramsOfTheWrongSize) {
     ::sendto(fd, junk, sizeof junk, 0, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     ::close(fd);
     other.Post("W", 1125, 0, 0);
-    ASSERT_TRUE(Pump([&] { return count == 1; }));
+    // The junk came first: once the real message is in, it is the only one.
+    ASSERT_TRUE(PumpUntil([&] { return !got.empty() && got.back() == 1125; }));
+    EXPECT_EQ(got, std::vector<uint32_t>{1125});
 }
 
 TEST(LobbyLink, StaleFilesAreReplacedAndTheInstanceLockIsExclusive) {

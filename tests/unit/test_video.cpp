@@ -674,12 +674,17 @@ TEST(RelayPeerTransport, ARefusedKeyIsNotTriedAgainUntilTheNextLogin) {
     ASSERT_TRUE(WaitFor([&] { return ann.Refused(); }, 5));
     EXPECT_EQ(states, std::vector<int>{relay::kRelayRefused});
     clock.RunFor(3 * RelayPeerTransport::kRetryMs / 1000.0);
-    WaitFor([] { return false; }, 0.3);
-    EXPECT_EQ(relayStandIn.connections, 1);
-    // A new login (a new key, say) tries again.
+    // A new login (a new key, say) tries again. Its link is only the second the relay sees:
+    // the refused key was not tried meanwhile (such a link would have come in before it).
     ann.LoginKey = "right";
     ann.Login("ann");
-    ASSERT_TRUE(WaitFor([&] { return relayStandIn.connections == 2; }, 5));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            relayStandIn.Read();
+            return !relayStandIn.got.empty() && relayStandIn.got.back().key == QByteArray("right");
+        },
+        5));
+    EXPECT_EQ(relayStandIn.connections, 2);
     EXPECT_FALSE(ann.Refused());
 }
 
