@@ -60,6 +60,33 @@ TEST(GoldenFrames, TheServerWritesProfilesTurnsAndResultsAsTheirLayoutsSay) {
     stake.nextMask = 0x05;
     stake.nextStake = 20;
 
+    TurnEvent giveUp;
+    giveUp.kind = EventKind::GiveUp;
+    giveUp.actor = 1;
+    giveUp.next = 2;
+    giveUp.nextMask = 0x05;
+    giveUp.nextStake = 20;
+    cards[2] = {ParseCard("As"), ParseCard("Kh"), ParseCard("Qd")};
+    std::array<Hand3, 4> compareCards = cards;
+    compareCards[0] = {ParseCard("2d"), ParseCard("3h"), ParseCard("5s")};
+    TurnEvent compare;
+    compare.kind = EventKind::Compare;
+    compare.actor = 0;
+    compare.units = 40;
+    compare.winner = 2;
+    compare.loser = 0;
+    compare.next = 1;
+    compare.nextMask = 0x05;
+    compare.nextStake = 20;
+    PacketFrame chatIn{};
+    chatIn[3] = kChat;
+    chatIn[6] = 0x02;
+    chatIn[200] = 7;  // nothing after the text's end goes on
+    chatIn[16] = 0xC4;
+    chatIn[17] = 0xE3;
+    chatIn[18] = 0xBA;
+    chatIn[19] = 0xC3;
+
     SeatResult won{true, 3000, 2910, 90}, lost{false, 1000, 1000, 0};
     const struct {
         const char* name;
@@ -69,6 +96,10 @@ TEST(GoldenFrames, TheServerWritesProfilesTurnsAndResultsAsTheirLayoutsSay) {
         {"user information", UserInfoFrame(p, 1, 0, true), golden::kUserInfo},
         {"a look, to the looker", TurnUpdateFor(look, cards, 0), golden::kLookedByMe},
         {"a stake", TurnUpdateFor(stake, cards, 0), golden::kStakeBySeat2},
+        {"a give-up", TurnUpdateFor(giveUp, cards, 0), golden::kGiveUpBySeat2},
+        {"a compare, to the loser", TurnUpdateFor(compare, compareCards, 0), golden::kCompareLostByMe},
+        {"a compare, to a player outside it", TurnUpdateFor(compare, compareCards, 3), golden::kCompareSeenByOthers},
+        {"chat to everyone", ChatRelayFrame(1, chatIn), golden::kChatFromSeat2},
         {"result of seat 0", GameResultFrame(0, won, 0, 100, 3), golden::kResults[0]},
         {"result of seat 1", GameResultFrame(1, lost, 0, 100, 1), golden::kResults[1]},
         {"result of seat 2", GameResultFrame(2, lost, 0, 100, 1), golden::kResults[2]},

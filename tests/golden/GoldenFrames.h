@@ -89,6 +89,30 @@ inline const Bytes kLookedByMe = Frame({{3, {6}},
 // give up and follow at stake 20.
 inline const Bytes kStakeBySeat2 =
     Frame({{3, {6}}, {6, {0x02}}, {9, {4}}, {11, {0x05}}, {12, {0x04}}, {14, {20}}, {15, {20}}});
+// A turn update (6): seat bit 0x02 gave up ([9] 1, nothing put in); next is seat bit 0x04
+// with give up and follow at stake 20.
+inline const Bytes kGiveUpBySeat2 = Frame({{3, {6}}, {6, {0x02}}, {9, {1}}, {11, {0x05}}, {12, {0x04}}, {15, {20}}});
+// A turn update (6) to seat bit 0x01, which compared ([9] 8) for 40 units ([14]) with seat bit
+// 0x04 and lost: the winner's entry at 16 (seat byte, then A of spades, K of hearts, Q of
+// diamonds at 20..31), the loser's at 32 (2 of diamonds, 3 of hearts, 5 of spades at 36..47);
+// next is seat bit 0x02 with give up and follow at stake 20.
+inline const Bytes kCompareLostByMe = Frame({{3, {6}},
+                                             {6, {0x01}},
+                                             {9, {8}},
+                                             {11, {0x05}},
+                                             {12, {0x02}},
+                                             {14, {40}},
+                                             {15, {20}},
+                                             {16, {0x04}},
+                                             {20, {0x08, 14, 0, 0, 0x04, 13, 0, 0, 0x01, 12}},
+                                             {32, {0x01}},
+                                             {36, {0x01, 2, 0, 0, 0x04, 3, 0, 0, 0x08, 5}}});
+// The same compare as a player outside it reads it: the two seats, no cards.
+inline const Bytes kCompareSeenByOthers = Frame(
+    {{3, {6}}, {6, {0x01}}, {9, {8}}, {11, {0x05}}, {12, {0x02}}, {14, {40}}, {15, {20}}, {16, {0x04}}, {32, {0x01}}});
+// Chat (19) from seat bit 0x02 to everyone: "你好".
+inline const Bytes kChatFromSeat2 = Frame({{3, {19}}, {6, {0x02}}, {16, {0xC4, 0xE3, 0xBA, 0xC3}}});
+
 // The four results (9) of a hand won by seat bit 0x01 at a base stake of 100 ([8..11],
 // big-endian): it won 3000 gross and 2910 after tax ([16] and [25] 1, magnitudes at 17..24 and
 // 26..33, little-endian), each other seat lost 1000; [15] 1 (coins), [35] the winner, [91] the
@@ -117,5 +141,8 @@ inline const Bytes kFollow20 = Frame({{3, {7}}, {6, {0x01}}, {9, {4}}, {15, {20}
 inline const Bytes kReady = Frame({{3, {16}}, {6, {0x01}}, {15, {1}}});
 inline const Bytes kLeave = Frame({{3, {16}}, {6, {0x01}}});
 inline const Bytes kKeepAlive = Frame({{3, {24}}, {6, {0x01}}});
+// Chat (19) to everyone from seat bit 0x01, whose nickname is "N0": "N0说道： hi".
+inline const Bytes kChatFromN0 =
+    Frame({{3, {19}}, {6, {0x01}}, {16, {'N', '0', 0xCB, 0xB5, 0xB5, 0xC0, 0xA3, 0xBA, 0x20, 'h', 'i'}}});
 
 }  // namespace sorvik::golden

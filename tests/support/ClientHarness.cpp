@@ -1,9 +1,12 @@
 #include "ClientHarness.h"
 
+#include <QDir>
+#include <QFile>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/Gbk.h"
+#include "table/PictureLibrary.h"
 
 namespace sorvik::test {
 
@@ -85,8 +88,17 @@ PacketFrame ResultFrame(uint8_t seat, bool won, uint64_t gross, uint64_t final, 
 ClientHarness::ClientHarness(const PictureSource* pictures) {
     // Two seconds to read a box, during which the program's timers and frames go on.
     desktop.reading = [this] { loop.WaitUntil([] { return false; }, 2.0); };
-    client =
-        std::make_unique<TableClient>(ClientSeams{loop, socket, lobby, desktop, sound, pictures, &peers, &capture});
+    // The installed layout: the program folder, and the sounds (the staged ones) beside it.
+    QDir games(root.path());
+    games.mkpath(QStringLiteral("games/svk"));
+    games.mkpath(QStringLiteral("games/common"));
+    for (const char* sounds : {"svk", "music"})
+        QFile::link(QStringLiteral(SORVIK_STAGE_DIR "/games/common/") + sounds,
+                    root.path() + QStringLiteral("/games/common/") + sounds);
+    desktop.folder = root.path() + QStringLiteral("/games/svk");
+    static const PictureLibrary programPictures;  // decoded once, shared by every harness
+    client = std::make_unique<TableClient>(
+        ClientSeams{loop, socket, lobby, desktop, sound, pictures ? pictures : &programPictures, &peers, &capture});
 }
 
 ClientHarness::~ClientHarness() { client.reset(); }

@@ -2,6 +2,7 @@
 // The whole client with fakes around it, in virtual time.
 
 #include <QString>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "Fakes.h"
@@ -48,6 +49,8 @@ PacketFrame ResultFrame(uint8_t seat, bool won, uint64_t gross, uint64_t final, 
 
 class ClientHarness {
 public:
+    // The client with the program's own picture set unless `pictures` is given, and a program
+    // folder of its own laid out as installed, with the real sounds beside it.
     explicit ClientHarness(const PictureSource* pictures = nullptr);
     ~ClientHarness();
 
@@ -74,6 +77,7 @@ public:
         }
     }
 
+    QTemporaryDir root;  // holds games/svk (the program folder) and games/common (the sounds)
     VirtualEventLoop loop;
     FakeSocket socket{loop};
     FakeLobbyLink lobby;

@@ -2,6 +2,7 @@
 // Fakes of the socket, the lobby link and the desktop that record what the client did
 // and answer for the server, the lobby and the user.
 
+#include <QFileInfo>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -141,13 +142,18 @@ public:
     std::vector<QWidget*> attention;
 };
 
-// Records what was played; no device when `present` is false.
+// Records what was played; no device when `present` is false. As the real device, it plays
+// only files that are there: a path to nothing is kept in `missing` and plays nothing.
 class FakeSoundDevice final : public SoundDevice {
 public:
     bool Init() override { return present; }
     bool Play(const QString& path, bool looping) override {
         if (!throwOn.isEmpty() && path.endsWith(throwOn)) throw std::runtime_error("sound device fault");
         if (!present) return false;
+        if (!QFileInfo(path).isFile()) {
+            missing.push_back(path);
+            return false;
+        }
         played.push_back({path, looping});
         current = path;
         return true;
@@ -168,6 +174,7 @@ public:
         bool looping;
     };
     std::vector<Played> played;
+    QStringList missing;  // paths asked for that were not there
     QString current;
     QString throwOn;  // a file whose playing throws, as a faulting device would
     int stops = 0;

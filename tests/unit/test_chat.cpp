@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -21,9 +22,8 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 // Logged in as seat 4 ("我"); "左" at seat 8 (position 1), "上" at 1 (2), "右" at 2 (3).
 struct ChatTable : ClientHarness {
     explicit ChatTable(const char* phraseFile = nullptr) {
-        desktop.folder = dir.path();
         if (phraseFile) {
-            QFile f(dir.filePath("chat.ini"));
+            QFile f(desktop.folder + "/chat.ini");
             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(QByteArray::fromStdString(gbk::Encode(U(phraseFile))));
         }
@@ -63,7 +63,6 @@ struct ChatTable : ClientHarness {
         EXPECT_TRUE(Call([&] { client->DispatchFrame(fr); }));
     }
     QStringList History() { return client->chatPanels().Talk().Text1->Items(); }
-    QTemporaryDir dir;
     size_t sentBefore = 0;
 };
 
@@ -237,9 +236,16 @@ TEST(ChatDisplay, AVoicePhraseFromAnotherPlayerPlaysItsFileNamedSafely) {
     fr[13] = 'k';
     fr[15] = 12;
     h.client->sound().SoundOn = false;  // the voice does not ask the effects switch
+    // Only a voice that is there plays: none yet, then the file in the voice folder.
+    const size_t before = h.sound.played.size();
+    h.Receive(fr);
+    EXPECT_EQ(h.sound.played.size(), before);
+    EXPECT_EQ(h.sound.missing.value(h.sound.missing.size() - 1), h.desktop.folder + "/voice/vab10k12.wav");
+    ASSERT_TRUE(QDir(h.desktop.folder).mkpath("voice"));
+    ASSERT_TRUE(QFile::copy(h.desktop.folder + "/../common/svk/giveup.wav", h.desktop.folder + "/voice/vab10k12.wav"));
     h.Receive(fr);
     ASSERT_FALSE(h.sound.played.empty());
-    EXPECT_EQ(h.sound.played.back().path, h.dir.path() + "/voice/vab10k12.wav");
+    EXPECT_EQ(h.sound.played.back().path, h.desktop.folder + "/voice/vab10k12.wav");
     // Profile text that would leave the voice folder plays nothing.
     h.client->state().Profiles[1].Extra5 = "/../../x";
     const size_t played = h.sound.played.size();

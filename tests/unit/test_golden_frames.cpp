@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <algorithm>
 
 #include "ClientHarness.h"
+#include "chat/ChatPanels.h"
+#include "chat/ChatWindows.h"
 #include "GoldenFrames.h"
 #include "results/Settlement.h"
 #include "session/core/CommandLine.h"
@@ -167,6 +171,53 @@ TEST(GoldenFrames, AProfileATurnAndAHandsResultsAsTheClientReadsThem) {
         EXPECT_EQ(h.client->state().Profiles[0].Coins, coins + 2910);
         EXPECT_EQ(h.client->settlement().GameCount, 1);
     }
+}
+
+TEST(GoldenFrames, AGiveUpACompareAndChatAsTheClientReadsThem) {
+    ClientHarness h;
+    ASSERT_TRUE(h.Start());
+    h.LogIn();
+    h.SeatFour();
+    h.Run(0.2);
+    ASSERT_TRUE(Deliver(h, golden::kGameStart, 6));
+    MainForm& f = h.client->form();
+    const int active = h.client->state().ActiveCount;
+    // Seat bit 0x02 (position 1) gave up: one fewer in the hand, its bubble says so.
+    ASSERT_TRUE(Deliver(h, golden::kGiveUpBySeat2, 1));
+    EXPECT_EQ(h.client->state().ActiveCount, active - 1);
+    EXPECT_TRUE(f.Speak[1]->isVisibleTo(f.Pic1));
+    EXPECT_TRUE(h.sound.Names().contains("giveup.wav"));
+    // The local player compared with seat bit 0x04 and lost: its cards lie face down.
+    ASSERT_TRUE(Deliver(h, golden::kCompareLostByMe, 8));
+    EXPECT_EQ(h.client->state().ActiveCount, active - 2);
+    EXPECT_TRUE(h.sound.Names().contains("vs_lost.wav"));
+    EXPECT_FALSE(h.client->state().LookedInHand[0]);
+    for (int d = 0; d < 3; ++d) EXPECT_EQ(f.cardImage[0][size_t(d)]->PictureId(), 260) << d;
+    // A line from seat bit 0x02 to everyone is shown as it is.
+    ASSERT_TRUE(Deliver(h, golden::kChatFromSeat2));
+    const QStringList lines = h.client->chatPanels().Talk().Text1->Items();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), U("你好"));
+}
+
+TEST(GoldenFrames, TheClientWritesItsChatAsItsLayoutSays) {
+    ClientHarness h;
+    ASSERT_TRUE(h.Start());
+    h.LogIn();
+    h.SeatFour();
+    h.Run(0.2);
+    const size_t before = h.socket.FramesOfType(kChat).size();
+    QWidget* chat = h.client->form().Chat;
+    for (const char* key : {"h", "i"}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(key));
+        QApplication::sendEvent(chat, &press);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(chat, &enter);
+    h.Run(0.3);
+    const auto sent = h.socket.FramesOfType(kChat);
+    ASSERT_EQ(sent.size(), before + 1);
+    EXPECT_EQ(golden::Differences(sent.back(), golden::kChatFromN0), "");
 }
 
 TEST(GoldenFrames, TheClientWritesItsFramesAsTheirLayoutsSay) {

@@ -429,6 +429,8 @@ TEST(Hand, ResultsCollectThePotAndTheCountdownReadiesTheNextHand) {
     for (uint8_t seat : {2, 4, 8}) ASSERT_TRUE(h.Dispatch(ResultFrame(seat, false, 10, 10, 2)));
     EXPECT_FALSE(h.s().GameRunning);
     EXPECT_EQ(h.sound.Names().back(), "victory.wav");
+    // Every sound of a whole hand, its clocks and its settlement is one the program ships.
+    EXPECT_TRUE(h.sound.missing.isEmpty()) << h.sound.missing.join(' ').toStdString();
     h.socket.raw.clear();
     ASSERT_TRUE(h.Run(16.2));
     const auto ready = h.socket.FramesOfType(kReadyOrLeave);

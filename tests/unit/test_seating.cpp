@@ -19,7 +19,6 @@ namespace {
 // Logged in as seat 4 (the server's third seat); others at 8, 1 and 2.
 struct Seated : ClientHarness {
     Seated() {
-        desktop.folder = dir.path();
         EXPECT_TRUE(Start());
         LogIn();
         lobby.posted.clear();
@@ -35,7 +34,6 @@ struct Seated : ClientHarness {
     }
     MainForm& f() { return client->form(); }
     TableState& s() { return client->state(); }
-    QTemporaryDir dir;
 };
 
 PacketFrame Named(uint8_t type, const char* account, uint8_t b15 = 0) {

@@ -16,7 +16,6 @@ namespace {
 // Local seat 1 at position 0; seats 2, 4, 8 at positions 1, 2, 3.
 struct AtTable : ClientHarness {
     AtTable() {
-        desktop.folder = dir.path();
         EXPECT_TRUE(Start());
         LogIn();
         const uint8_t seats[4] = {1, 2, 4, 8};
@@ -36,7 +35,6 @@ struct AtTable : ClientHarness {
     ScoreWindow& score() { return client->records().Score(); }
     MainForm& form() { return client->form(); }
     HeroWindow& hero() { return client->records().Hero(); }
-    QTemporaryDir dir;
 };
 
 }  // namespace
@@ -184,7 +182,7 @@ TEST(Settlement, SoundOffPlaysNothing) {
 TEST(StatisticsFile, SavedPerGameAndLoadedBack) {
     AtTable h;
     h.StandardGame();
-    const classIniFile file(h.dir.path() + "/info.mv");
+    const classIniFile file(h.desktop.folder + "/info.mv");
     EXPECT_EQ(file.GetIniKey("juNum:1", "count( 0 )"), "9");
     EXPECT_EQ(file.GetIniKey("juNum:1", "count( 0 )( 3 )"), QString::fromUtf8("总分：200金币"));
     EXPECT_EQ(file.GetIniKey("juNum:1", "count( 4 )"), "1");
@@ -199,20 +197,20 @@ TEST(StatisticsFile, SavedPerGameAndLoadedBack) {
     const QStringList before = h.score().State[0]->Items();
     h.client->records().LoadGameRecord(0);
     EXPECT_EQ(h.score().State[0]->Items(), before);
-    classIniFile(h.dir.path() + "/info.mv").DelIniKey("juNum:2", "count( 5 )");
+    classIniFile(h.desktop.folder + "/info.mv").DelIniKey("juNum:2", "count( 5 )");
     h.client->records().LoadGameRecord(2);
     EXPECT_EQ(h.score().State[0]->Items()[3], QString::fromUtf8("总分：- 50金币"));  // game 2
     EXPECT_EQ(h.score().State[4]->Items(), QStringList{QString::fromUtf8("总分： -50金币")});
     EXPECT_EQ(h.score().State[5]->Items(), QStringList{QString::fromUtf8("总分： -100金币")});  // still game 1
     // A count no record can have (an edited file) shows an empty list.
     for (const char* bad : {"1e20", "-3", "nan", "99999999999"}) {
-        classIniFile(h.dir.path() + "/info.mv").WriteIniKey("juNum:2", "count( 4 )", bad);
+        classIniFile(h.desktop.folder + "/info.mv").WriteIniKey("juNum:2", "count( 4 )", bad);
         h.client->records().LoadGameRecord(2);
         EXPECT_EQ(h.score().State[4]->count(), 0) << bad;
     }
     // Leaving deletes the file.
     h.client->leave().LeaveToLobby();
-    EXPECT_FALSE(QFile::exists(h.dir.path() + "/info.mv"));
+    EXPECT_FALSE(QFile::exists(h.desktop.folder + "/info.mv"));
 }
 
 TEST(StatisticsFile, GoesToTheUsersOwnFolderWhenTheProgramFolderIsShared) {
@@ -223,8 +221,8 @@ TEST(StatisticsFile, GoesToTheUsersOwnFolderWhenTheProgramFolderIsShared) {
         h.desktop.userFolder = userFolder;
         h.desktop.folderWritable = writable;
         h.StandardGame();
-        const QString expected = (writable ? h.dir.path() : userFolder) + "/info.mv";
-        const QString other = (writable ? userFolder : h.dir.path()) + "/info.mv";
+        const QString expected = (writable ? h.desktop.folder : userFolder) + "/info.mv";
+        const QString other = (writable ? userFolder : h.desktop.folder) + "/info.mv";
         EXPECT_EQ(classIniFile(expected).GetIniKey("juNum:1", "count( 4 )"), "1") << writable;
         EXPECT_FALSE(QFile::exists(other)) << writable;
         h.client->records().LoadGameRecord(1);
