@@ -70,6 +70,7 @@ void Connection::SendFrame(const PacketFrame& frame) {
     if (socket->bytesToWrite() > kMaxQueuedBytes) {
         // Never close from inside a send: the caller may be walking a table.
         phase = Phase::Closing;
+        server_.CutOff(this);
         QMetaObject::invokeMethod(
             socket, [s = socket] { s->abort(); }, Qt::QueuedConnection);
     }
@@ -370,6 +371,11 @@ void Server::Receive(Connection* c, const char* data, qint64 n) {
             HandleFrame(c, f);
         }
     }
+}
+
+void Server::CutOff(Connection* c) {
+    log_.Event("cut_off",
+               {{"conn", c->id}, {"name", c->name}, {"reason", "not_reading"}, {"queued", c->socket->bytesToWrite()}});
 }
 
 void Server::OnDisconnected(Connection* c) {

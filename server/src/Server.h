@@ -157,6 +157,9 @@ private:
     void Bind(Connection* c, const std::string& name, uint16_t tag, int tableId, int seat);
     void Refuse(Connection* c, uint8_t result, const char* why);
     void Invalid(Connection* c, const char* why, const PacketFrame& f);
+    friend class Connection;
+    // A client that left more than kMaxQueuedBytes unread: logged once, as the link closes.
+    void CutOff(Connection* c);
     void ArmConnectionTimer(Connection* c, int64_t ms);
     // A table for people, opened with this many bots.
     Table* NewTable(int bots);

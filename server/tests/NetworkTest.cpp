@@ -12,6 +12,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 
 #include "Server.h"
@@ -543,23 +544,44 @@ TEST(LobbyInterface, ReservationsAreBounded) {
 }
 
 TEST(Links, ASeatedLinkCutOffForNotReadingLeavesNoSeatBehind) {
-    LiveServer s;
-    QTcpServer front;
-    ASSERT_TRUE(front.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
-    QTcpSocket client;
-    client.connectToHost(QStringLiteral("127.0.0.1"), front.serverPort());
-    ASSERT_TRUE(WaitFor([&] { return front.hasPendingConnections(); }, 3000));
-    Connection* c = s.server->Accept(front.nextPendingConnection());
-    const PacketFrame login = LoginFrame("ann", "k");
-    client.write(reinterpret_cast<const char*>(login.data()), 272);
+    ServerOptions o = LiveServer::Quick();
+    o.thinkMs = 0;
+    o.readyMs = 0;
+    o.dealMs = 0;
+    o.startSeconds = 0;
+    o.coins = 1000000000;  // enough for the thousand hands it takes
+    LiveServer s(o);
+    ASSERT_TRUE(s.started);
+    // A player that reads nothing: Qt takes at most 4 KiB from the kernel, the kernel keeps
+    // little more.
+    QTcpSocket ann;
+    ann.setReadBufferSize(4096);
+    ann.connectToHost(QStringLiteral("127.0.0.1"), s.server->Port());
+    ASSERT_TRUE(WaitFor([&] { return ann.state() == QAbstractSocket::ConnectedState; }, 5000));
+    ann.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    auto send = [&](const PacketFrame& f) {
+        if (ann.state() == QAbstractSocket::ConnectedState) ann.write(reinterpret_cast<const char*>(f.data()), 272);
+    };
+    send(LoginFrame("ann", "k"));
     ASSERT_TRUE(s.WaitLog("event=seat table=1 seat=0 name=ann"));
-    // What the server does to a client that leaves 4 MiB unread: the link is closing, and
-    // then it ends.
-    c->phase = Connection::Phase::Closing;
-    client.abort();
+    // It plays on blindly, ready and giving up every few milliseconds, so hands go on with the
+    // bots and what the server sends it piles up, until 4 MiB wait: the server cuts it off.
+    QTimer blind;
+    QObject::connect(&blind, &QTimer::timeout, [&] {
+        send(ReadyFrame(0));
+        send(ActionFrame(0, 1, 0));
+    });
+    blind.start(2);
+    const bool cut = s.WaitLog("event=cut_off", 300000);
+    blind.stop();
+    ASSERT_TRUE(cut) << std::count_if(s.lines.begin(), s.lines.end(), [](const std::string& l) {
+        return l.find("event=hand_end") != std::string::npos;
+    }) << " hands";
+    EXPECT_TRUE(s.LogHas("name=ann reason=not_reading"));
     ASSERT_TRUE(s.WaitLog("event=disconnect"));
-    EXPECT_TRUE(s.LogHas("name=ann why=link_lost"));
-    // The name is free again: no seat points at the link that is gone.
+    // Cut between hands the seat is given up; during a hand it is held, as for any lost link.
+    EXPECT_TRUE(s.LogHas("name=ann why=link_lost") || s.LogHas("event=seat_held table=1 seat=0 name=ann"));
+    // No seat points at the link that is gone: the name logs in again (taking back a held seat).
     const PacketFrame reply = FirstAnswer(s.server->Port(), LoginFrame("ann", "k"));
     ASSERT_EQ(reply[3], kLogin);
     EXPECT_EQ(reply[15], 1);
