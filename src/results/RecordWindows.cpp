@@ -103,6 +103,7 @@ void RecordWindows::ToggleScore() {
         return;
     }
     LoadGameRecord(settlement_.GameCount);
+    form_.PlaceClearOfPlay(&w, w.pos());  // where it was left, unless that hides the play
     w.show();
     w.raise();
 }
@@ -113,6 +114,7 @@ void RecordWindows::ToggleHero() {
         w.hide();
         return;
     }
+    form_.PlaceClearOfPlay(&w, w.pos());
     w.show();
     w.raise();
 }
@@ -140,6 +142,7 @@ void RecordWindows::HeroGradeClicked(int k) {
 
 void RecordWindows::HeroDoubleClicked(int row) {
     LoadGameRecord(row + 1);  // no line selected: row -1, nothing loaded
+    form_.PlaceClearOfPlay(&Score(), Score().pos());
     Score().show();
     Score().raise();
 }
@@ -147,7 +150,7 @@ void RecordWindows::HeroDoubleClicked(int row) {
 void RecordWindows::ShowSuanfen() {
     SuanfenWindow& w = suanfen();
     const QPoint at = form_.mapToGlobal(form_.imgJishu->pos() + form_.Pic1->pos());
-    w.move(at.x(), at.y() - w.height() - 4);
+    form_.PlaceClearOfPlay(&w, {at.x(), at.y() - w.height() - 4});
     w.show();
 }
 

@@ -50,8 +50,9 @@ bool PeerVideo::WindowOpen(int p) const {
 void PeerVideo::PlaceWindow(int p, const double (&at)[4][2]) {
     VideoWindow& w = *windows_[p];
     const QRect main = panels_->TableGeometry();
-    w.move(main.left() + (main.width() - w.width()) / 2 + static_cast<int>(at[p][1] * main.width()),
-           main.top() + (main.height() - w.height()) / 2 + static_cast<int>(at[p][0] * main.height()));
+    panels_->PlaceClearOfPlay(
+        &w, {main.left() + (main.width() - w.width()) / 2 + static_cast<int>(at[p][1] * main.width()),
+             main.top() + (main.height() - w.height()) / 2 + static_cast<int>(at[p][0] * main.height())});
 }
 
 void PeerVideo::ToggleVideoWindow(int p) {
@@ -94,13 +95,12 @@ void PeerVideo::ResizeVideoWindow(int p, bool larger) {
     }
     const QRect main = panels_->TableGeometry();
     const int left = main.left() + static_cast<int>(0.05 * main.width());
+    QPoint at(left, main.top() + static_cast<int>(0.07 * main.height()));
     if (p == 0)
-        w->move(left, static_cast<int>(0.93 * main.height()) - w->height());
+        at = {left, static_cast<int>(0.93 * main.height()) - w->height()};
     else if (p == 2)
-        w->move(main.width() - w->width() - static_cast<int>(0.05 * main.width()),
-                main.top() + static_cast<int>(0.07 * main.height()));
-    else
-        w->move(left, main.top() + static_cast<int>(0.07 * main.height()));
+        at.setX(main.width() - w->width() - static_cast<int>(0.05 * main.width()));
+    panels_->PlaceClearOfPlay(w, at);
 }
 
 void PeerVideo::ZoomTick() {

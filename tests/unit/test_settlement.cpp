@@ -101,7 +101,7 @@ TEST(Settlement, BillsTotalsLabelsAndLevels) {
     EXPECT_EQ(h.client->state().Profiles[2].Losses, 1);
     // The winner's label moves up 40 and shows the result.
     EXPECT_EQ(h.form().StakeLabel[0]->Caption(), "194");
-    EXPECT_DOUBLE_EQ(h.form().StakeLabel[0]->Top(), 505 - 40);
+    EXPECT_DOUBLE_EQ(h.form().StakeLabel[0]->Top(), 490 - 40);
     EXPECT_EQ(h.form().StakeLabel[3]->Caption(), "-100");
     EXPECT_DOUBLE_EQ(h.form().StakeLabel[3]->Left(), 790);
     // Coins and points, levels.

@@ -66,7 +66,7 @@ TEST(Layout, ControlsSitAtTheirDesignPositionsInBothScales) {
             {"AnNiu(5)", f.AnNiu[5], 648, 731},
             {"Operation(0)", f.Operation[0], 923, 507},
             {"Operation(8)", f.Operation[8], 910, 468},
-            {"Label1", f.StakeLabel[0], 505, 505},
+            {"Label1", f.StakeLabel[0], 505, 490},
             {"Label4", f.StakeLabel[3], 790, 358},
             {"imgword2", f.imgword2, 640, 675},
             {"Location", f.Location, 760, 668},

@@ -80,7 +80,7 @@ void LayoutSheet(const PictureLibrary& pictures, QSize screen, const QString& su
         f.StakeLabel[p]->adjustSize();
         f.StakeLabel[p]->show();
     }
-    const double fan[4][2] = {{460, 552}, {40, 312}, {460, 112}, {860, 312}};
+    const double fan[4][2] = {{460, 512}, {40, 312}, {460, 112}, {860, 312}};
     for (int p = 0; p < 4; ++p)
         for (int i = 0; i < 3; ++i) {
             PictureBox* c = f.cardImage[p][i];
