@@ -216,7 +216,7 @@ void TableClient::MakeFeatures() {
     chatPanels_->onPhrase = [this](const QString& phrase) { chatBox_->SendPhrase(phrase); };
     chatBox_->onBossKey = [this] { toolbarFeature_->OnTableKey(Qt::Key_F1); };
     context_.emplace(TableContext{state_, transport_, seams_.loop, sound_, pictureTables_, scale_, *form_, lobby_,
-                                  *toolbarView_, *turnClock_, *bubbles_, *cardImages_});
+                                  *toolbarView_, *turnClock_, *bubbles_, *cardImages_, *messageView_});
     actionButtons_.emplace(state_, pictureTables_, *form_);
     exitWindows_.emplace(seams_.pictures, pictureTables_, scale_);
     handReset_.emplace(*context_, compare_, *chatPanels_, *notice_, *actionButtons_, *chips_, *stakeLabels_,

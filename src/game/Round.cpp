@@ -14,6 +14,7 @@ void Round::AddToStake(int p, int units) {
 
 void Round::OnGameStart(const PacketFrame& f) {
     p_.reset.ResetTableView();
+    t_.messages.DropNextHandLines();
     for (TextLabel* l : t_.form.StakeLabel) l->show();
     for (int p = 0; p < 4; ++p)
         if (t_.state.LookedInHand[p]) ++t_.state.InHandTally;
@@ -143,6 +144,7 @@ void Round::OnTurnUpdate(const PacketFrame& f) {
                 else
                     t_.sound.PlayEffect(QStringLiteral("vs_lost.wav"));
             }
+            t_.messages.AddMessageLine(CompareLine(w, l));
             t_.state.LookedInHand[l] = false;
             t_.state.HasLooked[l] = false;
             if (t_.state.ActiveCount > 2) p_.cards.CollapseCards(l);
@@ -172,6 +174,14 @@ void Round::OnTurnUpdate(const PacketFrame& f) {
     p_.actions.OfferTurnActions(f[11], f[15]);
     t_.state.MyTurn = true;
     startClock(490, 452);
+}
+
+QString Round::CompareLine(int winner, int loser) const {
+    const QString& w = t_.state.Profiles[winner].NickName;
+    const QString& l = t_.state.Profiles[loser].NickName;
+    if (loser == 0) return QStringLiteral("您与%1比牌，您输了，本局出局。").arg(w);
+    if (winner == 0) return QStringLiteral("您与%1比牌，您赢了！").arg(l);
+    return QStringLiteral("%1与%2比牌，%2输了。").arg(w, l);
 }
 
 void Round::BubbleStep() { t_.bubbles.Hide(t_.state.LastActorPosition); }

@@ -154,13 +154,13 @@ void Settlement::ShowGameResult(const PacketFrame& frame) {
     totals.ResultFrameCount = 0;
     Step([&] {
         messages_.Clear(0);
-        messages_.Add(0, QStringLiteral("请点击【继续】按钮继续游戏！"));
+        messages_.Add(0, QString::fromUtf8(kContinueLine));
         toolbar_.ToolbarUsed[2] = false;
         t_.toolbarView.EnableStartButton(true);
         s.GameRunning = false;
         s.TableArmed = false;
         messages_.Clear(1);
-        messages_.Add(1, QStringLiteral("游戏将在15秒内开始"));
+        messages_.Add(1, QString::fromUtf8(kStartsSoonLine));
     });
     // 7. The countdown to the next game.
     Step([&] {

@@ -182,7 +182,12 @@ void CardImages::HideHand(int p) {
     for (int i = 0; i < 3; ++i) Hide(p, i);
 }
 
-void CardImages::Raise(int p, int i) { Card(p, i)->raise(); }
+void CardImages::Raise(int p, int i) {
+    Card(p, i)->raise();
+    // A speech bubble that is up stays in front of the cards it points at.
+    for (PictureBox* b : form_.Speak)
+        if (b->isVisibleTo(form_.Pic1)) b->raise();
+}
 
 void CardImages::RaiseHand(int p) {
     for (int i = 0; i < 3; ++i) Raise(p, i);
@@ -200,6 +205,12 @@ void MessageLinesView::Clear(int list) {
 
 void MessageLinesView::AddMessageLine(const QString& line) {
     lines_.AddMessageLine(line);
+    Draw(0);
+    Draw(1);
+}
+
+void MessageLinesView::DropNextHandLines() {
+    for (const char* line : {kContinueLine, kStartsSoonLine}) lines_.Remove(QString::fromUtf8(line));
     Draw(0);
     Draw(1);
 }
