@@ -227,7 +227,6 @@ void TableClient::MakeFeatures() {
     exitWindows_->onExitConfirmed = [this] { exitDialogs_->ExitConfirmed(); };
     exitWindows_->onExitCancelled = [this] { exitDialogs_->ExitCancelled(); };
     exitWindows_->onOtherExitOk = [this] { exitDialogs_->OtherExitOk(); };
-    exitWindows_->onOtherExitCancel = [this] { exitDialogs_->OtherExitCancel(); };
     chrome_.emplace(*context_, *video_);
     chrome_->onClose = [this] { exitDialogs_->ToggleExitConfirm(); };
     bossKey_.emplace(*context_, *playerCard_, *settings_, *exitWindows_, *records_, *chatPanels_);

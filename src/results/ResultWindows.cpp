@@ -74,7 +74,7 @@ void RecordWindow::mouseMoveEvent(QMouseEvent* e) {
 void RecordWindow::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
 
 ScoreWindow::ScoreWindow(const PictureSource* pictures, QWidget* owner)
-    : RecordWindow(QStringLiteral("战绩板"), QSize(560, 330), owner) {
+    : RecordWindow(QStringLiteral("战绩"), QSize(560, 330), owner) {
     for (int k = 0; k < 4; ++k) {
         const int left = 10 + 136 * k;
         Tou[k] = Face(this, pictures, left, 32);
@@ -85,7 +85,7 @@ ScoreWindow::ScoreWindow(const PictureSource* pictures, QWidget* owner)
 }
 
 HeroWindow::HeroWindow(const PictureSource* pictures, QWidget* owner)
-    : RecordWindow(QStringLiteral("英雄榜"), QSize(600, 340), owner) {
+    : RecordWindow(QStringLiteral("历史"), QSize(600, 340), owner) {
     Label1 = Label(this, 14, 84, QStringLiteral("局 数"));
     Num = List(this, 10, 104, 90, 196);
     Label2 = Label(this, 10, 308, QStringLiteral("输赢总分："));

@@ -45,9 +45,4 @@ void ExitDialogs::OtherExitOk() {
     leave_.ReturnToLobby();
 }
 
-void ExitDialogs::OtherExitCancel() {
-    t_.state.TableClosed = true;
-    windows_.frmOtherExit().hide();
-}
-
 }  // namespace sorvik

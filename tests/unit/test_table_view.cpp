@@ -153,6 +153,24 @@ TEST(Clicks, ADoubleClickOnAPictureControlIsOneClick) {
     EXPECT_FALSE(h.client->soundSettings().VosSet().isVisible());
 }
 
+TEST(Clicks, EachToolbarButtonOpensAWindowOfItsOwnName) {
+    Table h;
+    h.LogIn();
+    const struct {
+        const char* name;
+        PictureBox* button;
+    } cases[] = {
+        {"设置", h.f().AnNiu[3]}, {"战绩", h.f().AnNiu[5]}, {"历史", h.f().AnNiu[6]}, {"退出", h.f().AnNiu[8]}};
+    for (const auto& c : cases) {
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        QStringList opened;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &h.f() && w->isVisible()) opened << w->windowTitle();
+        EXPECT_EQ(opened, QStringList{QString::fromUtf8(c.name)}) << c.name;
+        QTest::mouseClick(c.button, Qt::LeftButton);
+    }
+}
+
 TEST(Layout, EverySpeechBubbleIsSeenWholeOnTheTable) {
     PictureLibrary pictures;
     for (QSize screen : {QSize(1280, 1024), QSize(800, 600)}) {
