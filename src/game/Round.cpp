@@ -15,6 +15,7 @@ void Round::AddToStake(int p, int units) {
 void Round::OnGameStart(const PacketFrame& f) {
     p_.reset.ResetTableView();
     t_.messages.DropNextHandLines();
+    t_.state.HandShown.fill(false);
     for (TextLabel* l : t_.form.StakeLabel) l->show();
     for (int p = 0; p < 4; ++p)
         if (t_.state.LookedInHand[p]) ++t_.state.InHandTally;
@@ -52,6 +53,7 @@ void Round::OpenHands(const PacketFrame& f, bool stakeCase) {
         if (!stakeCase && entry > 32) break;
         if (stakeCase && entry > 16 && hand.SeatByte() == 0) continue;
         const int p = t_.state.PositionOfSeat(hand.SeatByte());
+        t_.state.HandShown[p] = true;
         for (int d = 0; d < 3; ++d) {
             const int32_t code = hand.CardCode(d);
             t_.state.Seats[p].Cards[d].Code = code;
@@ -158,6 +160,7 @@ void Round::OnTurnUpdate(const PacketFrame& f) {
     if ((f[12] & 0x0F) != t_.state.Seats[0].SeatBit) return;
     if (f[9] == 2 && a == 0) {
         SeatState& me = t_.state.Seats[0];
+        t_.state.HandShown[0] = true;
         for (int d = 0; d < 3; ++d) {
             me.Cards[d].Code = ReadCardCode(f, 20 + 4 * d);
             me.Cards[d].ImageIndex = static_cast<int16_t>(d);

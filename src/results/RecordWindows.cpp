@@ -149,6 +149,7 @@ void RecordWindows::HeroDoubleClicked(int row) {
 
 void RecordWindows::ShowSuanfen() {
     SuanfenWindow& w = suanfen();
+    w.ShowNote(settlement_.GameCount == 0);
     const QPoint at = form_.mapToGlobal(form_.imgJishu->pos() + form_.Pic1->pos());
     form_.PlaceClearOfPlay(&w, {at.x(), at.y() - w.height() - 4});
     w.show();

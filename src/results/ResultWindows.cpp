@@ -108,15 +108,31 @@ HeroWindow::HeroWindow(const PictureSource* pictures, QWidget* owner)
 
 SuanfenWindow::SuanfenWindow(QWidget* owner) : QWidget(owner) {
     setWindowFlags(Qt::ToolTip);
-    setFixedSize(260, 96);
     Paper(this);
+    const char* const headings[3] = {"玩家", "上局", "累计"};
+    for (int col = 0; col < 3; ++col) {
+        Heading[col] = Label(this, 10 + 85 * col, 6, QString::fromUtf8(headings[col]));
+        Heading[col]->setMinimumWidth(75);
+        QFont bold = Heading[col]->font();
+        bold.setBold(true);
+        Heading[col]->setFont(bold);
+    }
     for (int row = 0; row < 4; ++row)
         for (int col = 0; col < 3; ++col) {
             auto* l = new TextLabel(this, &kUnscaled);
-            l->Place(10 + 90 * col, 8 + 21 * row);
-            l->setMinimumWidth(80);
+            l->Place(10 + 85 * col, 29 + 21 * row);
+            l->setMinimumWidth(75);
             sf[row + 4 * col] = l;
         }
+    Note = Label(this, 10, 29, QStringLiteral("本桌第一局结束后在这里计分。"));
+    Note->setMinimumWidth(240);
+    ShowNote(true);
+}
+
+void SuanfenWindow::ShowNote(bool on) {
+    Note->setVisible(on);
+    for (TextLabel* l : sf) l->setVisible(!on);
+    setFixedSize(260, on ? 56 : 118);
 }
 
 }  // namespace sorvik

@@ -58,6 +58,10 @@ class SuanfenWindow : public QWidget {
 public:
     explicit SuanfenWindow(QWidget* owner);
     std::array<TextLabel*, 12> sf{};
+    std::array<TextLabel*, 3> Heading{};  // over the columns: player, last game, running net
+    TextLabel* Note;                      // says why the table is empty before the first result
+    // Shows the note (before any result at this table) or not, sizing the window to fit.
+    void ShowNote(bool on);
 };
 
 }  // namespace sorvik

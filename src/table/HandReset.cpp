@@ -27,6 +27,7 @@ void HandReset::ResetForNextHand() {
 void HandReset::ResetTableView() {
     chatPanels_.HideTalk();
     t_.form.img_dizhu->hide();
+    t_.form.HandSummary->hide();
     notice_.Hide();
     t_.turnClock.Hide();
     // The layout anchors of each position, rounded after scaling.

@@ -337,7 +337,31 @@ void MainForm::LayOutTable(const PictureTables& t) {
     WebBrowser1->setGeometry(static_cast<int>(938 * scale_->ScaleX), static_cast<int>(682 * scale_->ScaleY),
                              static_cast<int>(78 * scale_->ScaleX), static_cast<int>(76 * scale_->ScaleY));
     WebBrowser1->hide();
+    LayOutHandSummary();
     for (QWidget* w : Pic1->findChildren<QWidget*>()) w->setMouseTracking(true);
+}
+
+void MainForm::LayOutHandSummary() {
+    // Between the side players' result labels, under the countdown, above the own stake.
+    HandSummary = new QWidget(Pic1);
+    HandSummary->setGeometry(qRound(305 * scale_->ScaleX), qRound(332 * scale_->ScaleY), qRound(430 * scale_->ScaleX),
+                             qRound(112 * scale_->ScaleY));
+    HandSummary->setAttribute(Qt::WA_StyledBackground);
+    HandSummary->setStyleSheet(QStringLiteral("background: rgba(0,0,0,120); border-radius: 6px;"));
+    QFont font = HandSummary->font();
+    font.setPixelSize(scale_->ScaleY < 1.0 ? 11 : 14);
+    const double columnLeft[3] = {12, 150, 262}, columnWidth[3] = {134, 108, 160};
+    const unsigned columnColor[3] = {0xFFFF80, 0x80FFFF, 0xFFFFFF};
+    for (int p = 0; p < 4; ++p)
+        for (int c = 0; c < 3; ++c) {
+            auto* l = new TextLabel(HandSummary, scale_);
+            l->Place(columnLeft[c], 6 + 25 * p, columnWidth[c], 24);
+            l->SetForeColor(columnColor[c]);
+            l->setStyleSheet(QStringLiteral("background: transparent;"));
+            l->setFont(font);
+            SummaryRow[p][c] = l;
+        }
+    HandSummary->hide();
 }
 
 int VideoToolPicture(int icon, bool hover) {
@@ -384,14 +408,20 @@ void MainForm::ApplyWindowSize(QSize screen) {
     Pic1->setGeometry(picX, picY, picW, picH);
     Background->setGeometry(0, 0, picW, picH);
     // The title bar: close and minimise at the right, the drag strip between them and the icon.
+    // A table that fills the screen has no title bar, but keeps the two buttons in its top
+    // right corner, over the table, so the mouse can still minimise or leave it.
     lcaption->setVisible(framed_);
-    ImgClose->setVisible(framed_);
-    ImgMin->setVisible(framed_);
+    ImgClose->show();
+    ImgMin->show();
+    ImgClose->move(winW - ImgClose->width() - (framed_ ? 5 : 3), framed_ ? 2 : 3);
+    ImgMin->move(ImgClose->x() - ImgMin->width() - 2, ImgClose->y());
+    ImgClose->raise();
+    ImgMin->raise();
     if (framed_) {
-        ImgClose->move(winW - ImgClose->width() - 5, 2);
-        ImgMin->move(ImgClose->x() - ImgMin->width() - 2, 2);
         LbMove->setGeometry(19, 0, ImgMin->x() - 19, ImgClose->height() + 3);
         lcaption->move(20, 2);
+    } else {
+        LbMove->setGeometry(0, 0, 0, 0);
     }
 }
 

@@ -89,6 +89,10 @@ public:
     PictureBox* Bird = nullptr;
     PictureBox* VsImg = nullptr;
     class WebPanel* WebBrowser1 = nullptr;  // the news panel over the Bird picture
+    // After a hand, in the middle of the table: per position the name, what was won or lost
+    // and the cards shown.
+    QWidget* HandSummary = nullptr;
+    std::array<std::array<TextLabel*, 3>, 4> SummaryRow{};
     // The title bar: item 0 the visible button; the normal, hover and pressed pictures are
     // drawn by the buttons themselves from the skin.
     PictureBox* ImgClose = nullptr;
@@ -124,6 +128,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void LayOutHandSummary();
     PictureBox* Picture(double left, double top, int id = 0);
     TextLabel* Text(double left, double top, unsigned color = 0xFFFFFF);
 

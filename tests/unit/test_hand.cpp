@@ -640,3 +640,45 @@ TEST(Words, TheCallsForTheNextHandGoWhenItStarts) {
     EXPECT_FALSE(shown.contains(soon));
     EXPECT_TRUE(shown.contains(QStringLiteral("N2说道： 再来")));  // what others said stays
 }
+
+TEST(Words, TheHandEndsWithASummaryOfWhoWonWhatWithTheCardsShown) {
+    InHand h;
+    PacketFrame look = TurnFrame(1, 2, 1, 0x05, 20);
+    PutCard(look, 20, 14, 4);
+    PutCard(look, 24, 13, 4);
+    PutCard(look, 28, 12, 4);
+    ASSERT_TRUE(h.Dispatch(look));
+    // The full pot opens the local hand and the top and right ones; the left one stays closed.
+    PacketFrame open = TurnFrame(8, 4, 0, 0, 0, 20);
+    open[16] = 1;
+    PutCard(open, 20, 14, 4);
+    PutCard(open, 24, 13, 4);
+    PutCard(open, 28, 12, 4);
+    open[32] = 4;
+    PutCard(open, 36, 11, 2);
+    PutCard(open, 40, 11, 8);
+    PutCard(open, 44, 10, 1);
+    open[48] = 8;
+    PutCard(open, 52, 2, 1);
+    PutCard(open, 56, 7, 2);
+    PutCard(open, 60, 8, 4);
+    ASSERT_TRUE(h.Dispatch(open));
+    EXPECT_FALSE(h.f().HandSummary->isVisibleTo(h.f().Pic1));
+    ASSERT_TRUE(h.Dispatch(ResultFrame(1, true, 180, 174, 6)));
+    for (uint8_t seat : {2, 4, 8}) ASSERT_TRUE(h.Dispatch(ResultFrame(seat, false, 60, 60, 2)));
+    ASSERT_TRUE(h.f().HandSummary->isVisibleTo(h.f().Pic1));
+    const char* const rows[4][3] = {{"N0", "赢 174金币", "♥A ♥K ♥Q"},
+                                    {"N1", "输 60金币", "未亮牌"},
+                                    {"N2", "输 60金币", "♣J ♠J ♦10"},
+                                    {"N3", "输 60金币", "♥8 ♣7 ♦2"}};
+    for (int p = 0; p < 4; ++p)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(h.f().SummaryRow[p][c]->Caption(), QString::fromUtf8(rows[p][c])) << p << " " << c;
+    // The next hand takes it away, and what it shows is that hand's own.
+    PacketFrame start = ServerFrame(kGameStart);
+    start[15] = 10;
+    ASSERT_TRUE(h.Dispatch(start));
+    EXPECT_FALSE(h.f().HandSummary->isVisibleTo(h.f().Pic1));
+    for (uint8_t seat : {1, 2, 4, 8}) ASSERT_TRUE(h.Dispatch(ResultFrame(seat, seat == 2, 10, 10, 2)));
+    EXPECT_EQ(h.f().SummaryRow[2][2]->Caption(), QString::fromUtf8("未亮牌"));
+}
