@@ -46,8 +46,11 @@ QList<std::pair<QString, QRect>> Opened(MainForm& f) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != &f && w->isVisible())
             opened.append({w->windowTitle() + " " + w->metaObject()->className(), w->frameGeometry()});
-    QList<std::pair<QString, QWidget*>> pictures = {
-        {"Tiplbl", f.Tiplbl}, {"Time_Img", f.Time_Img}, {"Number", f.Number}, {"VsImg", f.VsImg}};
+    QList<std::pair<QString, QWidget*>> pictures = {{"Tiplbl", f.Tiplbl},
+                                                    {"Time_Img", f.Time_Img},
+                                                    {"Number", f.Number},
+                                                    {"VsImg", f.VsImg},
+                                                    {"the hand's summary", f.HandSummary}};
     for (int p = 0; p < 4; ++p)
         pictures << std::pair<QString, QWidget*>{QStringLiteral("Speak(%1)").arg(p), f.Speak[p]}
                  << std::pair<QString, QWidget*>{QStringLiteral("OK(%1)").arg(p), f.OK[p]}
@@ -107,6 +110,7 @@ std::vector<Opener> Openers() {
         {"战绩", click([](MainForm& f) { return f.AnNiu[5]; }), click([](MainForm& f) { return f.AnNiu[5]; })},
         {"历史", click([](MainForm& f) { return f.AnNiu[6]; }), click([](MainForm& f) { return f.AnNiu[6]; })},
         {"退出", click([](MainForm& f) { return f.AnNiu[8]; }), click([](MainForm& f) { return f.AnNiu[8]; })},
+        {"规则", click([](MainForm& f) { return f.AnNiu[7]; }), click([](MainForm& f) { return f.AnNiu[7]; })},
         {"短语1", click([](MainForm& f) { return f.imgword1; }), click([](MainForm& f) { return f.imgword1; })},
         {"短语2", click([](MainForm& f) { return f.imgword2; }), click([](MainForm& f) { return f.imgword2; })},
         {"计分", [](Table& h) { Move(h.f().imgJishu); }, leaveTable},
