@@ -246,8 +246,8 @@ void TableClient::MakeFeatures() {
     settlementFeature_.emplace(*context_, settlement_, pumpState_, toolbar_, *records_, *stakeLabels_, *seatPanels_,
                                *messageView_, *chips_, *countdown_);
     loginReplies_.emplace(*context_, pumpState_, keepAlive_, *exitWindows_, *messageView_, *news_, seams_.desktop);
-    lobbyOrders_.emplace(*context_, pumpState_, toolbar_, params_, connection_, proxy_, pump_, *leave_);
-    toolbarFeature_.emplace(*context_, toolbar_, seams_.desktop, *records_, *chatPanels_, *chatBox_, *settings_,
+    lobbyOrders_.emplace(*context_, pumpState_, toolbar_, params_, connection_, proxy_, pump_, *leave_, *video_);
+    toolbarFeature_.emplace(*context_, toolbar_, seams_.pictures, *records_, *chatPanels_, *chatBox_, *settings_,
                             *exitDialogs_, *leave_, *handReset_, *bossKey_);
 }
 

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -25,19 +27,12 @@ constexpr double kResizedAt[4][2] = {{0.2, -0.2}, {-0.2, -0.2}, {-0.2, 0.2}, {-0
 }  // namespace
 
 QString PeerVideo::PhotoFolder() const {
-    return desktop_ ? desktop_->UserFilesFolder() + QStringLiteral("/photo") : QString();
+    return desktop_ ? desktop_->PicturesFolder() + QStringLiteral("/Sorvik") : QString();
 }
 
-QString SnapshotFileName(const QDateTime& t) {
-    const QDate d = t.date();
-    const QTime c = t.time();
-    return QStringLiteral("%1%2%3%4%5%6.bmp")
-        .arg(d.year())
-        .arg(d.month())
-        .arg(d.day())
-        .arg(c.hour())
-        .arg(c.minute())
-        .arg(c.second());
+QString SnapshotFileName(const QDateTime& t, int count) {
+    const QString name = QStringLiteral("Sorvik-") + t.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return (count > 1 ? name + QStringLiteral("-%1").arg(count) : name) + QStringLiteral(".png");
 }
 
 VideoWindow* PeerVideo::Window(int p) const { return p >= 0 && p <= 3 ? windows_[p].get() : nullptr; }
@@ -162,13 +157,19 @@ void PeerVideo::OpenAlbum() {
 void PeerVideo::Snapshot(const QByteArray& frame) {
     const QString folder = PhotoFolder();
     if (folder.isEmpty()) return;
+    // A PNG under the moment it was taken; a second one in the same second gets a number.
+    const QDateTime now = QDateTime::currentDateTime();
+    QString path;
+    for (int count = 1; path.isEmpty() || QFileInfo::exists(path); ++count)
+        path = folder + QLatin1Char('/') + SnapshotFileName(now, count);
     // Written whole or not at all; a folder or file that cannot be written is said so.
-    QSaveFile file(folder + QLatin1Char('/') + SnapshotFileName(QDateTime::currentDateTime()));
-    const bool saved =
-        QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) && file.write(frame) == frame.size() && file.commit();
+    const QImage picture = QImage::fromData(frame);
+    QSaveFile file(path);
+    const bool saved = !picture.isNull() && QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) &&
+                       picture.save(&file, "PNG") && file.commit();
     if (addMessageLine_)
-        addMessageLine_(saved ? QStringLiteral("照相成功,照片保存在本机相册中。")
-                              : QStringLiteral("照相失败,照片未能保存到本机相册。"));
+        addMessageLine_(saved ? QStringLiteral("照相成功，照片保存在%1").arg(QDir::toNativeSeparators(path))
+                              : QStringLiteral("照相失败，照片未能保存到%1").arg(QDir::toNativeSeparators(folder)));
 }
 
 void PeerVideo::CloseVideo(int p) {
