@@ -644,24 +644,13 @@ TEST(Words, TheCallsForTheNextHandGoWhenItStarts) {
 TEST(Words, TheHandEndsWithASummaryOfWhoWonWhatWithTheCardsShown) {
     InHand h;
     PacketFrame look = TurnFrame(1, 2, 1, 0x05, 20);
-    PutCard(look, 20, 14, 4);
-    PutCard(look, 24, 13, 4);
-    PutCard(look, 28, 12, 4);
+    PutHand(look, 16, 0, {{14, 4}, {13, 4}, {12, 4}});
     ASSERT_TRUE(h.Dispatch(look));
     // The full pot opens the local hand and the top and right ones; the left one stays closed.
     PacketFrame open = TurnFrame(8, 4, 0, 0, 0, 20);
-    open[16] = 1;
-    PutCard(open, 20, 14, 4);
-    PutCard(open, 24, 13, 4);
-    PutCard(open, 28, 12, 4);
-    open[32] = 4;
-    PutCard(open, 36, 11, 2);
-    PutCard(open, 40, 11, 8);
-    PutCard(open, 44, 10, 1);
-    open[48] = 8;
-    PutCard(open, 52, 2, 1);
-    PutCard(open, 56, 7, 2);
-    PutCard(open, 60, 8, 4);
+    PutHand(open, 16, 1, {{14, 4}, {13, 4}, {12, 4}});
+    PutHand(open, 32, 4, {{11, 2}, {11, 8}, {10, 1}});
+    PutHand(open, 48, 8, {{2, 1}, {7, 2}, {8, 4}});
     ASSERT_TRUE(h.Dispatch(open));
     EXPECT_FALSE(h.f().HandSummary->isVisibleTo(h.f().Pic1));
     ASSERT_TRUE(h.Dispatch(ResultFrame(1, true, 180, 174, 6)));
