@@ -23,7 +23,7 @@ using namespace sorvik::test;
 namespace {
 
 struct Table : ClientHarness {
-    explicit Table(QSize screen = {1280, 1024}) {
+    explicit Table(QSize screen = {1280, 1024}, const PictureSource* pictures = nullptr) : ClientHarness(pictures) {
         desktop.screen = screen;
         EXPECT_TRUE(Start());
     }
@@ -178,9 +178,7 @@ TEST(Clicks, EachToolbarButtonOpensAWindowOfItsOwnName) {
 TEST(Rules, TheRulesOpenInTheGameWithTheCardsDrawnAndNoNetwork) {
     PictureLibrary pictures;
     for (QSize screen : {QSize(1280, 1024), QSize(800, 600)}) {
-        ClientHarness h(&pictures);
-        h.desktop.screen = screen;
-        ASSERT_TRUE(h.Start());
+        Table h(screen, &pictures);
         QTest::mouseClick(h.client->form().AnNiu[7], Qt::LeftButton);
         RulesWindow& w = h.client->toolbarKeys().Rules();
         ASSERT_TRUE(w.isVisible());
@@ -203,9 +201,7 @@ TEST(Rules, TheRulesOpenInTheGameWithTheCardsDrawnAndNoNetwork) {
 TEST(Layout, EverySpeechBubbleIsSeenWholeOnTheTable) {
     PictureLibrary pictures;
     for (QSize screen : {QSize(1280, 1024), QSize(800, 600)}) {
-        ClientHarness h(&pictures);
-        h.desktop.screen = screen;
-        ASSERT_TRUE(h.Start());
+        Table h(screen, &pictures);
         MainForm& f = h.client->form();
         const PictureTables& t = h.client->pictureTables();
         for (int p = 1; p <= 3; ++p)

@@ -59,6 +59,13 @@ void Shoot(ClientHarness& h, const QString& name) {
     std::printf("%s %s\n", image.save(path) ? "wrote" : "could not write", qPrintable(path));
 }
 
+// The window a toolbar button opens, shot, and shut again by the button.
+void ShootOpened(ClientHarness& h, PictureBox* button, const QString& name) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    Shoot(h, name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
 // A pointer move over a control, as the window system delivers it.
 void HoverOver(QWidget* w) {
     QMouseEvent e(QEvent::MouseMove, QPointF(3, 3), w->mapToGlobal(QPointF(3, 3)), Qt::NoButton, Qt::NoButton,
@@ -128,9 +135,7 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
     HoverOver(f.imgJishu);
     Shoot(h, "score-hover-first" + suffix);
     h.client->hover().TableMouseMove(false);
-    QTest::mouseClick(f.AnNiu[7], Qt::LeftButton);
-    Shoot(h, "rules" + suffix);
-    QTest::mouseClick(f.AnNiu[7], Qt::LeftButton);
+    ShootOpened(h, f.AnNiu[7], "rules" + suffix);
 
     const struct {
         uint8_t seat;
@@ -212,12 +217,8 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
     h.client->DispatchFrame(look);
     h.client->hover().OnActionHover(2);
     Shoot(h, "hand-turn" + suffix);
-    QTest::mouseClick(f.AnNiu[3], Qt::LeftButton);
-    Shoot(h, "settings-in-turn" + suffix);
-    QTest::mouseClick(f.AnNiu[3], Qt::LeftButton);
-    QTest::mouseClick(f.AnNiu[1], Qt::LeftButton);
-    Shoot(h, "chat-in-turn" + suffix);
-    QTest::mouseClick(f.AnNiu[1], Qt::LeftButton);
+    ShootOpened(h, f.AnNiu[3], "settings-in-turn" + suffix);
+    ShootOpened(h, f.AnNiu[1], "chat-in-turn" + suffix);
     // The player on the right looks: the bubble at the table's right edge.
     h.client->DispatchFrame(TurnFrame(8, 2, 8, 0, 10));
     Shoot(h, "bubble-right" + suffix);
@@ -269,12 +270,8 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
         h.client->DispatchFrame(ResultFrame(4, false, 0, 0, 8));
         h.client->DispatchFrame(ResultFrame(8, false, 0, 0, 2));
     }
-    QTest::mouseClick(f.AnNiu[5], Qt::LeftButton);
-    Shoot(h, "records-score" + suffix);
-    QTest::mouseClick(f.AnNiu[5], Qt::LeftButton);
-    QTest::mouseClick(f.AnNiu[6], Qt::LeftButton);
-    Shoot(h, "records-history" + suffix);
-    QTest::mouseClick(f.AnNiu[6], Qt::LeftButton);
+    ShootOpened(h, f.AnNiu[5], "records-score" + suffix);
+    ShootOpened(h, f.AnNiu[6], "records-history" + suffix);
 
     // Continue: the table between two hands, the cards stacked face down.
     QTest::mouseClick(f.AnNiu[2], Qt::LeftButton);
