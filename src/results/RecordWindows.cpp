@@ -31,7 +31,7 @@ QString RecordWindows::StatisticsFile() const { return desktop_.UserFilesFolder(
 
 ScoreWindow& RecordWindows::Score() {
     if (!score_) {
-        score_ = std::make_unique<ScoreWindow>(pictures_, &form_);
+        score_ = std::make_unique<ScoreWindow>(pictures_, &form_.Scale(), &form_);
         CentreOver(score_.get(), &form_);
     }
     return *score_;
@@ -39,7 +39,7 @@ ScoreWindow& RecordWindows::Score() {
 
 HeroWindow& RecordWindows::Hero() {
     if (!hero_) {
-        hero_ = std::make_unique<HeroWindow>(pictures_, &form_);
+        hero_ = std::make_unique<HeroWindow>(pictures_, &form_.Scale(), &form_);
         CentreOver(hero_.get(), &form_);
         QObject::connect(hero_.get(), &HeroWindow::numClicked, hero_.get(), [this] { HeroNumClicked(); });
         QObject::connect(hero_.get(), &HeroWindow::gradeClicked, hero_.get(), [this](int k) { HeroGradeClicked(k); });

@@ -136,6 +136,13 @@ void Bubbles::ShowLook(int p) {
 void Bubbles::ShowInFront(int p, int picture) {
     PictureBox* b = form_.Speak.at(static_cast<size_t>(p));
     b->SetPicture(picture);
+    // The bubble shrinks with a compact table, as everything on it does.
+    const LayoutScale& scale = form_.Scale();
+    if (scale.ScaleX < 1.0 && !b->pixmap().isNull()) {
+        b->setScaledContents(true);
+        const QSizeF art = b->pixmap().deviceIndependentSize();
+        b->resize(qRound(art.width() * scale.ScaleX), qRound(art.height() * scale.ScaleY));
+    }
     b->show();
     b->raise();
 }

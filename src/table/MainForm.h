@@ -32,6 +32,7 @@ public:
     static LayoutScale ScaleForScreen(QSize screen);
     void ApplyWindowSize(QSize screen);
     bool IsFramed() const { return framed_; }
+    const LayoutScale& Scale() const { return *scale_; }
     // Creates, places and pictures every control of the table.
     void LayOutTable(const PictureTables& tables);
     // The table's background: the green felt, or the blue one of the settings window.

@@ -69,9 +69,9 @@ constexpr const char* kButtons =
 
 RulesWindow::RulesWindow(const PictureSource* pictures, const PictureTables& tables, const LayoutScale& scale,
                          QWidget* owner)
-    : RecordWindow(QStringLiteral("规则"), QSize(qRound(560 * scale.ScaleX), qRound(440 * scale.ScaleY)), owner) {
+    : RecordWindow(QStringLiteral("规则"), QSize(560, 440), &scale, owner) {
     Text = new QTextBrowser(this);
-    Text->setGeometry(8, 30, width() - 16, height() - 38);
+    Text->setGeometry(8, qRound(30 * scale.ScaleY), width() - 16, height() - 8 - qRound(30 * scale.ScaleY));
     Text->setOpenLinks(false);
     Text->setHtml(QString::fromUtf8(kHowAHandGoes) + HandsTable(Text->document(), pictures, tables) +
                   QString::fromUtf8(kButtons));

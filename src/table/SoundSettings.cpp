@@ -13,7 +13,7 @@ SoundSettings::~SoundSettings() = default;
 
 SettingsWindow& SoundSettings::VosSet() {
     if (!vosSet_) {
-        vosSet_ = std::make_unique<SettingsWindow>(pictures_, &form_);
+        vosSet_ = std::make_unique<SettingsWindow>(pictures_, &scale_, &form_);
         for (int k = 0; k < 4; ++k)
             QObject::connect(vosSet_->Command2[k], &PictureBox::clicked, vosSet_.get(),
                              [this, k] { OnSettingsOption(k); });

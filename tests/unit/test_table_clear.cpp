@@ -222,3 +222,29 @@ TEST(TableClear, LongMessageLinesAreSeenWhole) {
         }
     }
 }
+
+TEST(TableClear, WindowsAndBubblesShrinkWithACompactTable) {
+    // What each shows at 1280 × 1024, then at 800 × 600: sizes in the ratio of the tables.
+    auto sizes = [](QSize screen) {
+        Table h(screen);
+        MainForm& f = h.f();
+        QList<QSize> shown;
+        for (PictureBox* button : {f.AnNiu[3], f.AnNiu[5], f.AnNiu[6], f.AnNiu[7]}) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != &f && w->isVisible()) shown << w->size();
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        h.Dispatch(TurnFrame(8, 2, 8, 0, 10));  // the right player looks: a bubble
+        EXPECT_TRUE(f.Speak[3]->isVisibleTo(f.Pic1));
+        shown << f.Speak[3]->size();
+        return shown;
+    };
+    const QList<QSize> full = sizes({1280, 1024}), compact = sizes({800, 600});
+    ASSERT_EQ(full.size(), 5);
+    ASSERT_EQ(compact.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(compact[i].width(), full[i].width() * 0.78125, 2) << i;  // the art rounds
+        EXPECT_NEAR(compact[i].height(), full[i].height() * 0.78125, 2) << i;
+    }
+}
