@@ -46,6 +46,7 @@ void LobbyOrders::TableWindowProc(uint32_t message, uint32_t wParam, uint32_t) {
             toolbar_.ToolbarUsed[2] = false;
             t_.toolbarView.ShowStartButton(false);
             t_.turnClock.Hide();
+            video_.StartLocalCapture();  // back at a table: the camera again
             return;
         case kWmSysCommand:
             if (wParam == kScRestore) {

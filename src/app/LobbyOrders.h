@@ -7,13 +7,14 @@
 #include "session/link/Pump.h"
 #include "table/Leave.h"
 #include "table/TableContext.h"
+#include "video/PeerVideo.h"
 
 namespace sorvik {
 
 class LobbyOrders {
 public:
     LobbyOrders(TableContext& table, PumpState& pumpState, ToolbarState& toolbar, const StartupParameters& params,
-                Connection& connection, ProxyHandshake& proxy, Pump& pump, Leave& leave)
+                Connection& connection, ProxyHandshake& proxy, Pump& pump, Leave& leave, PeerVideo& video)
         : t_(table),
           pumpState_(pumpState),
           toolbar_(toolbar),
@@ -21,7 +22,8 @@ public:
           connection_(connection),
           proxy_(proxy),
           pump_(pump),
-          leave_(leave) {}
+          leave_(leave),
+          video_(video) {}
     // The table window's procedure for the lobby's messages.
     void TableWindowProc(uint32_t message, uint32_t wParam, uint32_t lParam);
     // A direct connection started, with the pump that waits for it.
@@ -38,6 +40,7 @@ private:
     ProxyHandshake& proxy_;
     Pump& pump_;
     Leave& leave_;
+    PeerVideo& video_;
 };
 
 }  // namespace sorvik

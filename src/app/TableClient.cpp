@@ -216,7 +216,7 @@ void TableClient::MakeFeatures() {
     chatPanels_->onPhrase = [this](const QString& phrase) { chatBox_->SendPhrase(phrase); };
     chatBox_->onBossKey = [this] { toolbarFeature_->OnTableKey(Qt::Key_F1); };
     context_.emplace(TableContext{state_, transport_, seams_.loop, sound_, pictureTables_, scale_, *form_, lobby_,
-                                  *toolbarView_, *turnClock_, *bubbles_, *cardImages_});
+                                  *toolbarView_, *turnClock_, *bubbles_, *cardImages_, *messageView_});
     actionButtons_.emplace(state_, pictureTables_, *form_);
     exitWindows_.emplace(seams_.pictures, pictureTables_, scale_);
     handReset_.emplace(*context_, compare_, *chatPanels_, *notice_, *actionButtons_, *chips_, *stakeLabels_,
@@ -227,7 +227,6 @@ void TableClient::MakeFeatures() {
     exitWindows_->onExitConfirmed = [this] { exitDialogs_->ExitConfirmed(); };
     exitWindows_->onExitCancelled = [this] { exitDialogs_->ExitCancelled(); };
     exitWindows_->onOtherExitOk = [this] { exitDialogs_->OtherExitOk(); };
-    exitWindows_->onOtherExitCancel = [this] { exitDialogs_->OtherExitCancel(); };
     chrome_.emplace(*context_, *video_);
     chrome_->onClose = [this] { exitDialogs_->ToggleExitConfirm(); };
     bossKey_.emplace(*context_, *playerCard_, *settings_, *exitWindows_, *records_, *chatPanels_);
@@ -247,8 +246,8 @@ void TableClient::MakeFeatures() {
     settlementFeature_.emplace(*context_, settlement_, pumpState_, toolbar_, *records_, *stakeLabels_, *seatPanels_,
                                *messageView_, *chips_, *countdown_);
     loginReplies_.emplace(*context_, pumpState_, keepAlive_, *exitWindows_, *messageView_, *news_, seams_.desktop);
-    lobbyOrders_.emplace(*context_, pumpState_, toolbar_, params_, connection_, proxy_, pump_, *leave_);
-    toolbarFeature_.emplace(*context_, toolbar_, seams_.desktop, *records_, *chatPanels_, *chatBox_, *settings_,
+    lobbyOrders_.emplace(*context_, pumpState_, toolbar_, params_, connection_, proxy_, pump_, *leave_, *video_);
+    toolbarFeature_.emplace(*context_, toolbar_, seams_.pictures, *records_, *chatPanels_, *chatBox_, *settings_,
                             *exitDialogs_, *leave_, *handReset_, *bossKey_);
 }
 

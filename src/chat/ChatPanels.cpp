@@ -71,8 +71,7 @@ QPoint ChatPanels::ChatPanelPosition() const {
 void ChatPanels::ShowTalk() {
     TalkWindow& talk = Talk();
     talk.show();
-    CentreOver(&talk, &form_);
-    talk.move(ChatPanelPosition());
+    form_.PlaceClearOfPlay(&talk, ChatPanelPosition());
     talk.raise();
 }
 
@@ -107,8 +106,7 @@ void ChatPanels::OpenPhrasePage(int page) {
     QListWidget* other = page == 1 ? w.List2 : w.List1;
     if (!w.isVisible()) {
         w.show();
-        CentreOver(&w, &form_);
-        w.move(ChatPanelPosition());
+        form_.PlaceClearOfPlay(&w, ChatPanelPosition());
         w.raise();
     } else if (shown->isVisibleTo(&w)) {
         w.hide();

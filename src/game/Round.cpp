@@ -14,6 +14,8 @@ void Round::AddToStake(int p, int units) {
 
 void Round::OnGameStart(const PacketFrame& f) {
     p_.reset.ResetTableView();
+    t_.messages.DropNextHandLines();
+    t_.state.HandShown.fill(false);
     for (TextLabel* l : t_.form.StakeLabel) l->show();
     for (int p = 0; p < 4; ++p)
         if (t_.state.LookedInHand[p]) ++t_.state.InHandTally;
@@ -51,6 +53,7 @@ void Round::OpenHands(const PacketFrame& f, bool stakeCase) {
         if (!stakeCase && entry > 32) break;
         if (stakeCase && entry > 16 && hand.SeatByte() == 0) continue;
         const int p = t_.state.PositionOfSeat(hand.SeatByte());
+        t_.state.HandShown[p] = true;
         for (int d = 0; d < 3; ++d) {
             const int32_t code = hand.CardCode(d);
             t_.state.Seats[p].Cards[d].Code = code;
@@ -143,6 +146,7 @@ void Round::OnTurnUpdate(const PacketFrame& f) {
                 else
                     t_.sound.PlayEffect(QStringLiteral("vs_lost.wav"));
             }
+            t_.messages.AddMessageLine(CompareLine(w, l));
             t_.state.LookedInHand[l] = false;
             t_.state.HasLooked[l] = false;
             if (t_.state.ActiveCount > 2) p_.cards.CollapseCards(l);
@@ -156,6 +160,7 @@ void Round::OnTurnUpdate(const PacketFrame& f) {
     if ((f[12] & 0x0F) != t_.state.Seats[0].SeatBit) return;
     if (f[9] == 2 && a == 0) {
         SeatState& me = t_.state.Seats[0];
+        t_.state.HandShown[0] = true;
         for (int d = 0; d < 3; ++d) {
             me.Cards[d].Code = ReadCardCode(f, 20 + 4 * d);
             me.Cards[d].ImageIndex = static_cast<int16_t>(d);
@@ -172,6 +177,14 @@ void Round::OnTurnUpdate(const PacketFrame& f) {
     p_.actions.OfferTurnActions(f[11], f[15]);
     t_.state.MyTurn = true;
     startClock(490, 452);
+}
+
+QString Round::CompareLine(int winner, int loser) const {
+    const QString& w = t_.state.Profiles[winner].NickName;
+    const QString& l = t_.state.Profiles[loser].NickName;
+    if (loser == 0) return QStringLiteral("您与%1比牌，您输了，本局出局。").arg(w);
+    if (winner == 0) return QStringLiteral("您与%1比牌，您赢了！").arg(l);
+    return QStringLiteral("%1与%2比牌，%2输了。").arg(w, l);
 }
 
 void Round::BubbleStep() { t_.bubbles.Hide(t_.state.LastActorPosition); }

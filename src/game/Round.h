@@ -54,6 +54,8 @@ public:
     void BubbleStep();
 
 private:
+    // What the message line says of a compare.
+    QString CompareLine(int winner, int loser) const;
     TableContext& t_;
     Parts p_;
 };

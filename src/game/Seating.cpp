@@ -68,7 +68,7 @@ void Seating::OnUserInfo(const PacketFrame& f) {
         reset_.ResetHandState();
         t_.state.TableArmed = true;
         messages_.Clear(0);
-        messages_.Add(0, QStringLiteral("游戏将在15秒内开始"));
+        messages_.Add(0, QString::fromUtf8(kStartsSoonLine));
     }
     // 14.
     if (t_.state.ProfileCount == 3) {

@@ -30,7 +30,9 @@ public:
     virtual bool ProgramFolderWritable() const = 0;
     // This user's own data folder; it may not exist yet.
     virtual QString UserDataFolder() const = 0;
-    // Where the files this user's play writes live (the statistics, the photos): the program
+    // This user's pictures folder (where photos go); it may not exist yet.
+    virtual QString PicturesFolder() const = 0;
+    // Where the files this user's play writes live (the statistics): the program
     // folder when it can be written, else the user's own data folder.
     QString UserFilesFolder() const { return ProgramFolderWritable() ? ProgramFolder() : UserDataFolder(); }
     // Asks the desktop to draw the user's eye to the window (the taskbar entry flashes).

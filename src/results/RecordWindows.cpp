@@ -31,7 +31,7 @@ QString RecordWindows::StatisticsFile() const { return desktop_.UserFilesFolder(
 
 ScoreWindow& RecordWindows::Score() {
     if (!score_) {
-        score_ = std::make_unique<ScoreWindow>(pictures_, &form_);
+        score_ = std::make_unique<ScoreWindow>(pictures_, &form_.Scale(), &form_);
         CentreOver(score_.get(), &form_);
     }
     return *score_;
@@ -39,7 +39,7 @@ ScoreWindow& RecordWindows::Score() {
 
 HeroWindow& RecordWindows::Hero() {
     if (!hero_) {
-        hero_ = std::make_unique<HeroWindow>(pictures_, &form_);
+        hero_ = std::make_unique<HeroWindow>(pictures_, &form_.Scale(), &form_);
         CentreOver(hero_.get(), &form_);
         QObject::connect(hero_.get(), &HeroWindow::numClicked, hero_.get(), [this] { HeroNumClicked(); });
         QObject::connect(hero_.get(), &HeroWindow::gradeClicked, hero_.get(), [this](int k) { HeroGradeClicked(k); });
@@ -103,6 +103,7 @@ void RecordWindows::ToggleScore() {
         return;
     }
     LoadGameRecord(settlement_.GameCount);
+    form_.PlaceClearOfPlay(&w, w.pos());  // where it was left, unless that hides the play
     w.show();
     w.raise();
 }
@@ -113,6 +114,7 @@ void RecordWindows::ToggleHero() {
         w.hide();
         return;
     }
+    form_.PlaceClearOfPlay(&w, w.pos());
     w.show();
     w.raise();
 }
@@ -140,14 +142,16 @@ void RecordWindows::HeroGradeClicked(int k) {
 
 void RecordWindows::HeroDoubleClicked(int row) {
     LoadGameRecord(row + 1);  // no line selected: row -1, nothing loaded
+    form_.PlaceClearOfPlay(&Score(), Score().pos());
     Score().show();
     Score().raise();
 }
 
 void RecordWindows::ShowSuanfen() {
     SuanfenWindow& w = suanfen();
+    w.ShowNote(settlement_.GameCount == 0);
     const QPoint at = form_.mapToGlobal(form_.imgJishu->pos() + form_.Pic1->pos());
-    w.move(at.x(), at.y() - w.height() - 4);
+    form_.PlaceClearOfPlay(&w, {at.x(), at.y() - w.height() - 4});
     w.show();
 }
 

@@ -18,22 +18,22 @@ void Paper(QWidget* w) {
     w->setPalette(p);
 }
 
-MessageList* List(QWidget* parent, int left, int top, int width, int height) {
-    auto* l = new MessageList(parent, &kUnscaled);
+MessageList* List(QWidget* parent, const LayoutScale* scale, int left, int top, int width, int height) {
+    auto* l = new MessageList(parent, scale);
     l->Place(left, top, width, height);
     return l;
 }
 
-TextLabel* Label(QWidget* parent, int left, int top, const QString& text = {}) {
-    auto* l = new TextLabel(parent, &kUnscaled);
+TextLabel* Label(QWidget* parent, int left, int top, const QString& text = {}, const LayoutScale* scale = &kUnscaled) {
+    auto* l = new TextLabel(parent, scale);
     l->Place(left, top);
     l->SetCaption(text);
-    l->setMinimumWidth(100);
+    l->setMinimumWidth(static_cast<int>(100 * scale->ScaleX));
     return l;
 }
 
-PictureBox* Face(QWidget* parent, const PictureSource* pictures, int left, int top) {
-    auto* f = new PictureBox(parent, pictures, &kUnscaled);
+PictureBox* Face(QWidget* parent, const PictureSource* pictures, const LayoutScale* scale, int left, int top) {
+    auto* f = new PictureBox(parent, pictures, scale);
     f->Place(left, top, 48, 50);
     f->setScaledContents(true);
     return f;
@@ -41,19 +41,23 @@ PictureBox* Face(QWidget* parent, const PictureSource* pictures, int left, int t
 
 }  // namespace
 
-RecordWindow::RecordWindow(const QString& title, QSize size, QWidget* owner) : QWidget(owner) {
+RecordWindow::RecordWindow(const QString& title, QSize size, const LayoutScale* scale, QWidget* owner)
+    : QWidget(owner) {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setWindowTitle(title);
-    setFixedSize(size);
+    setFixedSize(qRound(size.width() * scale->ScaleX), qRound(size.height() * scale->ScaleY));
+    QFont text = font();
+    text.setPointSizeF(text.pointSizeF() * scale->ScaleY);
+    setFont(text);
     Paper(this);
-    auto* caption = new TextLabel(this, &kUnscaled);
+    auto* caption = new TextLabel(this, scale);
     caption->SetCaption(title);
     QFont f = caption->font();
     f.setBold(true);
-    f.setPointSize(12);
+    f.setPointSizeF(12 * scale->ScaleY);
     caption->setFont(f);
     caption->Place(12, 6);
-    Image1 = new PictureBox(this, nullptr, &kUnscaled);
+    Image1 = new PictureBox(this, nullptr, scale);
     Image1->SetFallbackText(QStringLiteral("✕"));
     Image1->Place(size.width() - 26, 4, 20, 20);
     Image1->setStyleSheet(QStringLiteral("border: 1px solid #806020; border-radius: 3px;"));
@@ -73,28 +77,28 @@ void RecordWindow::mouseMoveEvent(QMouseEvent* e) {
 
 void RecordWindow::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
 
-ScoreWindow::ScoreWindow(const PictureSource* pictures, QWidget* owner)
-    : RecordWindow(QStringLiteral("战绩板"), QSize(560, 330), owner) {
+ScoreWindow::ScoreWindow(const PictureSource* pictures, const LayoutScale* scale, QWidget* owner)
+    : RecordWindow(QStringLiteral("战绩"), QSize(560, 330), scale, owner) {
     for (int k = 0; k < 4; ++k) {
         const int left = 10 + 136 * k;
-        Tou[k] = Face(this, pictures, left, 32);
-        ID[k] = Label(this, left + 52, 48, QStringLiteral("玩家%1").arg(k));
-        State[k] = List(this, left, 88, 130, 196);
-        State[k + 4] = List(this, left, 288, 130, 30);
+        Tou[k] = Face(this, pictures, scale, left, 32);
+        ID[k] = Label(this, left + 52, 48, QStringLiteral("玩家%1").arg(k), scale);
+        State[k] = List(this, scale, left, 88, 130, 196);
+        State[k + 4] = List(this, scale, left, 288, 130, 30);
     }
 }
 
-HeroWindow::HeroWindow(const PictureSource* pictures, QWidget* owner)
-    : RecordWindow(QStringLiteral("英雄榜"), QSize(600, 340), owner) {
-    Label1 = Label(this, 14, 84, QStringLiteral("局 数"));
-    Num = List(this, 10, 104, 90, 196);
-    Label2 = Label(this, 10, 308, QStringLiteral("输赢总分："));
+HeroWindow::HeroWindow(const PictureSource* pictures, const LayoutScale* scale, QWidget* owner)
+    : RecordWindow(QStringLiteral("历史"), QSize(600, 340), scale, owner) {
+    Label1 = Label(this, 14, 84, QStringLiteral("局 数"), scale);
+    Num = List(this, scale, 10, 104, 90, 196);
+    Label2 = Label(this, 10, 308, QStringLiteral("输赢总分："), scale);
     for (int k = 0; k < 4; ++k) {
         const int left = 106 + 122 * k;
-        Tou[k] = Face(this, pictures, left, 32);
-        ID[k] = Label(this, left + 52, 48);
-        Grade[k] = List(this, left, 104, 116, 196);
-        sunScore[k] = Label(this, left, 308);
+        Tou[k] = Face(this, pictures, scale, left, 32);
+        ID[k] = Label(this, left + 52, 48, {}, scale);
+        Grade[k] = List(this, scale, left, 104, 116, 196);
+        sunScore[k] = Label(this, left, 308, {}, scale);
         sunScore[k]->hide();
     }
     connect(Num, &QListWidget::itemClicked, this, [this] { emit numClicked(); });
@@ -108,15 +112,31 @@ HeroWindow::HeroWindow(const PictureSource* pictures, QWidget* owner)
 
 SuanfenWindow::SuanfenWindow(QWidget* owner) : QWidget(owner) {
     setWindowFlags(Qt::ToolTip);
-    setFixedSize(260, 96);
     Paper(this);
+    const char* const headings[3] = {"玩家", "上局", "累计"};
+    for (int col = 0; col < 3; ++col) {
+        Heading[col] = Label(this, 10 + 85 * col, 6, QString::fromUtf8(headings[col]));
+        Heading[col]->setMinimumWidth(75);
+        QFont bold = Heading[col]->font();
+        bold.setBold(true);
+        Heading[col]->setFont(bold);
+    }
     for (int row = 0; row < 4; ++row)
         for (int col = 0; col < 3; ++col) {
             auto* l = new TextLabel(this, &kUnscaled);
-            l->Place(10 + 90 * col, 8 + 21 * row);
-            l->setMinimumWidth(80);
+            l->Place(10 + 85 * col, 29 + 21 * row);
+            l->setMinimumWidth(75);
             sf[row + 4 * col] = l;
         }
+    Note = Label(this, 10, 29, QStringLiteral("本桌第一局结束后在这里计分。"));
+    Note->setMinimumWidth(240);
+    ShowNote(true);
+}
+
+void SuanfenWindow::ShowNote(bool on) {
+    Note->setVisible(on);
+    for (TextLabel* l : sf) l->setVisible(!on);
+    setFixedSize(260, on ? 56 : 118);
 }
 
 }  // namespace sorvik

@@ -9,11 +9,12 @@
 
 namespace sorvik {
 
-// A small top-level window dragged by its background and closed by its close picture.
+// A small top-level window dragged by its background and closed by its close picture. Its
+// size, places and fonts follow the table's layout scale, so it shrinks with a compact table.
 class RecordWindow : public QWidget {
     Q_OBJECT
 public:
-    RecordWindow(const QString& title, QSize size, QWidget* owner);
+    RecordWindow(const QString& title, QSize size, const LayoutScale* scale, QWidget* owner);
     PictureBox* Image1;  // the close picture
 
 protected:
@@ -29,7 +30,7 @@ private:
 class ScoreWindow : public RecordWindow {
     Q_OBJECT
 public:
-    ScoreWindow(const PictureSource* pictures, QWidget* owner);
+    ScoreWindow(const PictureSource* pictures, const LayoutScale* scale, QWidget* owner);
     std::array<MessageList*, 8> State{};
     std::array<TextLabel*, 4> ID{};
     std::array<PictureBox*, 4> Tou{};
@@ -38,7 +39,7 @@ public:
 class HeroWindow : public RecordWindow {
     Q_OBJECT
 public:
-    HeroWindow(const PictureSource* pictures, QWidget* owner);
+    HeroWindow(const PictureSource* pictures, const LayoutScale* scale, QWidget* owner);
     MessageList* Num;
     std::array<MessageList*, 4> Grade{};
     std::array<TextLabel*, 4> sunScore{};
@@ -58,6 +59,10 @@ class SuanfenWindow : public QWidget {
 public:
     explicit SuanfenWindow(QWidget* owner);
     std::array<TextLabel*, 12> sf{};
+    std::array<TextLabel*, 3> Heading{};  // over the columns: player, last game, running net
+    TextLabel* Note;                      // says why the table is empty before the first result
+    // Shows the note (before any result at this table) or not, sizing the window to fit.
+    void ShowNote(bool on);
 };
 
 }  // namespace sorvik

@@ -45,6 +45,7 @@ void Settlement::ShowGameResult(const PacketFrame& frame) {
             records_.AddBillLine(p, QStringLiteral("房间条数：") + QString::number(room) + QStringLiteral("金币"));
     });
     // 3. Each seat's row.
+    std::array<QString, 4> outcome;  // for the hand's summary
     for (int r = 0; r < 4; ++r) {
         const PacketFrame& row = totals.ResultFrames[r];
         const int p = s.PositionOfSeat(row[6]);
@@ -52,6 +53,10 @@ void Settlement::ShowGameResult(const PacketFrame& frame) {
         const double gross = static_cast<double>(ReadFrameNumber(row, 17, 8));
         const double final = static_cast<double>(ReadFrameNumber(row, 26, 8));
         const QString G = PlainAmount(gross), F = PlainAmount(final);
+        outcome[p] = (row[25] == 1 ? QStringLiteral("赢 ")
+                      : final != 0 ? QStringLiteral("输 ")
+                                   : QString()) +
+                     F + QStringLiteral("金币");
         Step([&] {
             records_.AddBillLine(p, {});
             records_.AddBillLine(p, {});
@@ -154,13 +159,13 @@ void Settlement::ShowGameResult(const PacketFrame& frame) {
     totals.ResultFrameCount = 0;
     Step([&] {
         messages_.Clear(0);
-        messages_.Add(0, QStringLiteral("请点击【继续】按钮继续游戏！"));
+        messages_.Add(0, QString::fromUtf8(kContinueLine));
         toolbar_.ToolbarUsed[2] = false;
         t_.toolbarView.EnableStartButton(true);
         s.GameRunning = false;
         s.TableArmed = false;
         messages_.Clear(1);
-        messages_.Add(1, QStringLiteral("游戏将在15秒内开始"));
+        messages_.Add(1, QString::fromUtf8(kStartsSoonLine));
     });
     // 7. The countdown to the next game.
     Step([&] {
@@ -168,9 +173,28 @@ void Settlement::ShowGameResult(const PacketFrame& frame) {
         pumpState_.StartClockLast = t_.loop.Now();
         countdown_.ShowCountdown(485, 288);
     });
+    Step([&] { ShowHandSummary(outcome); });
     // 8.-9.
     Step([&] { t_.bubbles.HideAll(); });
     Step([&] { records_.SaveGameRecord(totals.GameCount); });
+}
+
+void Settlement::ShowHandSummary(const std::array<QString, 4>& outcome) {
+    MainForm& f = t_.form;
+    for (int p = 0; p < 4; ++p) {
+        const TableState& s = t_.state;
+        QStringList cards;
+        if (s.HandShown[p])
+            for (int d = 0; d < 3; ++d) cards << CardText(s.Seats[p].Cards[d].Code);
+        const bool seated = !s.Profiles[p].NickName.isEmpty();
+        f.SummaryRow[p][0]->SetCaption(s.Profiles[p].NickName);
+        f.SummaryRow[p][1]->SetCaption(seated ? outcome[p] : QString());
+        f.SummaryRow[p][2]->SetCaption(!seated           ? QString()
+                                       : cards.isEmpty() ? QStringLiteral("未亮牌")
+                                                         : cards.join(QLatin1Char(' ')));
+    }
+    f.HandSummary->show();
+    f.HandSummary->raise();
 }
 
 }  // namespace sorvik

@@ -32,6 +32,8 @@ public:
     void ShowGameResult(const PacketFrame& frame);
 
 private:
+    // Who won or lost what, with the cards each player showed, in the middle of the table.
+    void ShowHandSummary(const std::array<QString, 4>& outcome);
     TableContext& t_;
     SettlementState& settlement_;
     PumpState& pumpState_;

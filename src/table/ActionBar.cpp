@@ -131,8 +131,9 @@ void ActionBar::TurnTimeout() {
         if (!compare_.ComparePending) {
             OnActionClick(0);
             cards_.CollapseCards(0);
+            t_.messages.AddMessageLine(QStringLiteral("您的时间到了，系统已替您放弃本局。"));
         } else {
-            choice_.AutoCompare();
+            if (choice_.AutoCompare()) t_.messages.AddMessageLine(QStringLiteral("您的时间到了，系统已替您比牌。"));
         }
     }
     t_.turnClock.Hide();

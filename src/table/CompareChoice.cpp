@@ -59,15 +59,16 @@ void CompareChoice::CompareBlinkTick() {
     compare_.CompareBlinkPhase = !phase;
 }
 
-void CompareChoice::AutoCompare() {
+bool CompareChoice::AutoCompare() {
     compare_.CompareBlink = false;
     compare_.CompareBlinkTicks = 0;
     compare_.CompareBlinkPhase = false;
     for (int p = 1; p <= 3; ++p)
         if (t_.state.HasLooked[p]) {
             OnCompareTargetClick(p - 1);
-            return;
+            return true;
         }
+    return false;
 }
 
 }  // namespace sorvik

@@ -13,7 +13,9 @@ public:
     void BeginCompareChoice();
     void OnCompareTargetClick(int k);
     void CompareBlinkTick();
-    void AutoCompare();
+    // The turn ran out while choosing: compares with the first opponent who looked; false
+    // when there is none.
+    bool AutoCompare();
 
 private:
     TableContext& t_;

@@ -46,6 +46,11 @@ void PictureBox::SetPicture(int id) {
     if (!hasScaledContents() && (width() < size.width() || height() < size.height())) resize(size);
 }
 
+void PictureBox::leaveEvent(QEvent* e) {
+    QLabel::leaveEvent(e);
+    emit mouseLeft();
+}
+
 void PictureBox::ClearPicture() {
     pictureId_ = 0;
     clear();

@@ -65,8 +65,10 @@ signals:
     void mousePressed();   // left button down
     void mouseReleased();  // left button up, wherever the pointer is
     void mouseMoved();
+    void mouseLeft();  // the pointer left the control
 
 protected:
+    void leaveEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;

@@ -1,5 +1,7 @@
 #include "table/Deal.h"
 
+#include "table/MainForm.h"
+
 namespace sorvik {
 namespace {
 
@@ -34,7 +36,7 @@ void Deal::DealTick() {
     const double step = 20 * scale_.ScaleX;
     bool travelling = false;
     switch (p) {
-        case 0: travelling = top + 1 <= 536 * scale_.ScaleY; break;
+        case 0: travelling = top + 1 <= kOwnHandRow * scale_.ScaleY; break;
         case 3: travelling = left + 1 <= 850 * scale_.ScaleX; break;
         case 2: travelling = top - 1 >= 115 * scale_.ScaleY; break;
         case 1: travelling = left - 1 >= 48 * scale_.ScaleX; break;

@@ -8,6 +8,7 @@ void ExitDialogs::ShowExitMessage(const QString& text) {
     OtherExitWindow& w = windows_.frmOtherExit();
     w.Label1->SetCaption(text);
     CentreOver(&w, &t_.form);
+    t_.form.PlaceClearOfPlay(&w, w.pos());
     w.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     w.show();
     w.raise();
@@ -21,6 +22,7 @@ void ExitDialogs::ToggleExitConfirm() {
         return;
     }
     CentreOver(&w, &t_.form);
+    t_.form.PlaceClearOfPlay(&w, w.pos());
     w.Label2->setVisible(t_.state.GameRunning);
     w.show();
     w.raise();
@@ -41,11 +43,6 @@ void ExitDialogs::ExitCancelled() { windows_.frmExit().hide(); }
 void ExitDialogs::OtherExitOk() {
     windows_.frmOtherExit().hide();
     leave_.ReturnToLobby();
-}
-
-void ExitDialogs::OtherExitCancel() {
-    t_.state.TableClosed = true;
-    windows_.frmOtherExit().hide();
 }
 
 }  // namespace sorvik

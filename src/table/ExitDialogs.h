@@ -17,10 +17,9 @@ public:
         : t_(table), windows_(windows), notice_(notice), connection_(connection), leave_(leave) {}
     void ShowExitMessage(const QString& text);
     void ToggleExitConfirm();
-    void ExitConfirmed();    // frmExit's pbCloseMe
-    void ExitCancelled();    // frmExit's pbCancel
-    void OtherExitOk();      // frmOtherExit's imgOK
-    void OtherExitCancel();  // frmOtherExit's imgCancel
+    void ExitConfirmed();  // frmExit's pbCloseMe
+    void ExitCancelled();  // frmExit's pbCancel
+    void OtherExitOk();    // frmOtherExit's imgOK
 
 private:
     TableContext& t_;

@@ -48,8 +48,7 @@ OtherExitWindow::OtherExitWindow(const PictureSource* pictures, const LayoutScal
     Label1 = new TextLabel(this, &kUnscaled);
     Label1->setWordWrap(true);
     Label1->Place(20, 14, 260, 70);
-    imgOK = DialogButton(this, pictures, QStringLiteral("确定"), 60, 70);
-    imgCancel = DialogButton(this, pictures, QStringLiteral("取消"), 170, 70);
+    imgOK = DialogButton(this, pictures, QStringLiteral("确定"), 115, 70);
 }
 
 ExitWindows::~ExitWindows() = default;
@@ -73,12 +72,8 @@ OtherExitWindow& ExitWindows::frmOtherExit() {
     if (!otherExitWindow_) {
         otherExitWindow_ = std::make_unique<OtherExitWindow>(pictures_, &scale_);
         otherExitWindow_->imgOK->SetPicture(tables_.DialogButtonPictures[0]);
-        otherExitWindow_->imgCancel->SetPicture(tables_.DialogButtonPictures[2]);
         QObject::connect(otherExitWindow_->imgOK, &PictureBox::clicked, otherExitWindow_.get(), [this] {
             if (onOtherExitOk) onOtherExitOk();
-        });
-        QObject::connect(otherExitWindow_->imgCancel, &PictureBox::clicked, otherExitWindow_.get(), [this] {
-            if (onOtherExitCancel) onOtherExitCancel();
         });
     }
     return *otherExitWindow_;

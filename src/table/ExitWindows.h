@@ -27,8 +27,7 @@ class OtherExitWindow : public QWidget {
 public:
     OtherExitWindow(const PictureSource* pictures, const LayoutScale* scale);
     TextLabel* Label1;
-    PictureBox* imgOK;
-    PictureBox* imgCancel;
+    PictureBox* imgOK;  // the one button: the table is over, it goes back to the lobby
 };
 
 // Centres a window over another one.
@@ -46,7 +45,7 @@ public:
     void HideExit();
     void HideOtherExit();
     bool ExitShown() const;
-    std::function<void()> onExitConfirmed, onExitCancelled, onOtherExitOk, onOtherExitCancel;
+    std::function<void()> onExitConfirmed, onExitCancelled, onOtherExitOk;
 
 private:
     const PictureSource* pictures_;

@@ -75,7 +75,7 @@ struct FaceOffSteps {
     int LocalHome() {
         const double left[3] = {450, 480, 510};
         return Towards(
-            0, left, 536, false, [&](double top) { return top >= Y(536); },
+            0, left, kOwnHandRow, false, [&](double top) { return top >= Y(kOwnHandRow); },
             [&] {
                 cards.SetHandSize(0);
                 cards.RaiseHand(0);

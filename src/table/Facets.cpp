@@ -136,6 +136,13 @@ void Bubbles::ShowLook(int p) {
 void Bubbles::ShowInFront(int p, int picture) {
     PictureBox* b = form_.Speak.at(static_cast<size_t>(p));
     b->SetPicture(picture);
+    // The bubble shrinks with a compact table, as everything on it does.
+    const LayoutScale& scale = form_.Scale();
+    if (scale.ScaleX < 1.0 && !b->pixmap().isNull()) {
+        b->setScaledContents(true);
+        const QSizeF art = b->pixmap().deviceIndependentSize();
+        b->resize(qRound(art.width() * scale.ScaleX), qRound(art.height() * scale.ScaleY));
+    }
     b->show();
     b->raise();
 }
@@ -182,7 +189,12 @@ void CardImages::HideHand(int p) {
     for (int i = 0; i < 3; ++i) Hide(p, i);
 }
 
-void CardImages::Raise(int p, int i) { Card(p, i)->raise(); }
+void CardImages::Raise(int p, int i) {
+    Card(p, i)->raise();
+    // A speech bubble that is up stays in front of the cards it points at.
+    for (PictureBox* b : form_.Speak)
+        if (b->isVisibleTo(form_.Pic1)) b->raise();
+}
 
 void CardImages::RaiseHand(int p) {
     for (int i = 0; i < 3; ++i) Raise(p, i);
@@ -200,6 +212,12 @@ void MessageLinesView::Clear(int list) {
 
 void MessageLinesView::AddMessageLine(const QString& line) {
     lines_.AddMessageLine(line);
+    Draw(0);
+    Draw(1);
+}
+
+void MessageLinesView::DropNextHandLines() {
+    for (const char* line : {kContinueLine, kStartsSoonLine}) lines_.Remove(QString::fromUtf8(line));
     Draw(0);
     Draw(1);
 }

@@ -143,6 +143,10 @@ private:
     MainForm& form_;
 };
 
+// The lines that call for the next hand; the hand's start takes them away.
+inline constexpr const char* kContinueLine = "请点击【继续】按钮继续游戏！";
+inline constexpr const char* kStartsSoonLine = "游戏将在15秒内开始";
+
 // The two message lines (Sysmsg 0 and 1), drawn from their model after every change.
 class MessageLinesView {
 public:
@@ -150,6 +154,8 @@ public:
     void Add(int list, const QString& line);
     void Clear(int list);
     void AddMessageLine(const QString& line);
+    // Takes away the lines that call for the next hand (the continue and countdown lines).
+    void DropNextHandLines();
 
 private:
     void Draw(int list);

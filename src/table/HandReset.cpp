@@ -27,6 +27,7 @@ void HandReset::ResetForNextHand() {
 void HandReset::ResetTableView() {
     chatPanels_.HideTalk();
     t_.form.img_dizhu->hide();
+    t_.form.HandSummary->hide();
     notice_.Hide();
     t_.turnClock.Hide();
     // The layout anchors of each position, rounded after scaling.
@@ -47,10 +48,7 @@ void HandReset::ResetTableView() {
     }
     for (int k = 0; k < 9; ++k) actionButtons_.ShowActionDisabled(k);
     chips_.UnloadChips();
-    const double stakeAt[4][2] = {{505, 505}, {210, 355}, {500, 220}, {790, 358}};
-    for (int p = 0; p < 4; ++p) {
-        stakeLabels_.Set(p, {})->Place(stakeAt[p][0], stakeAt[p][1]);
-    }
+    for (int p = 0; p < 4; ++p) stakeLabels_.Set(p, {})->Place(kStakeLabelAt[p][0], kStakeLabelAt[p][1]);
     for (PictureBox* b : t_.form.bipai) b->hide();
     compare_.ComparePending = false;
     compare_.CompareBlink = false;

@@ -54,6 +54,8 @@ void Leave::TeardownTable() {
     // A table left without the leave frame (a lost link, a table that ended) takes its players'
     // video too: their links close, so the camera no longer goes to them.
     video_.DropAllPlayers();
+    // Away from the table the camera stops: nobody is shown it, and its light goes off.
+    video_.StopLocalCapture();
     // 7. Every position's occupant, profile, record lines and totals.
     ScoreWindow& score = records_.Score();
     HeroWindow& hero = records_.Hero();

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <cstdlib>
 #include <QWindow>
 
 namespace sorvik {
@@ -18,6 +20,9 @@ constexpr int kFramedHeight = 796;
 constexpr int kFrameSide = 8;
 constexpr int kFrameTop = 20;
 constexpr int kFrameBottom = 8;
+// The frame a window manager may still add around a window placed before it is shown.
+constexpr int kSpareFrameSide = 4;
+constexpr int kSpareFrameTop = 30;
 
 }  // namespace
 
@@ -193,6 +198,7 @@ void MainForm::LayOutTable(const PictureTables& t) {
     Tiplbl = Text(0, 0, 0x000000);
     Tiplbl->setStyleSheet(QStringLiteral("background: #ffffe0; border: 1px solid #808080;"));
     Tiplbl->setAlignment(Qt::AlignCenter);
+    Tiplbl->setAttribute(Qt::WA_TransparentForMouseEvents);
     Tiplbl->hide();
 
     // Names, coins and levels.
@@ -222,9 +228,8 @@ void MainForm::LayOutTable(const PictureTables& t) {
         Speak[k]->hide();
     }
     Speak[2]->MoveTo(Tou[2]->Left() + 0.8 * Tou[2]->width(), 110);  // this top is not scaled
-    const double stakeAt[4][2] = {{505, 505}, {210, 355}, {500, 220}, {790, 358}};
     for (int k = 0; k < 4; ++k) {
-        StakeLabel[k] = Text(stakeAt[k][0], stakeAt[k][1], 0xFFFF00);
+        StakeLabel[k] = Text(kStakeLabelAt[k][0], kStakeLabelAt[k][1], 0xFFFF00);
         QFont f = StakeLabel[k]->font();
         f.setBold(true);
         StakeLabel[k]->setFont(f);
@@ -283,12 +288,19 @@ void MainForm::LayOutTable(const PictureTables& t) {
         imgJishu->setPixmap(scoreIcon);
         imgJishu->resize(scoreIcon.size());
     }
+    // The message lines take the whole dark panel of the bar, and a long line wraps onto a
+    // second row instead of being cut.
     for (int i = 0; i < 2; ++i) {
         Sysmsg[i] = new MessageList(Pic1, scale_);
-        Sysmsg[i]->Place(346, 660 + 34 * i, 222, 32);
+        Sysmsg[i]->Place(346, 651 + 38 * i, 282, 38);
         Sysmsg[i]->setStyleSheet(
             QStringLiteral("QListWidget { background: rgba(0,0,0,90); color: #fff6d0; border: none; }"));
         Sysmsg[i]->setFocusPolicy(Qt::NoFocus);
+        Sysmsg[i]->setWordWrap(true);
+        Sysmsg[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QFont font = Sysmsg[i]->font();
+        font.setPixelSize(small ? 10 : 12);
+        Sysmsg[i]->setFont(font);
     }
     // The chat history's own handle, where the eye goes from the message lines to more of them.
     Lbchat = Picture(300, 664);
@@ -325,7 +337,31 @@ void MainForm::LayOutTable(const PictureTables& t) {
     WebBrowser1->setGeometry(static_cast<int>(938 * scale_->ScaleX), static_cast<int>(682 * scale_->ScaleY),
                              static_cast<int>(78 * scale_->ScaleX), static_cast<int>(76 * scale_->ScaleY));
     WebBrowser1->hide();
+    LayOutHandSummary();
     for (QWidget* w : Pic1->findChildren<QWidget*>()) w->setMouseTracking(true);
+}
+
+void MainForm::LayOutHandSummary() {
+    // Between the side players' result labels, under the countdown, above the own stake.
+    HandSummary = new QWidget(Pic1);
+    HandSummary->setGeometry(qRound(305 * scale_->ScaleX), qRound(332 * scale_->ScaleY), qRound(430 * scale_->ScaleX),
+                             qRound(112 * scale_->ScaleY));
+    HandSummary->setAttribute(Qt::WA_StyledBackground);
+    HandSummary->setStyleSheet(QStringLiteral("background: rgba(0,0,0,120); border-radius: 6px;"));
+    QFont font = HandSummary->font();
+    font.setPixelSize(scale_->ScaleY < 1.0 ? 11 : 14);
+    const double columnLeft[3] = {12, 150, 262}, columnWidth[3] = {134, 108, 160};
+    const unsigned columnColor[3] = {0xFFFF80, 0x80FFFF, 0xFFFFFF};
+    for (int p = 0; p < 4; ++p)
+        for (int c = 0; c < 3; ++c) {
+            auto* l = new TextLabel(HandSummary, scale_);
+            l->Place(columnLeft[c], 6 + 25 * p, columnWidth[c], 24);
+            l->SetForeColor(columnColor[c]);
+            l->setStyleSheet(QStringLiteral("background: transparent;"));
+            l->setFont(font);
+            SummaryRow[p][c] = l;
+        }
+    HandSummary->hide();
 }
 
 int VideoToolPicture(int icon, bool hover) {
@@ -372,18 +408,71 @@ void MainForm::ApplyWindowSize(QSize screen) {
     Pic1->setGeometry(picX, picY, picW, picH);
     Background->setGeometry(0, 0, picW, picH);
     // The title bar: close and minimise at the right, the drag strip between them and the icon.
+    // A table that fills the screen has no title bar, but keeps the two buttons in its top
+    // right corner, over the table, so the mouse can still minimise or leave it.
     lcaption->setVisible(framed_);
-    ImgClose->setVisible(framed_);
-    ImgMin->setVisible(framed_);
+    ImgClose->show();
+    ImgMin->show();
+    ImgClose->move(winW - ImgClose->width() - (framed_ ? 5 : 3), framed_ ? 2 : 3);
+    ImgMin->move(ImgClose->x() - ImgMin->width() - 2, ImgClose->y());
+    ImgClose->raise();
+    ImgMin->raise();
     if (framed_) {
-        ImgClose->move(winW - ImgClose->width() - 5, 2);
-        ImgMin->move(ImgClose->x() - ImgMin->width() - 2, 2);
         LbMove->setGeometry(19, 0, ImgMin->x() - 19, ImgClose->height() + 3);
         lcaption->move(20, 2);
+    } else {
+        LbMove->setGeometry(0, 0, 0, 0);
     }
 }
 
 void MainForm::SetCaption(const QString& caption) { setWindowTitle(caption); }
+
+QList<QRect> MainForm::PlayAreas() const {
+    if (!Sysmsg[0]) return {};
+    auto global = [this](const QRect& r) { return QRect(Pic1->mapToGlobal(r.topLeft()), r.size()); };
+    const QRect hand(qRound(kOwnHandArea.x() * scale_->ScaleX), qRound(kOwnHandArea.y() * scale_->ScaleY),
+                     qRound(kOwnHandArea.width() * scale_->ScaleX), qRound(kOwnHandArea.height() * scale_->ScaleY));
+    QRect buttons;
+    for (const PictureBox* b : Operation) buttons |= b->geometry();
+    return {global(hand), global(buttons), global(Sysmsg[0]->geometry() | Sysmsg[1]->geometry())};
+}
+
+QPoint MainForm::ClearOfPlay(QSize size, QPoint wanted) const {
+    const QList<QRect> play = PlayAreas();
+    auto clear = [&](QPoint at) {
+        const QRect r(at, size);
+        for (const QRect& p : play)
+            if (r.intersects(p)) return false;
+        return true;
+    };
+    if (clear(wanted)) return wanted;
+    // The nearest free place on a grid of a few pixels: first over the table, then anywhere on
+    // the screen.
+    const QRect screenArea = screen() ? screen()->availableGeometry() : QRect();
+    for (const QRect& bounds : {frameGeometry(), screenArea}) {
+        constexpr int kStep = 4;
+        QPoint best;
+        int bestDistance = -1;
+        for (int y = bounds.top(); y + size.height() <= bounds.bottom() + 1; y += kStep)
+            for (int x = bounds.left(); x + size.width() <= bounds.right() + 1; x += kStep) {
+                const int distance = std::abs(x - wanted.x()) + std::abs(y - wanted.y());
+                if ((bestDistance < 0 || distance < bestDistance) && clear({x, y})) {
+                    best = {x, y};
+                    bestDistance = distance;
+                }
+            }
+        if (bestDistance >= 0) return best;
+    }
+    return wanted;
+}
+
+void MainForm::PlaceClearOfPlay(QWidget* window, QPoint wanted) const {
+    QSize size = window->frameGeometry().size();
+    // A framed window not shown yet has no frame to measure: room for a usual one.
+    if (size == window->size() && !(window->windowFlags() & Qt::FramelessWindowHint))
+        size += QSize(2 * kSpareFrameSide, kSpareFrameTop + kSpareFrameSide);
+    window->move(ClearOfPlay(size, wanted));
+}
 
 void MainForm::closeEvent(QCloseEvent* e) {
     // Closing the window is the program's end; the client decides how to get there.

@@ -3,6 +3,7 @@
 // placed in design units for the layout scale.
 
 #include <QLineEdit>
+#include <QRectF>
 #include <QWidget>
 #include <array>
 
@@ -10,6 +11,13 @@
 #include "table/core/PictureTables.h"
 
 namespace sorvik {
+
+// Where the player's own cards rest, in design units: the deal and the face-off bring them
+// down to this row, so they end clear of the bottom bar (it starts at 640), within this area.
+inline constexpr double kOwnHandRow = 500;
+inline constexpr QRectF kOwnHandArea{450, 500, 150, 140};
+// The stake labels of positions 0..3 (Label1 .. Label4); the local one just above its cards.
+inline constexpr double kStakeLabelAt[4][2] = {{505, 490}, {210, 355}, {500, 220}, {790, 358}};
 
 // The picture of video tool `icon` (normal or lit), 0 for the one that has none.
 int VideoToolPicture(int icon, bool hover);
@@ -24,12 +32,22 @@ public:
     static LayoutScale ScaleForScreen(QSize screen);
     void ApplyWindowSize(QSize screen);
     bool IsFramed() const { return framed_; }
+    const LayoutScale& Scale() const { return *scale_; }
     // Creates, places and pictures every control of the table.
     void LayOutTable(const PictureTables& tables);
     // The table's background: the green felt, or the blue one of the settings window.
     void SetBackground(bool alternative);
 
     void SetCaption(const QString& caption);
+
+    // What a window or picture the game opens must leave in sight, in screen pixels: the
+    // player's own cards where they are dealt, the action buttons and the message lines.
+    QList<QRect> PlayAreas() const;
+    // The place nearest `wanted` for a window of `size` that covers none of the play areas and
+    // stays over the table window (or, when it cannot, on the screen).
+    QPoint ClearOfPlay(QSize size, QPoint wanted) const;
+    // Moves a top-level window there.
+    void PlaceClearOfPlay(QWidget* window, QPoint wanted) const;
     // A title-bar button's picture: 0 normal, 1 hover, 2 pressed (the skin's, or one drawn
     // in the frame's colours).
     QPixmap ChromeButtonPicture(bool close, int state) const;
@@ -72,6 +90,10 @@ public:
     PictureBox* Bird = nullptr;
     PictureBox* VsImg = nullptr;
     class WebPanel* WebBrowser1 = nullptr;  // the news panel over the Bird picture
+    // After a hand, in the middle of the table: per position the name, what was won or lost
+    // and the cards shown.
+    QWidget* HandSummary = nullptr;
+    std::array<std::array<TextLabel*, 3>, 4> SummaryRow{};
     // The title bar: item 0 the visible button; the normal, hover and pressed pictures are
     // drawn by the buttons themselves from the skin.
     PictureBox* ImgClose = nullptr;
@@ -107,6 +129,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void LayOutHandSummary();
     PictureBox* Picture(double left, double top, int id = 0);
     TextLabel* Text(double left, double top, unsigned color = 0xFFFFFF);
 

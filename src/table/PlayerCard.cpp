@@ -33,7 +33,7 @@ void PlayerCard::ShowPlayerInfo(int p, bool fromVideo) {
         top = origin.y() + static_cast<int>((scale_.ScaleX < 1.0 ? 0.3 : 0.42) * H);
     }
     card.Fill(state_.Profiles[p]);
-    card.move(left, top);
+    form_.PlaceClearOfPlay(&card, {left, top});
     card.show();
 }
 

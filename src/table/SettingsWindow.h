@@ -11,7 +11,8 @@ namespace sorvik {
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
-    SettingsWindow(const PictureSource* pictures, QWidget* owner);
+    // Sized for the table's layout scale.
+    SettingsWindow(const PictureSource* pictures, const LayoutScale* scale, QWidget* owner);
     std::array<PictureBox*, 4> Command2{};  // options: music, spare, effects, background
     std::array<PictureBox*, 2> Command1{};  // accept, cancel
     std::array<TextLabel*, 4> Titles{};

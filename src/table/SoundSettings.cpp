@@ -13,7 +13,7 @@ SoundSettings::~SoundSettings() = default;
 
 SettingsWindow& SoundSettings::VosSet() {
     if (!vosSet_) {
-        vosSet_ = std::make_unique<SettingsWindow>(pictures_, &form_);
+        vosSet_ = std::make_unique<SettingsWindow>(pictures_, &scale_, &form_);
         for (int k = 0; k < 4; ++k)
             QObject::connect(vosSet_->Command2[k], &PictureBox::clicked, vosSet_.get(),
                              [this, k] { OnSettingsOption(k); });
@@ -40,8 +40,9 @@ void SoundSettings::ToggleSettings() {
     // The switches as they are now: a sound device that failed since has turned effects off.
     for (int k = 0; k < 3; ++k) ShowSettingsOptionPicture(k);
     const QPoint origin = form_.mapToGlobal(QPoint(0, 0));
-    w.move(origin.x() + static_cast<int>(form_.width() - 1.1 * w.width()),
-           origin.y() + static_cast<int>(form_.height() - 1.35 * w.height()));
+    // Near the settings button, but never over the turn's buttons: the turn clock runs on.
+    form_.PlaceClearOfPlay(&w, {origin.x() + static_cast<int>(form_.width() - 1.1 * w.width()),
+                                origin.y() + static_cast<int>(form_.height() - 1.35 * w.height())});
     w.show();
     w.raise();
 }

@@ -28,6 +28,7 @@ struct TableContext {
     TurnClockView& turnClock;
     Bubbles& bubbles;
     CardImages& cards;
+    MessageLinesView& messages;
 };
 
 }  // namespace sorvik

@@ -1,14 +1,18 @@
 #include "table/Toolbar.h"
 
 #include "session/core/OutboundFrames.h"
+#include "table/ExitWindows.h"
 #include "table/MainForm.h"
 
 namespace sorvik {
-namespace {
 
-constexpr const char* kRulesPage = "http://www.morvel.com/gameinfo/svk/index.php";
-
-}  // namespace
+RulesWindow& Toolbar::Rules() {
+    if (!rules_) {
+        rules_ = std::make_unique<RulesWindow>(pictures_, t_.tables, t_.scale, &t_.form);
+        CentreOver(rules_.get(), &t_.form);
+    }
+    return *rules_;
+}
 
 void Toolbar::OnToolbarClick(int k) {
     switch (k) {
@@ -47,7 +51,18 @@ void Toolbar::OnToolbarClick(int k) {
             return;
         case 5: records_.ToggleScore(); return;
         case 6: records_.ToggleHero(); return;
-        case 7: desktop_.OpenUrl(QString::fromUtf8(kRulesPage)); return;
+        case 7: {
+            // The rules ship with the game: no network or browser needed.
+            RulesWindow& w = Rules();
+            if (w.isVisible()) {
+                w.hide();
+                return;
+            }
+            t_.form.PlaceClearOfPlay(&w, w.pos());
+            w.show();
+            w.raise();
+            return;
+        }
         case 8: exitDialogs_.ToggleExitConfirm(); return;
         default: return;
     }

@@ -50,11 +50,16 @@ void PeerVideo::StartPeerVideo(const QString& relayHost, const QString& account,
 void PeerVideo::StopPeerVideo() {
     peers_.Logout();
     RelayCatchUpDone = false;
-    if (CaptureOn || CaptureStarting) {
-        CaptureStarting = false;
-        capture_.StopCapture();
-        capture_.CloseCapture();
-    }
+    StopLocalCapture();
+}
+
+void PeerVideo::StopLocalCapture() {
+    if (!CaptureOn && !CaptureStarting) return;
+    CaptureOn = false;
+    CaptureStarting = false;
+    capture_.StopCapture();
+    capture_.CloseCapture();
+    if (panels_) panels_->HidePreview();
 }
 
 int PeerVideo::ChooseSlot(const QString& a, int first, int last, int start, bool stopAtMatch) const {

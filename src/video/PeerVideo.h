@@ -20,8 +20,9 @@ namespace sorvik {
 class VideoPanels;
 class Desktop;
 
-// A snapshot's file name: year, month, day, hour, minute and second run together, ".bmp".
-QString SnapshotFileName(const class QDateTime& t);
+// A snapshot's file name: "Sorvik-" and the moment, zero-padded (yyyyMMdd-HHmmss), the count
+// from the second one taken in the same second on, ".png".
+QString SnapshotFileName(const class QDateTime& t, int count = 1);
 
 class PeerVideo {
 public:
@@ -47,6 +48,8 @@ public:
     // Capture and display.
     // Starts the camera without waiting for it: the result may come later, as an event.
     void StartLocalCapture();
+    // Stops and closes the camera and hides its preview (away from a table, at the end).
+    void StopLocalCapture();
     void CaptureStarted(bool running);
     void FrameCaptured(const QByteArray& data);
     void DataReceived(int slot, const QByteArray& data);

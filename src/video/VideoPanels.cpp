@@ -10,6 +10,7 @@ void VideoPanels::Connect(std::function<void(int)> toolClick, std::function<void
     for (int i = 0; i < 16; ++i) {
         QObject::connect(form_.ImCmd[i], &PictureBox::clicked, &form_, [toolClick, i] { toolClick(i); });
         QObject::connect(form_.ImCmd[i], &PictureBox::mouseMoved, &form_, [toolHover, i] { toolHover(i); });
+        QObject::connect(form_.ImCmd[i], &PictureBox::mouseLeft, &form_, stripHover);  // the tip goes with it
     }
     for (int p = 0; p < 4; ++p) QObject::connect(form_.PicLocal[p], &PictureBox::mouseMoved, &form_, stripHover);
     for (int p = 1; p <= 3; ++p)
@@ -19,6 +20,8 @@ void VideoPanels::Connect(std::function<void(int)> toolClick, std::function<void
 QWidget* VideoPanels::Table() const { return &form_; }
 
 QRect VideoPanels::TableGeometry() const { return form_.geometry(); }
+
+void VideoPanels::PlaceClearOfPlay(QWidget* window, QPoint wanted) const { form_.PlaceClearOfPlay(window, wanted); }
 
 void VideoPanels::PlacePreview() {
     const PictureBox* tou = form_.Tou[0];
@@ -82,7 +85,8 @@ void VideoPanels::ShowTip(int i, const QString& text) {
     TextLabel* tip = form_.Tiplbl;
     tip->SetCaption(text);
     tip->resize(static_cast<int>((i == 3 ? 54 : 28) * scale_.ScaleX), static_cast<int>(16 * scale_.ScaleY));
-    tip->move(strip->x() + icon->x() + icon->width(), strip->y() + static_cast<int>(10 * scale_.ScaleY));
+    // Above the strip, so it hides none of the tools.
+    tip->move(strip->x() + icon->x(), strip->y() - tip->height() - 1);
     tip->show();
     tip->raise();
 }

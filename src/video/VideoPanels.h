@@ -27,6 +27,8 @@ public:
     // The window the enlarged videos belong to, and where it stands on the screen.
     QWidget* Table() const;
     QRect TableGeometry() const;
+    // Moves a window as near `wanted` as it can go without hiding the play (MainForm's rule).
+    void PlaceClearOfPlay(QWidget* window, QPoint wanted) const;
 
     // The preview over the local portrait, placed and hidden until the camera runs.
     void PlacePreview();

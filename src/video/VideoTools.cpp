@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -25,19 +27,12 @@ constexpr double kResizedAt[4][2] = {{0.2, -0.2}, {-0.2, -0.2}, {-0.2, 0.2}, {-0
 }  // namespace
 
 QString PeerVideo::PhotoFolder() const {
-    return desktop_ ? desktop_->UserFilesFolder() + QStringLiteral("/photo") : QString();
+    return desktop_ ? desktop_->PicturesFolder() + QStringLiteral("/Sorvik") : QString();
 }
 
-QString SnapshotFileName(const QDateTime& t) {
-    const QDate d = t.date();
-    const QTime c = t.time();
-    return QStringLiteral("%1%2%3%4%5%6.bmp")
-        .arg(d.year())
-        .arg(d.month())
-        .arg(d.day())
-        .arg(c.hour())
-        .arg(c.minute())
-        .arg(c.second());
+QString SnapshotFileName(const QDateTime& t, int count) {
+    const QString name = QStringLiteral("Sorvik-") + t.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return (count > 1 ? name + QStringLiteral("-%1").arg(count) : name) + QStringLiteral(".png");
 }
 
 VideoWindow* PeerVideo::Window(int p) const { return p >= 0 && p <= 3 ? windows_[p].get() : nullptr; }
@@ -50,8 +45,9 @@ bool PeerVideo::WindowOpen(int p) const {
 void PeerVideo::PlaceWindow(int p, const double (&at)[4][2]) {
     VideoWindow& w = *windows_[p];
     const QRect main = panels_->TableGeometry();
-    w.move(main.left() + (main.width() - w.width()) / 2 + static_cast<int>(at[p][1] * main.width()),
-           main.top() + (main.height() - w.height()) / 2 + static_cast<int>(at[p][0] * main.height()));
+    panels_->PlaceClearOfPlay(
+        &w, {main.left() + (main.width() - w.width()) / 2 + static_cast<int>(at[p][1] * main.width()),
+             main.top() + (main.height() - w.height()) / 2 + static_cast<int>(at[p][0] * main.height())});
 }
 
 void PeerVideo::ToggleVideoWindow(int p) {
@@ -94,13 +90,12 @@ void PeerVideo::ResizeVideoWindow(int p, bool larger) {
     }
     const QRect main = panels_->TableGeometry();
     const int left = main.left() + static_cast<int>(0.05 * main.width());
+    QPoint at(left, main.top() + static_cast<int>(0.07 * main.height()));
     if (p == 0)
-        w->move(left, static_cast<int>(0.93 * main.height()) - w->height());
+        at = {left, static_cast<int>(0.93 * main.height()) - w->height()};
     else if (p == 2)
-        w->move(main.width() - w->width() - static_cast<int>(0.05 * main.width()),
-                main.top() + static_cast<int>(0.07 * main.height()));
-    else
-        w->move(left, main.top() + static_cast<int>(0.07 * main.height()));
+        at.setX(main.width() - w->width() - static_cast<int>(0.05 * main.width()));
+    panels_->PlaceClearOfPlay(w, at);
 }
 
 void PeerVideo::ZoomTick() {
@@ -162,13 +157,19 @@ void PeerVideo::OpenAlbum() {
 void PeerVideo::Snapshot(const QByteArray& frame) {
     const QString folder = PhotoFolder();
     if (folder.isEmpty()) return;
+    // A PNG under the moment it was taken; a second one in the same second gets a number.
+    const QDateTime now = QDateTime::currentDateTime();
+    QString path;
+    for (int count = 1; path.isEmpty() || QFileInfo::exists(path); ++count)
+        path = folder + QLatin1Char('/') + SnapshotFileName(now, count);
     // Written whole or not at all; a folder or file that cannot be written is said so.
-    QSaveFile file(folder + QLatin1Char('/') + SnapshotFileName(QDateTime::currentDateTime()));
-    const bool saved =
-        QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) && file.write(frame) == frame.size() && file.commit();
+    const QImage picture = QImage::fromData(frame);
+    QSaveFile file(path);
+    const bool saved = !picture.isNull() && QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) &&
+                       picture.save(&file, "PNG") && file.commit();
     if (addMessageLine_)
-        addMessageLine_(saved ? QStringLiteral("照相成功,照片保存在本机相册中。")
-                              : QStringLiteral("照相失败,照片未能保存到本机相册。"));
+        addMessageLine_(saved ? QStringLiteral("照相成功，照片保存在%1").arg(QDir::toNativeSeparators(path))
+                              : QStringLiteral("照相失败，照片未能保存到%1").arg(QDir::toNativeSeparators(folder)));
 }
 
 void PeerVideo::CloseVideo(int p) {

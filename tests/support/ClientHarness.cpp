@@ -69,6 +69,15 @@ void PutCard(PacketFrame& f, int at, int rank, int suitBit) {
     f[at + 1] = static_cast<uint8_t>(rank);
 }
 
+void PutHand(PacketFrame& f, int at, uint8_t seat, std::initializer_list<std::pair<int, int>> cards) {
+    f[at] = seat;
+    int card = at + 4;
+    for (const auto& [rank, suitBit] : cards) {
+        PutCard(f, card, rank, suitBit);
+        card += 4;
+    }
+}
+
 PacketFrame ResultFrame(uint8_t seat, bool won, uint64_t gross, uint64_t final, uint8_t level, uint32_t room) {
     PacketFrame f = ServerFrame(kGameResult);
     f[6] = seat;

@@ -3,7 +3,9 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "Fakes.h"
 #include "VirtualEventLoop.h"
@@ -44,6 +46,8 @@ PacketFrame UserInfoFrame(uint8_t ownSeat, const Player& p);
 PacketFrame TurnFrame(uint8_t actor, uint8_t action, uint8_t next, uint8_t mask, uint8_t stake, uint8_t put = 0);
 // A card at a frame offset: suit bit in the low byte, rank in the next.
 void PutCard(PacketFrame& f, int at, int rank, int suitBit);
+// A hand at a frame offset: the seat byte, then three cards as (rank, suit bit).
+void PutHand(PacketFrame& f, int at, uint8_t seat, std::initializer_list<std::pair<int, int>> cards);
 // A result frame: the seat, won or lost, gross and final magnitudes, the level.
 PacketFrame ResultFrame(uint8_t seat, bool won, uint64_t gross, uint64_t final, uint8_t level, uint32_t room = 100);
 

@@ -124,6 +124,7 @@ public:
     QString ProgramFolder() const override { return folder; }
     bool ProgramFolderWritable() const override { return folderWritable; }
     QString UserDataFolder() const override { return userFolder; }
+    QString PicturesFolder() const override { return picturesFolder; }
     void RequestAttention(QWidget* window) override { attention.push_back(window); }
 
     std::vector<std::pair<QString, QString>> boxes;
@@ -139,6 +140,7 @@ public:
     QString folder = QStringLiteral("/nonexistent-sorvik-folder");
     bool folderWritable = true;
     QString userFolder = QStringLiteral("/nonexistent-sorvik-user-folder");
+    QString picturesFolder = QStringLiteral("/nonexistent-sorvik-pictures-folder");
     std::vector<QWidget*> attention;
 };
 

@@ -41,8 +41,9 @@ struct InHand : ClientHarness {
 TEST(GameStart, DealsTwelveCardsThenTheAntes) {
     InHand h;
     const auto& c = h.f().cardImage;
-    // Position 0 ends at top 552 with the fan 460, 480, 500; position 3 at 860, 880, 900.
-    EXPECT_DOUBLE_EQ(c[0][0]->Top(), 552);
+    // Position 0 ends at top 512 (clear of the bottom bar) with the fan 460, 480, 500;
+    // position 3 at 860, 880, 900.
+    EXPECT_DOUBLE_EQ(c[0][0]->Top(), 512);
     EXPECT_DOUBLE_EQ(c[0][0]->Left(), 460);
     EXPECT_DOUBLE_EQ(c[0][2]->Left(), 500);
     EXPECT_DOUBLE_EQ(c[2][1]->Top(), 112);
@@ -299,7 +300,7 @@ TEST(TurnUpdate, CompareResults) {
     EXPECT_TRUE(h.sound.Names().contains("vs.wav"));
     EXPECT_EQ(h.s().ActiveCount, 3);
     EXPECT_EQ(h.f().cardImage[0][2]->PictureId(), kCardBackPicture);
-    EXPECT_DOUBLE_EQ(h.f().cardImage[0][0]->Top(), 552);  // back home after the face-off
+    EXPECT_DOUBLE_EQ(h.f().cardImage[0][0]->Top(), 512);  // back home after the face-off
     EXPECT_EQ(h.f().cardImage[0][0]->size(), QSize(90, 120));
     EXPECT_FALSE(h.f().VsImg->isVisibleTo(h.f().Pic1));
     // The last comparison: no sound, both hands shown.
@@ -347,7 +348,7 @@ TEST(FaceOff, LocalAgainstLeft) {
     EXPECT_DOUBLE_EQ(seen[3].first, 340);
     EXPECT_DOUBLE_EQ(seen[5].first, 380);
     EXPECT_DOUBLE_EQ(h.f().cardImage[1][0]->Left(), 40);
-    EXPECT_GE(h.f().cardImage[0][0]->Top(), 536);
+    EXPECT_GE(h.f().cardImage[0][0]->Top(), kOwnHandRow);
     EXPECT_EQ(h.f().cardImage[0][0]->size(), QSize(90, 120));
 }
 
@@ -588,4 +589,87 @@ TEST(Hand, WithTheOthersReadyTheCountdownStillReadiesThePlayer) {
     ASSERT_EQ(ready.size(), 1u);
     EXPECT_EQ(ready[0][15], 1);
     EXPECT_FALSE(h.f().OK[0]->isVisibleTo(h.f().Pic1));
+}
+
+TEST(Words, EveryCompareAndATurnThatRanOutAreSaidOnTheMessageLines) {
+    auto said = [](InHand& h) { return h.f().Sysmsg[0]->Items() + h.f().Sysmsg[1]->Items(); };
+    const struct {
+        uint8_t winner, loser;
+        const char* line;
+    } compares[] = {
+        {2, 1, "您与N1比牌，您输了，本局出局。"}, {1, 4, "您与N2比牌，您赢了！"}, {8, 2, "N3与N1比牌，N1输了。"}};
+    for (const auto& c : compares) {
+        InHand h;
+        PacketFrame f = TurnFrame(c.winner, 8, 4, 0, 10, 10);
+        f[16] = c.winner;
+        f[32] = c.loser;
+        ASSERT_TRUE(h.Dispatch(f));
+        EXPECT_TRUE(said(h).contains(QString::fromUtf8(c.line))) << c.line << " in " << said(h).join('|').toStdString();
+    }
+    {  // the clock gives up for the player
+        InHand h;
+        ASSERT_TRUE(h.Dispatch(TurnFrame(2, 0, 1, 0x07, 10)));
+        ASSERT_TRUE(h.Run(17));
+        ASSERT_EQ(h.Actions().size(), 1u);
+        EXPECT_EQ(h.Actions()[0][9], 1);
+        EXPECT_TRUE(said(h).contains(QString::fromUtf8("您的时间到了，系统已替您放弃本局。")));
+    }
+    {  // the clock compares for a player who was choosing
+        InHand h;
+        for (int p : {1, 2}) h.s().LookedInHand[p] = h.s().HasLooked[p] = true;
+        ASSERT_TRUE(h.Dispatch(TurnFrame(2, 0, 1, 0x0D, 10)));
+        QTest::mouseClick(h.f().Operation[3], Qt::LeftButton);
+        ASSERT_TRUE(h.client->compare().ComparePending);
+        ASSERT_TRUE(h.Run(17));
+        EXPECT_TRUE(said(h).contains(QString::fromUtf8("您的时间到了，系统已替您比牌。")));
+    }
+}
+
+TEST(Words, TheCallsForTheNextHandGoWhenItStarts) {
+    InHand h;
+    for (uint8_t seat : {1, 2, 4, 8}) ASSERT_TRUE(h.Dispatch(ResultFrame(seat, seat == 1, 10, 10, 2)));
+    const QString next = QString::fromUtf8("请点击【继续】按钮继续游戏！"),
+                  soon = QString::fromUtf8("游戏将在15秒内开始");
+    EXPECT_EQ(h.f().Sysmsg[0]->Items(), QStringList{next});
+    EXPECT_EQ(h.f().Sysmsg[1]->Items(), QStringList{soon});
+    QTest::mouseClick(h.f().AnNiu[2], Qt::LeftButton);  // continue
+    h.client->messageView().AddMessageLine(QStringLiteral("N2说道： 再来"));
+    PacketFrame start = ServerFrame(kGameStart);
+    start[15] = 10;
+    ASSERT_TRUE(h.Dispatch(start));
+    const QStringList shown = h.f().Sysmsg[0]->Items() + h.f().Sysmsg[1]->Items();
+    EXPECT_FALSE(shown.contains(next));
+    EXPECT_FALSE(shown.contains(soon));
+    EXPECT_TRUE(shown.contains(QStringLiteral("N2说道： 再来")));  // what others said stays
+}
+
+TEST(Words, TheHandEndsWithASummaryOfWhoWonWhatWithTheCardsShown) {
+    InHand h;
+    PacketFrame look = TurnFrame(1, 2, 1, 0x05, 20);
+    PutHand(look, 16, 0, {{14, 4}, {13, 4}, {12, 4}});
+    ASSERT_TRUE(h.Dispatch(look));
+    // The full pot opens the local hand and the top and right ones; the left one stays closed.
+    PacketFrame open = TurnFrame(8, 4, 0, 0, 0, 20);
+    PutHand(open, 16, 1, {{14, 4}, {13, 4}, {12, 4}});
+    PutHand(open, 32, 4, {{11, 2}, {11, 8}, {10, 1}});
+    PutHand(open, 48, 8, {{2, 1}, {7, 2}, {8, 4}});
+    ASSERT_TRUE(h.Dispatch(open));
+    EXPECT_FALSE(h.f().HandSummary->isVisibleTo(h.f().Pic1));
+    ASSERT_TRUE(h.Dispatch(ResultFrame(1, true, 180, 174, 6)));
+    for (uint8_t seat : {2, 4, 8}) ASSERT_TRUE(h.Dispatch(ResultFrame(seat, false, 60, 60, 2)));
+    ASSERT_TRUE(h.f().HandSummary->isVisibleTo(h.f().Pic1));
+    const char* const rows[4][3] = {{"N0", "赢 174金币", "♥A ♥K ♥Q"},
+                                    {"N1", "输 60金币", "未亮牌"},
+                                    {"N2", "输 60金币", "♣J ♠J ♦10"},
+                                    {"N3", "输 60金币", "♥8 ♣7 ♦2"}};
+    for (int p = 0; p < 4; ++p)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(h.f().SummaryRow[p][c]->Caption(), QString::fromUtf8(rows[p][c])) << p << " " << c;
+    // The next hand takes it away, and what it shows is that hand's own.
+    PacketFrame start = ServerFrame(kGameStart);
+    start[15] = 10;
+    ASSERT_TRUE(h.Dispatch(start));
+    EXPECT_FALSE(h.f().HandSummary->isVisibleTo(h.f().Pic1));
+    for (uint8_t seat : {1, 2, 4, 8}) ASSERT_TRUE(h.Dispatch(ResultFrame(seat, seat == 2, 10, 10, 2)));
+    EXPECT_EQ(h.f().SummaryRow[2][2]->Caption(), QString::fromUtf8("未亮牌"));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include "ClientHarness.h"
@@ -154,20 +155,19 @@ TEST(Leave, ExitWindowToggles) {
     EXPECT_TRUE(h.socket.raw.empty());
 }
 
-TEST(Leave, MessageWindowButtons) {
+TEST(Leave, MessageWindowButton) {
     LoggedIn h;
     h.client->exitDialogs().ShowExitMessage(QString::fromUtf8("玩家小明退出了游戏！游戏结束！"));
     OtherExitWindow& w = h.client->exitWindows().frmOtherExit();
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(w.Label1->Caption(), QString::fromUtf8("玩家小明退出了游戏！游戏结束！"));
-    h.client->exitDialogs().OtherExitCancel();
-    EXPECT_TRUE(h.client->state().TableClosed);
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_FALSE(h.client->form().isMinimized());
-
-    h.client->exitDialogs().ShowExitMessage("x");
-    h.client->exitDialogs().OtherExitOk();
+    // It tells; its one button (no 取消 that would do the same) goes back to the lobby.
+    QStringList buttons;
+    for (const PictureBox* b : w.findChildren<PictureBox*>())
+        if (b->isVisibleTo(&w)) buttons << b->text();
+    EXPECT_EQ(buttons, QStringList{QString::fromUtf8("确定")});
+    QTest::mouseClick(w.imgOK, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(h.client->form().isMinimized());
     EXPECT_EQ(h.socket.State(), kSocketClosed);

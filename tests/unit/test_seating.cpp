@@ -208,8 +208,7 @@ TEST(TableNotice, ShowsTheServersText) {
     EXPECT_TRUE(h.s().Seats[1].AccountName.isEmpty());
     EXPECT_EQ(h.s().Seats[0].AccountName, "me");
     EXPECT_EQ(h.s().SeatedCount, 0);
-    // The next press of continue leaves the table.
-    h.client->exitDialogs().OtherExitCancel();
+    // The next press of continue leaves the table (the message may be left open).
     h.client->toolbarKeys().OnToolbarClick(2);
     EXPECT_TRUE(h.f().isMinimized());
     EXPECT_EQ(h.lobby.Codes().back(), kScRestore);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include "ClientHarness.h"
@@ -99,7 +101,7 @@ TEST(Settlement, BillsTotalsLabelsAndLevels) {
     EXPECT_EQ(h.client->state().Profiles[2].Losses, 1);
     // The winner's label moves up 40 and shows the result.
     EXPECT_EQ(h.form().StakeLabel[0]->Caption(), "194");
-    EXPECT_DOUBLE_EQ(h.form().StakeLabel[0]->Top(), 505 - 40);
+    EXPECT_DOUBLE_EQ(h.form().StakeLabel[0]->Top(), 490 - 40);
     EXPECT_EQ(h.form().StakeLabel[3]->Caption(), "-100");
     EXPECT_DOUBLE_EQ(h.form().StakeLabel[3]->Left(), 790);
     // Coins and points, levels.
@@ -265,4 +267,26 @@ TEST(RecordWindows, HeroListsStayInStepAndDoubleClickLoadsAGame) {
     w.Num->setCurrentRow(1);
     h.client->records().HeroNumClicked();
     EXPECT_EQ(w.Grade[0]->currentRow(), 1);
+}
+
+TEST(ScoreHover, HeadedColumnsAndANoteUntilTheFirstResult) {
+    AtTable h;
+    auto hover = [&] {
+        QMouseEvent e(QEvent::MouseMove, QPointF(3, 3), h.form().imgJishu->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(h.form().imgJishu, &e);
+        return &h.client->records().suanfen();
+    };
+    SuanfenWindow* w = hover();
+    ASSERT_TRUE(w->isVisible());
+    QStringList headings;
+    for (TextLabel* l : w->Heading) headings << l->Caption();
+    EXPECT_EQ(headings, (QStringList{"玩家", "上局", "累计"}));
+    EXPECT_TRUE(w->Note->isVisible());  // no result yet: the box says why it is empty
+    h.StandardGame();
+    w = hover();
+    EXPECT_FALSE(w->Note->isVisible());
+    EXPECT_TRUE(w->sf[4]->isVisible());
+    EXPECT_FALSE(w->sf[4]->Caption().isEmpty());
+    EXPECT_TRUE(w->rect().contains(w->sf[11]->geometry()));
 }

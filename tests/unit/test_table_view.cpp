@@ -13,6 +13,7 @@
 #include "table/MainForm.h"
 #include "table/SettingsWindow.h"
 #include "table/PictureLibrary.h"
+#include "table/RulesWindow.h"
 #include "chat/ChatWindows.h"
 #include "results/ResultWindows.h"
 
@@ -22,7 +23,7 @@ using namespace sorvik::test;
 namespace {
 
 struct Table : ClientHarness {
-    explicit Table(QSize screen = {1280, 1024}) {
+    explicit Table(QSize screen = {1280, 1024}, const PictureSource* pictures = nullptr) : ClientHarness(pictures) {
         desktop.screen = screen;
         EXPECT_TRUE(Start());
     }
@@ -66,7 +67,7 @@ TEST(Layout, ControlsSitAtTheirDesignPositionsInBothScales) {
             {"AnNiu(5)", f.AnNiu[5], 648, 731},
             {"Operation(0)", f.Operation[0], 923, 507},
             {"Operation(8)", f.Operation[8], 910, 468},
-            {"Label1", f.StakeLabel[0], 505, 505},
+            {"Label1", f.StakeLabel[0], 505, 490},
             {"Label4", f.StakeLabel[3], 790, 358},
             {"imgword2", f.imgword2, 640, 675},
             {"Location", f.Location, 760, 668},
@@ -153,12 +154,54 @@ TEST(Clicks, ADoubleClickOnAPictureControlIsOneClick) {
     EXPECT_FALSE(h.client->soundSettings().VosSet().isVisible());
 }
 
+TEST(Clicks, EachToolbarButtonOpensAWindowOfItsOwnName) {
+    Table h;
+    h.LogIn();
+    const struct {
+        const char* name;
+        PictureBox* button;
+    } cases[] = {{"设置", h.f().AnNiu[3]},
+                 {"战绩", h.f().AnNiu[5]},
+                 {"历史", h.f().AnNiu[6]},
+                 {"规则", h.f().AnNiu[7]},
+                 {"退出", h.f().AnNiu[8]}};
+    for (const auto& c : cases) {
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        QStringList opened;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &h.f() && w->isVisible()) opened << w->windowTitle();
+        EXPECT_EQ(opened, QStringList{QString::fromUtf8(c.name)}) << c.name;
+        QTest::mouseClick(c.button, Qt::LeftButton);
+    }
+}
+
+TEST(Rules, TheRulesOpenInTheGameWithTheCardsDrawnAndNoNetwork) {
+    PictureLibrary pictures;
+    for (QSize screen : {QSize(1280, 1024), QSize(800, 600)}) {
+        Table h(screen, &pictures);
+        QTest::mouseClick(h.client->form().AnNiu[7], Qt::LeftButton);
+        RulesWindow& w = h.client->toolbarKeys().Rules();
+        ASSERT_TRUE(w.isVisible());
+        EXPECT_TRUE(h.desktop.opened.isEmpty());  // no web address, no browser
+        const QString text = w.Text->toPlainText();
+        for (const char* part :
+             {"一局怎么玩", "豹子", "顺金", "金花", "顺子", "对子", "单张", "放弃", "比牌", "继续", "退出"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+        // Each hand is drawn with card pictures (a three of aces among them).
+        const QImage ace = w.Text->document()
+                               ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("card:%1").arg(14 + 48)))
+                               .value<QImage>();
+        EXPECT_FALSE(ace.isNull());
+        EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(w.frameGeometry())) << screen.width();
+        QTest::mouseClick(h.client->form().AnNiu[7], Qt::LeftButton);
+        EXPECT_FALSE(w.isVisible());
+    }
+}
+
 TEST(Layout, EverySpeechBubbleIsSeenWholeOnTheTable) {
     PictureLibrary pictures;
     for (QSize screen : {QSize(1280, 1024), QSize(800, 600)}) {
-        ClientHarness h(&pictures);
-        h.desktop.screen = screen;
-        ASSERT_TRUE(h.Start());
+        Table h(screen, &pictures);
         MainForm& f = h.client->form();
         const PictureTables& t = h.client->pictureTables();
         for (int p = 1; p <= 3; ++p)
@@ -456,6 +499,23 @@ TEST(Frame, PaintedRegionsFollowTheWindowSize) {
     Table full({1024, 768});
     EXPECT_FALSE(full.f().IsFramed());
     EXPECT_EQ(full.f().Pic1->geometry(), QRect(0, 0, 1024, 768));
+}
+
+TEST(Frame, ATableThatFillsTheScreenCanStillBeMinimisedAndLeftByTheMouse) {
+    for (QSize screen : {QSize(800, 600), QSize(1024, 768), QSize(1280, 1024)}) {
+        Table h(screen);
+        MainForm& f = h.f();
+        for (PictureBox* b : {f.ImgMin, f.ImgClose}) {
+            ASSERT_TRUE(b->isVisible()) << screen.width();
+            EXPECT_TRUE(f.rect().contains(b->geometry())) << screen.width();
+            // In front of the table: the point under the button's middle is the button.
+            EXPECT_EQ(f.childAt(b->geometry().center()), b) << screen.width();
+        }
+        QTest::mouseClick(f.ImgClose, Qt::LeftButton);
+        EXPECT_TRUE(h.client->exitWindows().frmExit().isVisible()) << screen.width();
+        QTest::mouseClick(f.ImgMin, Qt::LeftButton);
+        EXPECT_TRUE(f.isMinimized()) << screen.width();
+    }
 }
 
 TEST(MusicPlayer, PostsToItsWindowOrStartsItOrSaysWhatIsMissing) {

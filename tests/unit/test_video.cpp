@@ -6,8 +6,10 @@
 #include <QMouseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <set>
 
@@ -377,42 +379,63 @@ TEST(Relay, PairsTwoPlayersWhoAskedForEachOtherAndCarriesTheirFrames) {
     EXPECT_EQ(benGot.size(), 1u);
 }
 
-TEST(VideoTools, SnapshotsGoToThePhotoFolderUnderTheTimeTheyWereTaken) {
-    EXPECT_EQ(SnapshotFileName(QDateTime(QDate(2026, 3, 4), QTime(9, 5, 3))), "202634953.bmp");
-    EXPECT_EQ(SnapshotFileName(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 0))), "2026123123590.bmp");
+TEST(VideoTools, SnapshotsArePngsInThePicturesFolderUnderUniqueZeroPaddedNames) {
+    // Two moments that ran together unpadded (2026-1-11 1:11:1 and 2026-11-1 1:11:1) stay apart.
+    EXPECT_EQ(SnapshotFileName(QDateTime(QDate(2026, 1, 11), QTime(1, 11, 1))), "Sorvik-20260111-011101.png");
+    EXPECT_EQ(SnapshotFileName(QDateTime(QDate(2026, 11, 1), QTime(1, 11, 1))), "Sorvik-20261101-011101.png");
+    EXPECT_EQ(SnapshotFileName(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 0)), 2), "Sorvik-20261231-235900-2.png");
     VideoTable h;
-    QTemporaryDir dir;
-    h.desktop.folder = dir.path();
-    h.capture.onFrameCaptured(Frame(0x112233));
-    emit h.f().ImCmd[2]->clicked();  // the local snapshot
-    const QStringList files = QDir(dir.path() + "/photo").entryList({"*.bmp"});
-    ASSERT_EQ(files.size(), 1);
-    QFile saved(dir.path() + "/photo/" + files[0]);
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), Frame(0x112233));  // the frame's bytes as they are
-    EXPECT_EQ(h.f().Sysmsg[1]->Items().value(0), QString::fromUtf8("照相成功,照片保存在本机相册中。"));
-    // The album opens the folder through the desktop.
-    emit h.f().ImCmd[0]->clicked();
-    EXPECT_EQ(h.desktop.opened.value(0), QUrl::fromLocalFile(dir.path() + "/photo").toString());
-    // An installed program folder, shared by every user: the photos go to the user's own folder.
-    QTemporaryDir user;
-    h.desktop.folderWritable = false;
-    h.desktop.userFolder = user.path();
-    emit h.f().ImCmd[2]->clicked();
-    EXPECT_EQ(QDir(user.path() + "/photo").entryList({"*.bmp"}).size(), 1);
-    EXPECT_EQ(QDir(dir.path() + "/photo").entryList({"*.bmp"}).size(), 1);
+    QTemporaryDir program, pictures;
+    h.desktop.folder = program.path();
+    h.desktop.picturesFolder = pictures.path();
+    h.capture.onFrameCaptured(Frame(0x112233, 160, 120));
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(h.f().ImCmd[2], Qt::LeftButton);  // three in a row
+    const QString folder = pictures.path() + "/Sorvik";
+    const QStringList files = QDir(folder).entryList({"*.png"});
+    ASSERT_EQ(files.size(), 3);  // none overwrote another
+    for (const QString& name : files) {
+        QImage saved;
+        ASSERT_TRUE(saved.load(folder + "/" + name, "PNG")) << name.toStdString();
+        EXPECT_EQ(saved.size(), QSize(160, 120));
+        EXPECT_EQ(saved.pixel(80, 60) & 0xFFFFFF, 0x112233u);
+    }
+    EXPECT_FALSE(QDir(program.path() + "/photo").exists());
+    // The line says where the last one went.
+    const QString said = h.f().Sysmsg[1]->Items().value(0);
+    EXPECT_TRUE(said.startsWith(QString::fromUtf8("照相成功，照片保存在"))) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(".png") && QFileInfo::exists(said.mid(said.indexOf(folder)))) << said.toStdString();
+    // The album opens that folder through the desktop.
+    QTest::mouseClick(h.f().ImCmd[0], Qt::LeftButton);
+    EXPECT_EQ(h.desktop.opened.value(0), QUrl::fromLocalFile(folder).toString());
+}
+
+TEST(VideoTools, TheCameraStopsWhenThePlayerLeavesAndStartsAtTheNextTable) {
+    VideoTable h;
+    ASSERT_TRUE(h.f().vcap1->isVisibleTo(h.f().Pic1));
+    const int starts = h.capture.starts;
+    QTest::mouseClick(h.f().AnNiu[8], Qt::LeftButton);  // 退出, then 确定
+    QTest::mouseClick(h.client->exitWindows().frmExit().pbCloseMe, Qt::LeftButton);
+    ASSERT_TRUE(h.f().isMinimized());
+    EXPECT_EQ(h.capture.stops, 1);
+    EXPECT_EQ(h.capture.closes, 1);
+    EXPECT_FALSE(h.f().vcap1->isVisibleTo(h.f().Pic1));
+    // The lobby sends the player to a table again: the camera comes back.
+    h.lobby.SendToClient(kLobbyReconnect);
+    EXPECT_EQ(h.capture.starts, starts + 1);
+    EXPECT_TRUE(h.f().vcap1->isVisibleTo(h.f().Pic1));
 }
 
 TEST(VideoTools, ASnapshotThatCannotBeWrittenIsReportedAsAFailure) {
     VideoTable h;
     QTemporaryDir dir;
-    h.desktop.folder = dir.path();
-    QFile inTheWay(dir.path() + "/photo");  // a file where the photo folder should be
+    h.desktop.picturesFolder = dir.path();
+    QFile inTheWay(dir.path() + "/Sorvik");  // a file where the photo folder should be
     ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
     inTheWay.close();
     h.capture.onFrameCaptured(Frame(0x112233));
-    emit h.f().ImCmd[2]->clicked();
-    EXPECT_EQ(h.f().Sysmsg[1]->Items(), QStringList{QString::fromUtf8("照相失败,照片未能保存到本机相册。")});
+    QTest::mouseClick(h.f().ImCmd[2], Qt::LeftButton);
+    EXPECT_EQ(h.f().Sysmsg[1]->Items(),
+              QStringList{QString::fromUtf8("照相失败，照片未能保存到") + dir.path() + "/Sorvik"});
 }
 
 TEST(VideoTools, ToolsLightUpAndTheLocalOnesAreNamed) {

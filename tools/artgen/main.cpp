@@ -386,9 +386,9 @@ QImage TableSheet(const QDir& dir, bool blue) {
         at(648 + 70 * ((k - 1) % 4), 699 + 32 * ((k - 1) / 4), QString::number(150 + entry + (k == 5 ? 1 : 0)));
     }
     // Cards: local hand face up, others face down, one opponent looked.
-    at(460, 552, "62");
-    at(480, 552, "46");
-    at(500, 552, "14");
+    at(460, 512, "62");
+    at(480, 512, "46");
+    at(500, 512, "14");
     for (int i = 0; i < 3; ++i) {
         at(40 + 20 * i, 312, "260");
         at(460 + 20 * i, 112, "260");

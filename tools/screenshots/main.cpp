@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QDir>
+#include <QMouseEvent>
 #include <QPainter>
 #include <cstdio>
 
@@ -44,18 +45,32 @@ QByteArray TestCard(int seat) {
     return BitmapFrame(image);
 }
 
-// The table window with the visible windows above it, as the screen shows them.
-void Shoot(ClientHarness& h, const QString& name, std::initializer_list<QWidget*> windows = {}) {
+// The table window with every window shown above it, where the game put it.
+void Shoot(ClientHarness& h, const QString& name) {
     MainForm& f = h.client->form();
     QImage image = f.grab().toImage();
     QPainter p(&image);
-    for (QWidget* w : windows) {
-        if (!w || !w->isVisible()) continue;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == &f || !w->isVisible()) continue;
         p.drawPixmap(w->pos() - f.pos(), w->grab());
     }
     p.end();
     const QString path = outFolder + "/" + name + ".png";
     std::printf("%s %s\n", image.save(path) ? "wrote" : "could not write", qPrintable(path));
+}
+
+// The window a toolbar button opens, shot, and shut again by the button.
+void ShootOpened(ClientHarness& h, PictureBox* button, const QString& name) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    Shoot(h, name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// A pointer move over a control, as the window system delivers it.
+void HoverOver(QWidget* w) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(3, 3), w->mapToGlobal(QPointF(3, 3)), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
 }
 
 // Every element of the table shown at once, filled by a fixture, to check the layout.
@@ -80,7 +95,7 @@ void LayoutSheet(const PictureLibrary& pictures, QSize screen, const QString& su
         f.StakeLabel[p]->adjustSize();
         f.StakeLabel[p]->show();
     }
-    const double fan[4][2] = {{460, 552}, {40, 312}, {460, 112}, {860, 312}};
+    const double fan[4][2] = {{460, 512}, {40, 312}, {460, 112}, {860, 312}};
     for (int p = 0; p < 4; ++p)
         for (int i = 0; i < 3; ++i) {
             PictureBox* c = f.cardImage[p][i];
@@ -115,8 +130,12 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
     h.loop.RunFor(0.5);
     Shoot(h, "table-empty" + suffix);
     h.client->soundSettings().ToggleSettings();
-    Shoot(h, "settings" + suffix, {static_cast<QWidget*>(&h.client->soundSettings().VosSet())});
+    Shoot(h, "settings" + suffix);
     h.client->soundSettings().ToggleSettings();
+    HoverOver(f.imgJishu);
+    Shoot(h, "score-hover-first" + suffix);
+    h.client->hover().TableMouseMove(false);
+    ShootOpened(h, f.AnNiu[7], "rules" + suffix);
 
     const struct {
         uint8_t seat;
@@ -143,7 +162,7 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
         h.client->DispatchFrame(UserInfoFrame(1, info));
     }
     h.client->playerCard().ShowPlayerInfo(2, false);
-    Shoot(h, "table-seated" + suffix, {&h.client->playerCard().Information()});
+    Shoot(h, "table-seated" + suffix);
     h.client->hover().TableMouseMove(false);
 
     // Table talk: a few relayed lines, the chat window, then the phrase window.
@@ -174,14 +193,14 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
     h.client->video().OnStripHover();
     h.client->video().ToggleVideoWindow(2);
     h.loop.RunFor(0.2);
-    Shoot(h, "video-window" + suffix, {h.client->video().Window(2)});
+    Shoot(h, "video-window" + suffix);
     h.client->video().ToggleVideoWindow(2);
 
     emit f.Tou[3]->clicked();
     h.client->chatPanels().ShowTalk();
-    Shoot(h, "chat" + suffix, {&h.client->chatPanels().Talk()});
+    Shoot(h, "chat" + suffix);
     emit f.imgword1->clicked();
-    Shoot(h, "phrases" + suffix, {&h.client->chatPanels().huifu()});
+    Shoot(h, "phrases" + suffix);
     h.client->toolbarKeys().TablePressed();
     f.Chat->clear();
 
@@ -198,6 +217,8 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
     h.client->DispatchFrame(look);
     h.client->hover().OnActionHover(2);
     Shoot(h, "hand-turn" + suffix);
+    ShootOpened(h, f.AnNiu[3], "settings-in-turn" + suffix);
+    ShootOpened(h, f.AnNiu[1], "chat-in-turn" + suffix);
     // The player on the right looks: the bubble at the table's right edge.
     h.client->DispatchFrame(TurnFrame(8, 2, 8, 0, 10));
     Shoot(h, "bubble-right" + suffix);
@@ -238,6 +259,9 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
     h.client->DispatchFrame(ResultFrame(8, false, 60, 60, 2));
     h.loop.RunFor(3);
     Shoot(h, "hand-settled" + suffix);
+    HoverOver(f.imgJishu);
+    Shoot(h, "score-hover" + suffix);
+    h.client->hover().TableMouseMove(false);
 
     // The record windows after two more games.
     for (int g = 0; g < 2; ++g) {
@@ -246,18 +270,17 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
         h.client->DispatchFrame(ResultFrame(4, false, 0, 0, 8));
         h.client->DispatchFrame(ResultFrame(8, false, 0, 0, 2));
     }
-    ScoreWindow& score = h.client->records().Score();
-    HeroWindow& hero = h.client->records().Hero();
-    h.client->toolbarKeys().OnToolbarClick(5);
-    h.client->toolbarKeys().OnToolbarClick(6);
-    score.move(f.pos() + QPoint(f.width() / 2 - score.width() / 2, 60));
-    hero.move(f.pos() + QPoint(f.width() / 2 - hero.width() / 2, 60 + score.height() + 10));
-    Shoot(h, "records" + suffix, {&score, &hero});
+    ShootOpened(h, f.AnNiu[5], "records-score" + suffix);
+    ShootOpened(h, f.AnNiu[6], "records-history" + suffix);
 
     // Continue: the table between two hands, the cards stacked face down.
     QTest::mouseClick(f.AnNiu[2], Qt::LeftButton);
     h.loop.RunFor(0.5);
     Shoot(h, "between-hands" + suffix);
+
+    // The table is over: the message with its one button.
+    h.client->exitDialogs().ShowExitMessage(QString::fromUtf8("玩家老胡退出了游戏！游戏结束！"));
+    Shoot(h, "table-over" + suffix);
 }
 
 }  // namespace

@@ -15,6 +15,10 @@ public:
     // A chat or video line: the first line goes to the empty list 0, the second to list 1;
     // after that list 1's line moves to list 0 and the new one takes list 1.
     void AddMessageLine(const QString& line);
+    // Takes `line` out of both lists; a list left empty takes the next line first again.
+    void Remove(const QString& line) {
+        for (QStringList& list : lines_) list.removeAll(line);
+    }
     const QStringList& Lines(int list) const { return lines_.at(static_cast<size_t>(list)); }
 
 private:

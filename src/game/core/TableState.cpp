@@ -37,6 +37,14 @@ int CardPictureNumber(int32_t code) {
     return rank + 16 * BitIndex(code & 0x0F);
 }
 
+QString CardText(int32_t code) {
+    static const char* const kSuits[4] = {"♦", "♣", "♥", "♠"};
+    static const char* const kFaces[4] = {"J", "Q", "K", "A"};
+    const int rank = CardRank(code);
+    const QString face = rank >= 11 && rank <= 14 ? QString::fromLatin1(kFaces[rank - 11]) : QString::number(rank);
+    return QString::fromUtf8(kSuits[BitIndex(code & 0x0F) & 3]) + face;
+}
+
 int32_t ReadCardCode(const PacketFrame& frame, int start) {
     if (frame.at(start + 3) >= 0x80) throw DispatchFault("card code out of range");
     return static_cast<int32_t>(ReadFrameNumber(frame, start, 4));

@@ -54,6 +54,7 @@ struct TableState {
     bool GameRunning = false;
     bool TableClosed = false;
     std::array<bool, 4> LookedInHand{};
+    std::array<bool, 4> HandShown{};  // position p's cards were shown face up this hand
     std::array<bool, 4> HasLooked{};
     int16_t ActiveCount = 4;
     int16_t InHandTally = 0;
@@ -87,6 +88,8 @@ uint8_t BitIndex(int mask);
 inline int CardRank(int32_t code) { return static_cast<int8_t>((code >> 8) & 0xFF); }
 // The picture number of a card: display rank (2 shown as 15) + 16 × suit number.
 int CardPictureNumber(int32_t code);
+// A card as a player reads it: suit sign and rank ("♥A", "♠10").
+QString CardText(int32_t code);
 // A card read from a frame (4 bytes little-endian); a top byte of 0x80 or more is a fault.
 int32_t ReadCardCode(const PacketFrame& frame, int start);
 // One hand of a turn update (at 16, 32, 48 and 64): the seat byte, then three card codes.

@@ -45,6 +45,8 @@ bool QtDesktop::ProgramFolderWritable() const { return QFileInfo(ProgramFolder()
 
 QString QtDesktop::UserDataFolder() const { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
 
+QString QtDesktop::PicturesFolder() const { return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation); }
+
 void QtDesktop::RequestAttention(QWidget* window) { QApplication::alert(window); }
 
 }  // namespace sorvik

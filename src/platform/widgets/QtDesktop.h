@@ -15,6 +15,7 @@ public:
     QString ProgramFolder() const override;
     bool ProgramFolderWritable() const override;
     QString UserDataFolder() const override;
+    QString PicturesFolder() const override;
     void RequestAttention(QWidget* window) override;
 
     // Runs just before the process ends (removes the findable window, for example).
