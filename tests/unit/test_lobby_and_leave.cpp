@@ -163,10 +163,10 @@ TEST(Leave, MessageWindowButton) {
     EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(w.Label1->Caption(), QString::fromUtf8("玩家小明退出了游戏！游戏结束！"));
     // It tells; its one button (no 取消 that would do the same) goes back to the lobby.
-    QStringList buttons;
+    std::vector<const PictureBox*> shown;
     for (const PictureBox* b : w.findChildren<PictureBox*>())
-        if (b->isVisibleTo(&w)) buttons << b->text();
-    EXPECT_EQ(buttons, QStringList{QString::fromUtf8("确定")});
+        if (b->isVisibleTo(&w)) shown.push_back(b);
+    EXPECT_EQ(shown, std::vector<const PictureBox*>{w.imgOK});
     QTest::mouseClick(w.imgOK, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(h.client->form().isMinimized());

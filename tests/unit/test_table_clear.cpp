@@ -200,9 +200,11 @@ TEST(TableClear, SpeechBubblesStayInFrontOfTheCards) {
     h.Dispatch(open);
     ASSERT_TRUE(f.Speak[3]->isVisibleTo(f.Pic1));
     const QObjectList order = f.Pic1->children();  // back to front
-    for (int i = 0; i < 3; ++i)
-        if (f.cardImage[3][i]->geometry().intersects(f.Speak[3]->geometry()))
+    for (int i = 0; i < 3; ++i) {
+        if (f.cardImage[3][i]->geometry().intersects(f.Speak[3]->geometry())) {
             EXPECT_GT(order.indexOf(f.Speak[3]), order.indexOf(f.cardImage[3][i])) << "card " << i;
+        }
+    }
 }
 
 TEST(TableClear, LongMessageLinesAreSeenWhole) {
