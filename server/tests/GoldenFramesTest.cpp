@@ -9,6 +9,19 @@
 namespace sorvik::server {
 namespace {
 
+// A turn by `actor` that puts in `units` and passes to `next`, offering give up and follow at
+// stake 20.
+TurnEvent Turn(EventKind kind, int actor, int units, int next) {
+    TurnEvent ev;
+    ev.kind = kind;
+    ev.actor = actor;
+    ev.units = units;
+    ev.next = next;
+    ev.nextMask = 0x05;
+    ev.nextStake = 20;
+    return ev;
+}
+
 TEST(GoldenFrames, TheServerWritesEachMessageAsItsLayoutSays) {
     const struct {
         const char* name;
@@ -46,38 +59,16 @@ TEST(GoldenFrames, TheServerWritesProfilesTurnsAndResultsAsTheirLayoutsSay) {
 
     std::array<Hand3, 4> cards{};
     cards[0] = {ParseCard("As"), ParseCard("Kh"), ParseCard("2d")};
-    TurnEvent look;
-    look.kind = EventKind::Look;
-    look.actor = 0;
-    look.next = 0;
-    look.nextMask = 0x05;
-    look.nextStake = 20;
-    TurnEvent stake;
-    stake.kind = EventKind::Stake;
-    stake.actor = 1;
-    stake.units = 20;
-    stake.next = 2;
-    stake.nextMask = 0x05;
-    stake.nextStake = 20;
+    const TurnEvent look = Turn(EventKind::Look, 0, 0, 0);
+    const TurnEvent stake = Turn(EventKind::Stake, 1, 20, 2);
 
-    TurnEvent giveUp;
-    giveUp.kind = EventKind::GiveUp;
-    giveUp.actor = 1;
-    giveUp.next = 2;
-    giveUp.nextMask = 0x05;
-    giveUp.nextStake = 20;
+    const TurnEvent giveUp = Turn(EventKind::GiveUp, 1, 0, 2);
     cards[2] = {ParseCard("As"), ParseCard("Kh"), ParseCard("Qd")};
     std::array<Hand3, 4> compareCards = cards;
     compareCards[0] = {ParseCard("2d"), ParseCard("3h"), ParseCard("5s")};
-    TurnEvent compare;
-    compare.kind = EventKind::Compare;
-    compare.actor = 0;
-    compare.units = 40;
+    TurnEvent compare = Turn(EventKind::Compare, 0, 40, 1);
     compare.winner = 2;
     compare.loser = 0;
-    compare.next = 1;
-    compare.nextMask = 0x05;
-    compare.nextStake = 20;
     PacketFrame chatIn{};
     chatIn[3] = kChat;
     chatIn[6] = 0x02;

@@ -36,6 +36,15 @@ bool Deliver(ClientHarness& h, const golden::Bytes& bytes, double seconds = 0.5)
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 
+// At a full table: the local player at seat bit 1, accounts a1, a2, a3 at positions 1, 2, 3;
+// false when the program ended on the way.
+bool Seated(ClientHarness& h) {
+    if (!h.Start()) return false;
+    h.LogIn();
+    h.SeatFour();
+    return h.Run(0.2);
+}
+
 }  // namespace
 
 TEST(GoldenFrames, TheLoginRepliesAsTheClientReadsThem) {
@@ -67,22 +76,15 @@ TEST(GoldenFrames, TheLoginRepliesAsTheClientReadsThem) {
 }
 
 TEST(GoldenFrames, TheTableMessagesAsTheClientReadsThem) {
-    // At a full table: the local player at seat bit 1, accounts a1, a2, a3 at positions 1, 2, 3.
-    auto seated = [](ClientHarness& h) {
-        EXPECT_TRUE(h.Start());
-        h.LogIn();
-        h.SeatFour();
-        h.Run(0.2);
-    };
     {
         ClientHarness h;
-        seated(h);
+        ASSERT_TRUE(Seated(h));
         ASSERT_TRUE(Deliver(h, golden::kGameStart, 0.2));
         EXPECT_EQ(h.client->state().BaseStake, 100);
     }
     {
         ClientHarness h;
-        seated(h);
+        ASSERT_TRUE(Seated(h));
         EXPECT_FALSE(h.client->form().OK[1]->isVisibleTo(h.client->form().Pic1));
         ASSERT_TRUE(Deliver(h, golden::kReadyA1));
         EXPECT_TRUE(h.client->form().OK[1]->isVisibleTo(h.client->form().Pic1));
@@ -95,20 +97,20 @@ TEST(GoldenFrames, TheTableMessagesAsTheClientReadsThem) {
     {
         // Seat bit 0x02 (position 1, nickname N1) ran short of coins.
         ClientHarness h;
-        seated(h);
+        ASSERT_TRUE(Seated(h));
         ASSERT_TRUE(Deliver(h, golden::kTableEndCoins, 5));
         EXPECT_EQ(h.client->exitWindows().frmOtherExit().Label1->Caption(), U("N1的金币不够，退出游戏！游戏结束！"));
     }
     {
         ClientHarness h;
-        seated(h);
+        ASSERT_TRUE(Seated(h));
         ASSERT_TRUE(Deliver(h, golden::kNotice, 5));
         EXPECT_EQ(h.client->exitWindows().frmOtherExit().Label1->Caption(), U("服务器维护"));
     }
     {
         // A line with no sender seat: shown as it is, on the last message line.
         ClientHarness h;
-        seated(h);
+        ASSERT_TRUE(Seated(h));
         ASSERT_TRUE(Deliver(h, golden::kTableLine));
         EXPECT_EQ(h.client->form().Sysmsg[1]->Items().value(0), U("等待"));
     }
@@ -145,10 +147,7 @@ TEST(GoldenFrames, AProfileATurnAndAHandsResultsAsTheClientReadsThem) {
     }
     {
         ClientHarness h;
-        ASSERT_TRUE(h.Start());
-        h.LogIn();
-        h.SeatFour();
-        h.Run(0.2);
+        ASSERT_TRUE(Seated(h));
         ASSERT_TRUE(Deliver(h, golden::kGameStart, 6));
         // Seat 0x02 stakes 20 units: its stake label grows by them.
         ASSERT_EQ(h.client->state().Seats[1].SeatBit, 0x02);
@@ -175,10 +174,7 @@ TEST(GoldenFrames, AProfileATurnAndAHandsResultsAsTheClientReadsThem) {
 
 TEST(GoldenFrames, AGiveUpACompareAndChatAsTheClientReadsThem) {
     ClientHarness h;
-    ASSERT_TRUE(h.Start());
-    h.LogIn();
-    h.SeatFour();
-    h.Run(0.2);
+    ASSERT_TRUE(Seated(h));
     ASSERT_TRUE(Deliver(h, golden::kGameStart, 6));
     MainForm& f = h.client->form();
     const int active = h.client->state().ActiveCount;
@@ -202,10 +198,7 @@ TEST(GoldenFrames, AGiveUpACompareAndChatAsTheClientReadsThem) {
 
 TEST(GoldenFrames, TheClientWritesItsChatAsItsLayoutSays) {
     ClientHarness h;
-    ASSERT_TRUE(h.Start());
-    h.LogIn();
-    h.SeatFour();
-    h.Run(0.2);
+    ASSERT_TRUE(Seated(h));
     const size_t before = h.socket.FramesOfType(kChat).size();
     QWidget* chat = h.client->form().Chat;
     for (const char* key : {"h", "i"}) {
