@@ -201,7 +201,7 @@ void TableClient::Load(const QString& commandLine) {
 void TableClient::MakeFeatures() {
     cardDisplay_.emplace(*form_, *cardImages_, state_, pictureTables_, scale_, lobby_);
     chips_.emplace(*form_, seams_.pictures, pictureTables_, scale_, sound_, seams_.loop);
-    notice_.emplace(form_.get());
+    notice_.emplace(*form_);
     dealer_.emplace(seams_.loop, guard_, *cardImages_, deal_, scale_, sound_, *chips_);
     faceOff_.emplace(*form_, *cardImages_, seams_.loop, pictureTables_, scale_, sound_, connection_.TableEpoch);
     settings_.emplace(*form_, seams_.pictures, pictureTables_, scale_, sound_, state_);

@@ -50,7 +50,7 @@ HeroWindow& RecordWindows::Hero() {
 }
 
 SuanfenWindow& RecordWindows::suanfen() {
-    if (!suanfen_) suanfen_ = std::make_unique<SuanfenWindow>(&form_);
+    if (!suanfen_) suanfen_ = std::make_unique<SuanfenWindow>(&form_.Scale(), &form_);
     return *suanfen_;
 }
 

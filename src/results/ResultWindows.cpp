@@ -110,33 +110,37 @@ HeroWindow::HeroWindow(const PictureSource* pictures, const LayoutScale* scale, 
     }
 }
 
-SuanfenWindow::SuanfenWindow(QWidget* owner) : QWidget(owner) {
+SuanfenWindow::SuanfenWindow(const LayoutScale* scale, QWidget* owner) : QWidget(owner), scale_(scale) {
     setWindowFlags(Qt::ToolTip);
     Paper(this);
+    QFont text = font();
+    text.setPointSizeF(text.pointSizeF() * scale->ScaleY);
+    setFont(text);
+    const int columnWidth = qRound(75 * scale->ScaleX);
     const char* const headings[3] = {"玩家", "上局", "累计"};
     for (int col = 0; col < 3; ++col) {
-        Heading[col] = Label(this, 10 + 85 * col, 6, QString::fromUtf8(headings[col]));
-        Heading[col]->setMinimumWidth(75);
+        Heading[col] = Label(this, 10 + 85 * col, 6, QString::fromUtf8(headings[col]), scale);
+        Heading[col]->setMinimumWidth(columnWidth);
         QFont bold = Heading[col]->font();
         bold.setBold(true);
         Heading[col]->setFont(bold);
     }
     for (int row = 0; row < 4; ++row)
         for (int col = 0; col < 3; ++col) {
-            auto* l = new TextLabel(this, &kUnscaled);
+            auto* l = new TextLabel(this, scale);
             l->Place(10 + 85 * col, 29 + 21 * row);
-            l->setMinimumWidth(75);
+            l->setMinimumWidth(columnWidth);
             sf[row + 4 * col] = l;
         }
-    Note = Label(this, 10, 29, QStringLiteral("本桌第一局结束后在这里计分。"));
-    Note->setMinimumWidth(240);
+    Note = Label(this, 10, 29, QStringLiteral("本桌第一局结束后在这里计分。"), scale);
+    Note->setMinimumWidth(qRound(240 * scale->ScaleX));
     ShowNote(true);
 }
 
 void SuanfenWindow::ShowNote(bool on) {
     Note->setVisible(on);
     for (TextLabel* l : sf) l->setVisible(!on);
-    setFixedSize(260, on ? 56 : 118);
+    setFixedSize(qRound(260 * scale_->ScaleX), qRound((on ? 56 : 118) * scale_->ScaleY));
 }
 
 }  // namespace sorvik

@@ -57,12 +57,15 @@ signals:
 class SuanfenWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit SuanfenWindow(QWidget* owner);
+    SuanfenWindow(const LayoutScale* scale, QWidget* owner);
     std::array<TextLabel*, 12> sf{};
     std::array<TextLabel*, 3> Heading{};  // over the columns: player, last game, running net
     TextLabel* Note;                      // says why the table is empty before the first result
     // Shows the note (before any result at this table) or not, sizing the window to fit.
     void ShowNote(bool on);
+
+private:
+    const LayoutScale* scale_;
 };
 
 }  // namespace sorvik

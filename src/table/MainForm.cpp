@@ -2,6 +2,7 @@
 #include "table/WebPanel.h"
 #include "video/VideoDisplay.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -511,10 +512,7 @@ void MainForm::paintEvent(QPaintEvent*) {
 
 void MainForm::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || !LbMove->geometry().contains(e->position().toPoint())) return;
-    emit dragStarted();
-    if (windowHandle() && windowHandle()->startSystemMove()) return;
-    dragging_ = true;  // no system move (offscreen, a bare X server): follow the pointer
-    dragOffset_ = e->globalPosition().toPoint() - frameGeometry().topLeft();
+    StartMove(e->globalPosition().toPoint());
 }
 
 void MainForm::mouseMoveEvent(QMouseEvent* e) {
@@ -526,10 +524,41 @@ void MainForm::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
 
 void MainForm::keyPressEvent(QKeyEvent* e) { emit tableKey(e->key()); }
 
+void MainForm::StartMove(QPoint pointer) {
+    emit dragStarted();
+    if (windowHandle() && windowHandle()->startSystemMove()) return;
+    dragging_ = true;  // no system move (offscreen, a bare X server): follow the pointer
+    dragOffset_ = pointer - frameGeometry().topLeft();
+}
+
+void MainForm::DragByTheFelt(QEvent* e) {
+    // A table that fills the screen has no title bar: a drag on the felt, or on a picture that
+    // takes no clicks, moves it instead. A click without a drag stays a click.
+    auto* mouse = dynamic_cast<QMouseEvent*>(e);
+    if (!mouse) return;
+    const QPoint pointer = mouse->globalPosition().toPoint();
+    if (e->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+        feltPress_ = pointer;
+        feltPressed_ = true;
+    } else if (e->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton)) {
+        if (dragging_) {
+            move(pointer - dragOffset_);
+        } else if (feltPressed_ && (pointer - feltPress_).manhattanLength() >= QApplication::startDragDistance()) {
+            feltPressed_ = false;
+            StartMove(feltPress_);
+            if (dragging_) move(pointer - dragOffset_);
+        }
+    } else if (e->type() == QEvent::MouseButtonRelease) {
+        feltPressed_ = false;
+        dragging_ = false;
+    }
+}
+
 bool MainForm::eventFilter(QObject* watched, QEvent* e) {
     if (watched == Pic1) {
         if (e->type() == QEvent::MouseMove) emit tableMouseMoved(false);
         if (e->type() == QEvent::MouseButtonPress) emit tablePressed();
+        if (!framed_) DragByTheFelt(e);
         if (e->type() == QEvent::KeyPress) {
             // Taken here, so the key does not go on to the window and count twice.
             emit tableKey(static_cast<QKeyEvent*>(e)->key());

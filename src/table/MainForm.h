@@ -130,6 +130,9 @@ protected:
 
 private:
     void LayOutHandSummary();
+    // Moves the window with the pointer: the window system's move where there is one.
+    void StartMove(QPoint pointer);
+    void DragByTheFelt(QEvent* e);
     PictureBox* Picture(double left, double top, int id = 0);
     TextLabel* Text(double left, double top, unsigned color = 0xFFFFFF);
 
@@ -138,6 +141,8 @@ private:
     bool framed_ = false;
     QPoint dragOffset_;
     bool dragging_ = false;
+    QPoint feltPress_;
+    bool feltPressed_ = false;
 };
 
 }  // namespace sorvik

@@ -1,6 +1,6 @@
 #pragma once
-// The open-cards notice (frm_kaipai): a small window always on top at the screen's top-left
-// corner with one line of text; a click on it hides it. Made on first use.
+// The open-cards notice (frm_kaipai): a small window always on top, over the table's felt and
+// clear of the play, with one line of text; a click on it hides it. Made on first use.
 
 #include <QObject>
 #include <QString>
@@ -10,10 +10,14 @@ class QLabel;
 class QWidget;
 
 namespace sorvik {
+class MainForm;
+}
+
+namespace sorvik {
 
 class OpenCardsNotice : public QObject {
 public:
-    explicit OpenCardsNotice(QWidget* owner) : owner_(owner) {}
+    explicit OpenCardsNotice(MainForm& form) : form_(form) {}
     ~OpenCardsNotice() override;
     QWidget& frm_kaipai();
     void ShowNotice(const QString& text);
@@ -24,7 +28,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    QWidget* owner_;
+    MainForm& form_;
     std::unique_ptr<QWidget> window_;
     QLabel* label_ = nullptr;
 };

@@ -13,7 +13,7 @@ PlayerCard::PlayerCard(MainForm& form, const TableState& state, const LayoutScal
 PlayerCard::~PlayerCard() = default;
 
 InformationWindow& PlayerCard::Information() {
-    if (!information_) information_ = std::make_unique<InformationWindow>(&form_);
+    if (!information_) information_ = std::make_unique<InformationWindow>(&scale_, &form_);
     return *information_;
 }
 

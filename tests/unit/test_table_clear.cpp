@@ -164,6 +164,45 @@ TEST(TableClear, NothingTheGameOpensHidesTheCardsTheButtonsOrTheMessages) {
     }
 }
 
+TEST(TableClear, TheFullPotNoticeLeavesNamesCardsAndPlayInSight) {
+    for (QSize screen : {QSize(1280, 1024), QSize(800, 600)}) {
+        const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+        Table h(screen);
+        MainForm& f = h.f();
+        PacketFrame start = ServerFrame(kGameStart);
+        start[15] = 10;
+        h.Dispatch(start);
+        // The pot is full: every hand is opened and the notice says so.
+        PacketFrame open = TurnFrame(8, 4, 0, 0, 0, 200);
+        for (int e = 0; e < 4; ++e) {
+            open[16 + 16 * e] = static_cast<uint8_t>(1 << e);
+            for (int d = 0; d < 3; ++d) PutCard(open, 20 + 16 * e + 4 * d, 3 + 3 * d + e, 1 << d);
+        }
+        h.Dispatch(open);
+        QWidget& notice = h.client->notice().frm_kaipai();
+        ASSERT_TRUE(notice.isVisible()) << qPrintable(size);
+        const QRect shown = notice.frameGeometry();
+        EXPECT_TRUE(f.frameGeometry().contains(shown)) << qPrintable(size) << ": off the table";
+        QList<std::pair<QString, QWidget*>> seen;
+        for (int p = 0; p < 4; ++p) {
+            seen << std::pair<QString, QWidget*>{QStringLiteral("Tou(%1)").arg(p), f.Tou[p]}
+                 << std::pair<QString, QWidget*>{QStringLiteral("Nid(%1)").arg(p), f.Nid[p]}
+                 << std::pair<QString, QWidget*>{QStringLiteral("Cash(%1)").arg(p), f.Cash[p]};
+            for (int d = 0; d < 3; ++d)
+                seen << std::pair<QString, QWidget*>{QStringLiteral("card %1 of %2").arg(d).arg(p), f.cardImage[p][d]};
+        }
+        for (const auto& [name, w] : seen) {
+            if (w->isVisibleTo(f.Pic1)) {
+                EXPECT_FALSE(shown.intersects(OnScreen(w))) << qPrintable(size) << ": covers " << qPrintable(name);
+            }
+        }
+        if (f.lcaption->isVisibleTo(&f)) {
+            EXPECT_FALSE(shown.intersects(OnScreen(f.lcaption))) << qPrintable(size) << ": covers the title";
+        }
+        ExpectPlayInSight(f, size + " with the full-pot notice");
+    }
+}
+
 TEST(TableClear, TheToolTipHidesNoToolAndGoesWhenThePointerLeaves) {
     for (QSize screen : {QSize(1280, 1024), QSize(800, 600)}) {
         Table h(screen);
@@ -237,15 +276,22 @@ TEST(TableClear, WindowsAndBubblesShrinkWithACompactTable) {
                 if (w != &f && w->isVisible()) shown << w->size();
             QTest::mouseClick(button, Qt::LeftButton);
         }
+        // The windows that open under the pointer: the 计分 panel, a player's card.
+        for (QWidget* hovered : {static_cast<QWidget*>(f.imgJishu), static_cast<QWidget*>(f.Tou[1])}) {
+            Move(hovered);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != &f && w->isVisible()) shown << w->size();
+            Move(f.Pic1);
+        }
         h.Dispatch(TurnFrame(8, 2, 8, 0, 10));  // the right player looks: a bubble
         EXPECT_TRUE(f.Speak[3]->isVisibleTo(f.Pic1));
         shown << f.Speak[3]->size();
         return shown;
     };
     const QList<QSize> full = sizes({1280, 1024}), compact = sizes({800, 600});
-    ASSERT_EQ(full.size(), 5);
-    ASSERT_EQ(compact.size(), 5);
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(full.size(), 7);
+    ASSERT_EQ(compact.size(), 7);
+    for (int i = 0; i < 7; ++i) {
         EXPECT_NEAR(compact[i].width(), full[i].width() * 0.78125, 2) << i;  // the art rounds
         EXPECT_NEAR(compact[i].height(), full[i].height() * 0.78125, 2) << i;
     }

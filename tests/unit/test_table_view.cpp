@@ -254,7 +254,7 @@ TEST(PlayerCard, ShowsASeatedPlayerAndStaysUntilTheTableIsCrossed) {
     const QPoint table = h.f().mapToGlobal(h.f().Pic1->pos());
     EXPECT_EQ(card.pos().x(), table.x() + h.f().Pic1->width() / 3);
     EXPECT_EQ(card.pos().y(), table.y() + static_cast<int>(0.11 * h.f().Pic1->height()));
-    EXPECT_EQ(card.width(), InformationWindow::kWidth);
+    EXPECT_EQ(card.width(), card.MinimumWidth());
     h.client->playerCard().ShowPlayerInfo(0, false);  // visible: not refilled
     EXPECT_EQ(card.Inf[0]->Caption(), QString::fromUtf8("小明"));
     h.client->hover().TableMouseMove(false);
@@ -267,7 +267,7 @@ TEST(PlayerCard, ShowsASeatedPlayerAndStaysUntilTheTableIsCrossed) {
     h.client->hover().TableMouseMove(false);
     s.Profiles[2].NickName = QString::fromUtf8("一个名字非常非常长的玩家");
     h.client->playerCard().ShowPlayerInfo(2, false);
-    EXPECT_GT(card.width(), InformationWindow::kWidth);
+    EXPECT_GT(card.width(), card.MinimumWidth());
     EXPECT_LT(card.Inf[0]->geometry().right(), card.width());
 }
 
@@ -516,6 +516,43 @@ TEST(Frame, ATableThatFillsTheScreenCanStillBeMinimisedAndLeftByTheMouse) {
         QTest::mouseClick(f.ImgMin, Qt::LeftButton);
         EXPECT_TRUE(f.isMinimized()) << screen.width();
     }
+}
+
+TEST(Frame, ATableThatFillsTheScreenMovesByADragOnTheFelt) {
+    for (QSize screen : {QSize(800, 600), QSize(1024, 768)}) {
+        Table h(screen);
+        MainForm& f = h.f();
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        const QPoint felt(f.width() / 4, f.height() / 4);  // between the players
+        ASSERT_EQ(f.childAt(felt), f.Pic1) << screen.width();
+        auto drag = [&](QPoint to) {  // the pointer moves with the button held
+            QMouseEvent e(QEvent::MouseMove, QPointF(to), f.Pic1->mapToGlobal(QPointF(to)), Qt::NoButton,
+                          Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(f.Pic1, &e);
+        };
+        const QPoint before = f.pos();
+        // A click, or a press that barely moves, is a click: the table stays.
+        QTest::mousePress(f.Pic1, Qt::LeftButton, {}, felt);
+        drag(felt + QPoint(1, 1));
+        QTest::mouseRelease(f.Pic1, Qt::LeftButton, {}, felt + QPoint(1, 1));
+        EXPECT_EQ(f.pos(), before) << screen.width();
+        // A drag moves it with the pointer.
+        QTest::mousePress(f.Pic1, Qt::LeftButton, {}, felt);
+        drag(felt + QPoint(40, 30));
+        QTest::mouseRelease(f.Pic1, Qt::LeftButton, {}, felt + QPoint(40, 30));
+        EXPECT_EQ(f.pos(), before + QPoint(40, 30)) << screen.width();
+    }
+    // A framed table moves by its title bar only.
+    Table framed({1280, 1024});
+    MainForm& f = framed.f();
+    const QPoint before = f.pos();
+    QTest::mousePress(f.Pic1, Qt::LeftButton, {}, {300, 200});
+    QMouseEvent e(QEvent::MouseMove, QPointF(340, 230), f.Pic1->mapToGlobal(QPointF(340, 230)), Qt::NoButton,
+                  Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.Pic1, &e);
+    QTest::mouseRelease(f.Pic1, Qt::LeftButton, {}, {340, 230});
+    EXPECT_EQ(f.pos(), before);
 }
 
 TEST(MusicPlayer, PostsToItsWindowOrStartsItOrSaysWhatIsMissing) {
