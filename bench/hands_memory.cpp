@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     QElapsedTimer wall;
     wall.start();
     for (int hand = 1; hand <= hands; ++hand) {
-        PacketFrame start = ServerFrame(kGameStart);
+        PacketFrame start = ServerFrame(msg::GameStart);
         start[15] = 10;
         send(start);
         send(TurnFrame(8, 4, 4, 0, 10, 10));

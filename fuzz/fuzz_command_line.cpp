@@ -50,7 +50,7 @@ void Parse(const QString& line) {
     Check(p->CustomTitles == (LeadingValue(parts[10]) == 1.0), "the custom-titles flag is not its field's");
     // The start-up builds the login frame from the name and the key next.
     if (const auto frame = BuildLoginFrame(p->UserName, p->LoginKey)) {
-        Check((*frame)[3] == kLogin, "the login frame's type");
+        Check((*frame)[3] == msg::Login, "the login frame's type");
         Check(p->UserName.size() <= 16 && p->LoginKey.size() <= 240, "a login frame for texts that do not fit");
     }
 }

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s->params.ProxyPasswordLength = uint8_t(s->params.ProxyPassword.size());
     if (fields & 2) s->params.ServerHost = QStringLiteral("localhost");
     PacketFrame login{};
-    login[3] = kLogin;
+    login[3] = msg::Login;
     login[16] = 'a';
     s->connection.LoginFrame = login;
 

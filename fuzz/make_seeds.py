@@ -224,6 +224,18 @@ def ini_file():
     write(t, "count-too-large", gbk("[juNum:1]\r\ncount( 0 )=1001\r\ncount( 1 )=-3\r\ncount( 2 )=2.5\r\n"))
 
 
+def protocol_messages():
+    t = "protocol-messages"
+    frames = {"login-reply": LOGIN_REPLY, "game-start": GAME_START, "turn-offer": TURN_OFFER,
+              "turn-follow": TURN_FOLLOW, "turn-compare": TURN_COMPARE, "result": RESULT,
+              "table-end": TABLE_END, "chat": CHAT, "user-quit": USER_QUIT, "table-notice": TABLE_NOTICE,
+              "ready-notice": READY_NOTICE, "reconnect-reply": RECONNECT_REPLY,
+              "user-info": user_info(1, 2, "a1", "N1"), "login": login(b"alice", b"k3y", tag=0x1234),
+              "ready": ready(1), "action": action(1, 4, 20)}
+    for name, data in frames.items():
+        write(t, name, data)
+
+
 def command_line():
     t = "command-line"
     write(t, "direct", "alice$s3cret$127.0.0.1$20000$上海$0$$0$$$0$Morvel山庄$$".encode())
@@ -238,7 +250,8 @@ def main():
     if os.path.isdir(CORPUS):
         shutil.rmtree(CORPUS)
     os.makedirs(os.path.join(CORPUS, "ini-file"))
-    for make in (server_stream, proxy_handshake, server_frames, relay_stream, relay_server, ini_file, command_line):
+    for make in (server_stream, proxy_handshake, server_frames, relay_stream, relay_server, ini_file, command_line,
+                 protocol_messages):
         make()
 
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/QtEventLoop.h"
-#include "session/core/LoginKeys.h"
+#include "protocol/LoginKeys.h"
 
 namespace sorvik::relay {
 

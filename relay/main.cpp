@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "Relay.h"
-#include "session/core/LoginKeys.h"
+#include "protocol/LoginKeys.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

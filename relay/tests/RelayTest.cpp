@@ -15,7 +15,7 @@
 
 #include "Relay.h"
 #include "VirtualEventLoop.h"
-#include "session/core/LoginKeys.h"
+#include "protocol/LoginKeys.h"
 
 namespace sorvik::relay {
 namespace {

@@ -4,7 +4,7 @@
 #include <QHostAddress>
 #include <random>
 
-#include "session/core/LoginKeys.h"
+#include "protocol/LoginKeys.h"
 
 namespace sorvik::server {
 

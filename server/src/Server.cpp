@@ -7,7 +7,7 @@
 #include <random>
 
 #include "LobbyService.h"
-#include "platform/Gbk.h"
+#include "protocol/Gbk.h"
 
 namespace sorvik::server {
 
@@ -219,11 +219,12 @@ Server::Reservation Server::Reserve(const QString& name, const QString& key, con
     const QByteArray nameBytes = name.toLatin1(), keyBytes = key.toLatin1();
     if (nameBytes.size() > 16 || keyBytes.size() > 200 || QString::fromLatin1(keyBytes) != key)
         return refuse(400, "fields");
-    PacketFrame login{};
-    login[3] = kLogin;
-    std::memcpy(login.data() + 16, nameBytes.constData(), size_t(nameBytes.size()));
-    std::memcpy(login.data() + 32, keyBytes.constData(), size_t(keyBytes.size()));
-    const LoginRequest req = ParseLogin(login, opt_.key, opt_.secret);
+    protocol::Login asked;
+    asked.name = QString::fromLatin1(nameBytes);
+    asked.key = keyBytes;
+    const std::optional<PacketFrame> login = asked.Encode();
+    if (!login) return refuse(400, "name_not_printable");  // a character of more than one byte
+    const LoginRequest req = ParseLogin(*login, opt_.key, opt_.secret);
     if (!req.valid) return refuse(req.problem == "key_mismatch" ? 403 : 400, req.problem.c_str());
     if (req.name.rfind("bot-", 0) == 0) return refuse(400, "reserved_name");
     if (kicked_.count(req.name)) return refuse(403, "kicked");
@@ -408,7 +409,7 @@ void Server::Invalid(Connection* c, const char* why, const PacketFrame& f) {
     ++c->invalidCount;
     if (c->invalidLogged < kInvalidLogLimit) {
         ++c->invalidLogged;
-        log_.Event("invalid", {{"conn", c->id}, {"why", why}, {"type", int(f[3])}});
+        log_.Event("invalid", {{"conn", c->id}, {"why", why}, {"type", int(TypeOf(f))}});
     } else if (c->invalidLogged == kInvalidLogLimit) {
         ++c->invalidLogged;
         log_.Event("invalid_suppressed", {{"conn", c->id}, {"after", kInvalidLogLimit}});
@@ -416,8 +417,10 @@ void Server::Invalid(Connection* c, const char* why, const PacketFrame& f) {
 }
 
 void Server::HandleFrame(Connection* c, const PacketFrame& f) {
-    const uint8_t type = f[3];
-    if (type == kKeepAlive) return;
+    const uint8_t type = TypeOf(f);
+    if (type == msg::KeepAlive) return;
+    const bool leaving =
+        type == msg::ReadyOrLeave && protocol::ReadyOrLeave::Decode(f)->choice == protocol::ReadyOrLeave::Leave;
     if (type == 0) {
         bool zero = true;
         for (uint8_t b : f) zero &= b == 0;
@@ -426,13 +429,13 @@ void Server::HandleFrame(Connection* c, const PacketFrame& f) {
     }
     switch (c->phase) {
         case Connection::Phase::AwaitLogin:
-            if (type == kLogin)
+            if (type == msg::Login)
                 HandleLogin(c, f);
             else
                 Invalid(c, "before_login", f);
             return;
         case Connection::Phase::Detached:
-            if (type == kReadyOrLeave && f[15] == 0) {
+            if (leaving) {
                 log_.Event("leave", {{"conn", c->id}, {"name", c->name}, {"why", "after_table_end"}});
                 c->CloseSoon();
             } else {
@@ -448,10 +451,10 @@ void Server::HandleFrame(Connection* c, const PacketFrame& f) {
         return;
     }
     switch (type) {
-        case kActionFrame:
-        case kChat: t->OnFrame(c->seat, f); return;
-        case kReadyOrLeave:
-            if (f[15] == 0) {
+        case msg::PlayerAction:
+        case msg::Chat: t->OnFrame(c->seat, f); return;
+        case msg::ReadyOrLeave:
+            if (leaving) {
                 c->phase = Connection::Phase::Closing;
                 if (c->seat < 0)
                     t->DropArrival(c);
@@ -462,7 +465,7 @@ void Server::HandleFrame(Connection* c, const PacketFrame& f) {
                 t->OnFrame(c->seat, f);
             }
             return;
-        case kLogin: Invalid(c, "second_login", f); return;
+        case msg::Login: Invalid(c, "second_login", f); return;
         default: Invalid(c, "unknown_type", f);
     }
 }

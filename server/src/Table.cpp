@@ -284,7 +284,7 @@ void Table::Deliver(int seat, const PacketFrame& frame) {
 void Table::KeepMissed(int seat, const PacketFrame& frame) {
     Seat& s = seats_[seat];
     if (s.missedFull) return;
-    auto isChat = [](const PacketFrame& f) { return f[3] == kChat; };
+    auto isChat = [](const PacketFrame& f) { return TypeOf(f) == msg::Chat; };
     const size_t chats = size_t(std::count_if(s.missed.begin(), s.missed.end(), isChat));
     if (isChat(frame)) {
         // Talk is kept as far as it fits beside the hand: the newest lines.
@@ -500,9 +500,9 @@ std::optional<PacketFrame> Table::CurrentOffer() const {
     return TurnOfferFrame(current, hand_->MaskOf(current), hand_->StakeOf(current));
 }
 
-void Table::HandleAction(int seat, const PacketFrame& f) {
-    const uint8_t code = f[9];
-    const int arg = f[15];
+void Table::HandleAction(int seat, const protocol::PlayerAction& action) {
+    const uint8_t code = action.action;
+    const int arg = action.value;
     auto ignore = [&](const char* why) {
         Ignored(seat,
                 {{"table", id_}, {"seat", seat}, {"what", "action"}, {"code", int(code)}, {"arg", arg}, {"why", why}});
@@ -512,7 +512,7 @@ void Table::HandleAction(int seat, const PacketFrame& f) {
     auto reoffer = [&] {
         if (seats_[seat].refused.Take(sched_.NowMs(), kRefusedBurst, kRefusedPerSecond)) Reoffer(seat);
     };
-    if (SeatOfBit(f[6]) != seat) {
+    if (SeatOfBit(action.seat) != seat) {
         ignore("seat_byte");
         reoffer();
         return;
@@ -618,18 +618,21 @@ void Table::FinishHand() {
 
 void Table::OnFrame(int seat, const PacketFrame& f) {
     if (seat < 0 || seat > 3 || seats_[seat].kind != Seat::Kind::Human || state_ == TableState::Closed) return;
-    switch (f[3]) {
-        case kActionFrame: HandleAction(seat, f); return;
-        case kReadyOrLeave:
-            if (f[15] == 1)
+    switch (TypeOf(f)) {
+        case msg::PlayerAction: HandleAction(seat, *protocol::PlayerAction::Decode(f)); return;
+        case msg::ReadyOrLeave: {
+            const auto choice = protocol::ReadyOrLeave::Decode(f)->choice;
+            if (choice == protocol::ReadyOrLeave::Ready)
                 MarkReady(seat);
-            else if (f[15] == 0)
+            else if (choice == protocol::ReadyOrLeave::Leave)
                 Leave(seat, "leave");
             else
-                Ignored(seat, {{"table", id_}, {"seat", seat}, {"what", "type16"}, {"byte15", int(f[15])}});
+                Ignored(seat, {{"table", id_}, {"seat", seat}, {"what", "type16"}, {"byte15", int(choice)}});
             return;
-        case kChat: {
-            if (f[16] == 0) {
+        }
+        case msg::Chat: {
+            const protocol::Chat line = *protocol::Chat::Decode(f);
+            if (line.text.isEmpty()) {
                 Ignored(seat, {{"table", id_}, {"seat", seat}, {"what", "empty_chat"}});
                 return;
             }
@@ -639,12 +642,12 @@ void Table::OnFrame(int seat, const PacketFrame& f) {
                 Ignored(seat, {{"table", id_}, {"seat", seat}, {"what", "chat"}, {"why", "too_fast"}});
                 return;
             }
-            const PacketFrame relay = ChatRelayFrame(seat, f);
+            const PacketFrame relay = ChatRelayFrame(seat, line);
             Broadcast([&](int) { return relay; });
-            log_.Event("chat", {{"table", id_}, {"seat", seat}, {"to", int(f[11])}});
+            log_.Event("chat", {{"table", id_}, {"seat", seat}, {"to", int(line.addressee)}});
             return;
         }
-        default: Ignored(seat, {{"table", id_}, {"seat", seat}, {"what", "type"}, {"type", int(f[3])}});
+        default: Ignored(seat, {{"table", id_}, {"seat", seat}, {"what", "type"}, {"type", int(TypeOf(f))}});
     }
 }
 

@@ -210,7 +210,7 @@ private:
     void OfferTurn(int seat);
     void TurnTimedOut(int seat);
     void BotAct(int seat);
-    void HandleAction(int seat, const PacketFrame& frame);
+    void HandleAction(int seat, const protocol::PlayerAction& action);
     void Reoffer(int seat);
     // The turn offer of the hand being played, once its turns have begun.
     std::optional<PacketFrame> CurrentOffer() const;

@@ -10,7 +10,7 @@
 #include "Options.h"
 #include "Server.h"
 #include "platform/TerminationSignals.h"
-#include "session/core/LoginKeys.h"
+#include "protocol/LoginKeys.h"
 
 using namespace sorvik::server;
 

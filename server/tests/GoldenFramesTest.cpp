@@ -70,7 +70,7 @@ TEST(GoldenFrames, TheServerWritesProfilesTurnsAndResultsAsTheirLayoutsSay) {
     compare.winner = 2;
     compare.loser = 0;
     PacketFrame chatIn{};
-    chatIn[3] = kChat;
+    chatIn[3] = msg::Chat;
     chatIn[6] = 0x02;
     chatIn[200] = 7;  // nothing after the text's end goes on
     chatIn[16] = 0xC4;
@@ -90,7 +90,7 @@ TEST(GoldenFrames, TheServerWritesProfilesTurnsAndResultsAsTheirLayoutsSay) {
         {"a give-up", TurnUpdateFor(giveUp, cards, 0), golden::kGiveUpBySeat2},
         {"a compare, to the loser", TurnUpdateFor(compare, compareCards, 0), golden::kCompareLostByMe},
         {"a compare, to a player outside it", TurnUpdateFor(compare, compareCards, 3), golden::kCompareSeenByOthers},
-        {"chat to everyone", ChatRelayFrame(1, chatIn), golden::kChatFromSeat2},
+        {"chat to everyone", ChatRelayFrame(1, *protocol::Chat::Decode(chatIn)), golden::kChatFromSeat2},
         {"result of seat 0", GameResultFrame(0, won, 0, 100, 3), golden::kResults[0]},
         {"result of seat 1", GameResultFrame(1, lost, 0, 100, 1), golden::kResults[1]},
         {"result of seat 2", GameResultFrame(2, lost, 0, 100, 1), golden::kResults[2]},

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "session/core/LoginKeys.h"
+#include "protocol/LoginKeys.h"
 
 namespace sorvik {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "Server.h"
 #include "Support.h"
-#include "session/core/LoginKeys.h"
+#include "protocol/LoginKeys.h"
 
 namespace sorvik::server {
 namespace {
@@ -77,7 +77,7 @@ uint16_t SeatHeldDuringAHand(LiveServer& s, const std::string& name, const std::
     first.Send(LoginFrame(name, key));
     first.Send(ReadyFrame(0));
     PacketFrame f;
-    if (!first.Next(f, 10000, kTurnUpdate)) return 0;  // the hand has begun
+    if (!first.Next(f, 10000, msg::TurnUpdate)) return 0;  // the hand has begun
     const uint16_t tag = TagOf(first.received.back());
     first.Close();
     return s.WaitLog("event=seat_held") ? tag : 0;
@@ -158,7 +158,7 @@ TEST(Login, ChecksAndRefusals) {
         ASSERT_TRUE(client.WaitConnected()) << c.name;
         client.Send(c.frame());
         PacketFrame reply;
-        ASSERT_TRUE(client.Next(reply, 5000, c.result == 0 ? kReconnectReply : kLogin)) << c.name;
+        ASSERT_TRUE(client.Next(reply, 5000, c.result == 0 ? msg::ReconnectReply : msg::Login)) << c.name;
         EXPECT_EQ(reply[15], c.result) << c.name;
         if (c.result != 0) {
             EXPECT_EQ(reply[11], 10) << c.name;
@@ -173,7 +173,7 @@ TEST(Login, ChecksAndRefusals) {
             EXPECT_EQ(ReadFrameText(reply, 16, 100, TextKind::SingleByte), "http://127.0.0.1/news") << c.name;
             EXPECT_NE(TagOf(reply), 0) << c.name;
             PacketFrame info;
-            ASSERT_TRUE(client.Next(info, 5000, kUserInfo)) << c.name;
+            ASSERT_TRUE(client.Next(info, 5000, msg::UserInfo)) << c.name;
             EXPECT_EQ(TagOf(info), TagOf(reply)) << c.name;
         } else {
             EXPECT_TRUE(client.WaitClosed()) << c.name;
@@ -187,12 +187,12 @@ TEST(Login, NameAlreadyAtATableIsRefused) {
     ASSERT_TRUE(first.WaitConnected());
     first.Send(LoginFrame("ann", "k"));
     PacketFrame reply;
-    ASSERT_TRUE(first.Next(reply, 5000, kLogin));
+    ASSERT_TRUE(first.Next(reply, 5000, msg::Login));
     ASSERT_EQ(reply[15], 1);
     LoopbackClient second(s.server->Port());
     ASSERT_TRUE(second.WaitConnected());
     second.Send(LoginFrame("ann", "k"));
-    ASSERT_TRUE(second.Next(reply, 5000, kLogin));
+    ASSERT_TRUE(second.Next(reply, 5000, msg::Login));
     EXPECT_EQ(reply[15], 3);
     EXPECT_TRUE(s.LogHas("why=name_in_use"));
 }
@@ -218,7 +218,7 @@ TEST(Links, AtALimitAWaitingLinkMakesRoomAndPlayersAreKept) {
         if (!c.WaitConnected()) return false;
         c.Send(LoginFrame(name, "k"));
         PacketFrame reply;
-        return c.Next(reply, 5000, kLogin) && reply[15] == 1;
+        return c.Next(reply, 5000, msg::Login) && reply[15] == 1;
     };
 
     auto ann = from("127.0.0.1");
@@ -269,18 +269,18 @@ TEST(Login, ANameThatLeftAHandComesBackOnlyOnceThatHandIsOver) {
     first.Send(LoginFrame("ann", "k"));
     first.Send(ReadyFrame(0));
     PacketFrame f;
-    ASSERT_TRUE(first.Next(f, 10000, kTurnUpdate));
+    ASSERT_TRUE(first.Next(f, 10000, msg::TurnUpdate));
     first.Send(LeaveFrame(0));
     ASSERT_TRUE(s.WaitLog("name=ann why=leave state=playing"));
     // Her coins are still in that hand: she sits nowhere else until it is settled.
     PacketFrame reply = FirstAnswer(s.server->Port(), LoginFrame("ann", "k"));
-    ASSERT_EQ(reply[3], kLogin);
+    ASSERT_EQ(reply[3], msg::Login);
     EXPECT_EQ(reply[15], 3);
     EXPECT_TRUE(s.LogHas("why=name_in_use"));
     EXPECT_FALSE(s.LogHas("table_closed table=1"));
     ASSERT_TRUE(s.WaitLog("table_closed table=1", 30000));
     reply = FirstAnswer(s.server->Port(), LoginFrame("ann", "k"));
-    ASSERT_EQ(reply[3], kLogin);
+    ASSERT_EQ(reply[3], msg::Login);
     EXPECT_EQ(reply[15], 1);
 }
 
@@ -292,10 +292,10 @@ TEST(Framing, AnyChunkingQuietKeepAlivesAndGarbageLogged) {
     client.Send(zero, {1, 1, 100});                            // all-zero type 0: quiet
     client.Send(LoginFrame("ann", "k"), {3, 17, 1, 200, 40});  // the login in five pieces
     PacketFrame reply;
-    ASSERT_TRUE(client.Next(reply, 5000, kLogin));
+    ASSERT_TRUE(client.Next(reply, 5000, msg::Login));
     ASSERT_EQ(reply[15], 1);
     PacketFrame keepAlive{};
-    keepAlive[3] = kKeepAlive;
+    keepAlive[3] = msg::KeepAlive;
     keepAlive[6] = 1;
     // Two frames and a half in one write, the rest later.
     QByteArray bytes(reinterpret_cast<const char*>(keepAlive.data()), 272);
@@ -321,11 +321,11 @@ TEST(Reconnect, AMarkWithNoHeldSeatIsRefusedNotSeatedAnew) {
     client.Send(ReconnectLoginFrame("ann", "k", 0x2345));
     PacketFrame reply;
     ASSERT_TRUE(client.Next(reply, 5000));
-    EXPECT_EQ(reply[3], kReconnectReply);
+    EXPECT_EQ(reply[3], msg::ReconnectReply);
     EXPECT_NE(reply[15], 1);
     EXPECT_TRUE(s.WaitLog("event=reconnect_refused"));
     EXPECT_TRUE(client.WaitClosed());
-    for (const PacketFrame& f : client.received) EXPECT_NE(f[3], kUserInfo);
+    for (const PacketFrame& f : client.received) EXPECT_NE(f[3], msg::UserInfo);
     EXPECT_EQ(s.server->TableCount(), 0);
 }
 
@@ -339,7 +339,7 @@ TEST(Reconnect, NewLinkGetsReplyMissedFramesAndTheTurn) {
     first->Send(LoginFrame("ann", "k"));
     first->Send(ReadyFrame(0));
     PacketFrame f;
-    ASSERT_TRUE(first->Next(f, 10000, kTurnUpdate));  // the hand has begun
+    ASSERT_TRUE(first->Next(f, 10000, msg::TurnUpdate));  // the hand has begun
     const uint16_t tag = TagOf(first->received.back());
     ASSERT_NE(tag, 0);
     for (const PacketFrame& g : first->received) EXPECT_EQ(TagOf(g), tag);
@@ -354,7 +354,7 @@ TEST(Reconnect, NewLinkGetsReplyMissedFramesAndTheTurn) {
     second.Send(ReconnectLoginFrame("ann", "k", tag));
     PacketFrame reply;
     ASSERT_TRUE(second.Next(reply, 5000));
-    EXPECT_EQ(reply[3], kReconnectReply);
+    EXPECT_EQ(reply[3], msg::ReconnectReply);
     EXPECT_EQ(reply[15], 1);
     EXPECT_EQ(reply[260], 0);  // the one type without a tag
     EXPECT_EQ(reply[261], 0);
@@ -365,10 +365,10 @@ TEST(Reconnect, NewLinkGetsReplyMissedFramesAndTheTurn) {
         if (l.find("event=reconnect") != std::string::npos) replayed = std::stoul(l.substr(l.find("replayed=") + 9));
     ASSERT_TRUE(WaitFor([&] { return second.received.size() > replayed + 1; }, 5000));
     const PacketFrame& offer = second.received[replayed + 1];
-    EXPECT_EQ(offer[3], kTurnUpdate);
+    EXPECT_EQ(offer[3], msg::TurnUpdate);
     EXPECT_EQ(offer[9], 0);
     EXPECT_NE(offer[12], 0);
-    ASSERT_TRUE(WaitFor([&] { return OfType(second.received, kGameResult).size() == 4; }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return OfType(second.received, msg::GameResult).size() == 4; }, 60000));
     for (size_t i = 1; i < second.received.size(); ++i) EXPECT_EQ(TagOf(second.received[i]), tag);
     EXPECT_TRUE(s.LogHas("kind=reconnect"));
 }
@@ -382,7 +382,7 @@ TEST(Reconnect, WrongTagsGiveTheHeldSeatUpInsteadOfLettingItBeGuessed) {
     ASSERT_NE(tag, 0);
     for (int i = 1; i <= 8; ++i) {
         const PacketFrame reply = FirstAnswer(s.server->Port(), ReconnectLoginFrame("ann", "k", uint16_t(tag + i)));
-        EXPECT_EQ(reply[3], kLogin) << i;
+        EXPECT_EQ(reply[3], msg::Login) << i;
         EXPECT_EQ(reply[15], 3) << i;  // the name is at a table
     }
     EXPECT_TRUE(s.WaitLog("event=hold_given_up table=1 seat=0 name=ann why=wrong_tags"));
@@ -390,10 +390,10 @@ TEST(Reconnect, WrongTagsGiveTheHeldSeatUpInsteadOfLettingItBeGuessed) {
     // Not even the right tag brings the seat back now, and the name stays out of other tables
     // while its hand is played.
     const PacketFrame reply = FirstAnswer(s.server->Port(), ReconnectLoginFrame("ann", "k", tag));
-    EXPECT_EQ(reply[3], kReconnectReply);
+    EXPECT_EQ(reply[3], msg::ReconnectReply);
     EXPECT_NE(reply[15], 1);
     const PacketFrame fresh = FirstAnswer(s.server->Port(), LoginFrame("ann", "k"));
-    EXPECT_EQ(fresh[3], kLogin);
+    EXPECT_EQ(fresh[3], msg::Login);
     EXPECT_EQ(fresh[15], 3);
 }
 
@@ -408,9 +408,9 @@ TEST(Login, PeopleWhoLogInOneAfterTheOtherShareATable) {
     bob.Send(LoginFrame("bob", "k"));
     ASSERT_TRUE(s.WaitLog("name=bob kind=login table=1"));
     PacketFrame f;
-    ASSERT_TRUE(ann.Next(f, 5000, kUserQuit));  // a bot gave its seat up
+    ASSERT_TRUE(ann.Next(f, 5000, msg::UserQuit));  // a bot gave its seat up
     EXPECT_EQ(ReadFrameText(f, 16, 16, TextKind::SingleByte).left(6), "bot-1-");
-    ASSERT_TRUE(ann.Next(f, 5000, kUserInfo));
+    ASSERT_TRUE(ann.Next(f, 5000, msg::UserInfo));
     EXPECT_EQ(ReadFrameText(f, 168, 16, TextKind::SingleByte), "bob");
     EXPECT_EQ(s.server->TableCount(), 1);
 }
@@ -427,16 +427,16 @@ TEST(Reconnect, AFreshLoginTakesTheHeldSeatBack) {
     again.Send(LoginFrame("ann", "k"));
     PacketFrame f;
     ASSERT_TRUE(again.Next(f, 5000));
-    EXPECT_EQ(f[3], kLogin);
+    EXPECT_EQ(f[3], msg::Login);
     EXPECT_EQ(f[15], 1);
     ASSERT_TRUE(again.Next(f, 5000));
-    EXPECT_EQ(f[3], kUserInfo);
+    EXPECT_EQ(f[3], msg::UserInfo);
     EXPECT_EQ(ReadFrameText(f, 168, 16, TextKind::SingleByte), "ann");
-    ASSERT_TRUE(again.Next(f, 5000, kGameStart));
+    ASSERT_TRUE(again.Next(f, 5000, msg::GameStart));
     EXPECT_TRUE(s.LogHas("kind=take_back table=1 seat=0"));
     EXPECT_NE(TagOf(f), tag);  // a new session
     // The hand goes on with the new link, to its results.
-    ASSERT_TRUE(WaitFor([&] { return OfType(again.received, kGameResult).size() == 4; }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return OfType(again.received, msg::GameResult).size() == 4; }, 60000));
 }
 
 // One request to the lobby interface: the HTTP status and the JSON object it answered.
@@ -583,7 +583,7 @@ TEST(Links, ASeatedLinkCutOffForNotReadingLeavesNoSeatBehind) {
     EXPECT_TRUE(s.LogHas("name=ann why=link_lost") || s.LogHas("event=seat_held table=1 seat=0 name=ann"));
     // No seat points at the link that is gone: the name logs in again (taking back a held seat).
     const PacketFrame reply = FirstAnswer(s.server->Port(), LoginFrame("ann", "k"));
-    ASSERT_EQ(reply[3], kLogin);
+    ASSERT_EQ(reply[3], msg::Login);
     EXPECT_EQ(reply[15], 1);
 }
 
@@ -601,7 +601,7 @@ TEST(Reconnect, AHeldSeatComesBackOnlyWithTheIssuedKey) {
     impostor.Send(ReconnectLoginFrame("ann", IssuedKey("ben"), tag));
     PacketFrame reply;
     ASSERT_TRUE(impostor.Next(reply, 5000));
-    EXPECT_EQ(reply[3], kLogin);
+    EXPECT_EQ(reply[3], msg::Login);
     EXPECT_EQ(reply[15], 3);
     EXPECT_TRUE(impostor.WaitClosed());
     EXPECT_TRUE(s.LogHas("why=key_mismatch"));
@@ -611,7 +611,7 @@ TEST(Reconnect, AHeldSeatComesBackOnlyWithTheIssuedKey) {
     ASSERT_TRUE(second.WaitConnected());
     second.Send(ReconnectLoginFrame("ann", IssuedKey("ann"), tag));
     ASSERT_TRUE(second.Next(reply, 5000));
-    EXPECT_EQ(reply[3], kReconnectReply);
+    EXPECT_EQ(reply[3], msg::ReconnectReply);
     EXPECT_EQ(reply[15], 1);
     EXPECT_TRUE(s.WaitLog("kind=reconnect"));
 }
@@ -679,7 +679,7 @@ TEST(Program, ListensOnTheAddressItIsGiven) {
     ASSERT_TRUE(client.WaitConnected());
     client.Send(LoginFrame("ann", "k"));
     PacketFrame reply;
-    ASSERT_TRUE(client.Next(reply, 5000, kLogin));
+    ASSERT_TRUE(client.Next(reply, 5000, msg::Login));
     EXPECT_EQ(reply[15], 1);
     // Only there: the same port on 127.0.0.1 has no listener.
     LoopbackClient elsewhere(server.Port());

@@ -34,9 +34,9 @@ Visit Play(bool looks, int64_t dropAt, int64_t backAt, bool fresh = false) {
     Visit run;
     bool connected = true, looked = false;
     auto react = [&](const PacketFrame& f) {
-        if (f[3] == kTurnUpdate && f[9] == kLook && f[6] == 1) run.lookAt = rig.sched.NowMs();
-        if (f[3] == kGameResult && f[6] == 8 && run.endAt < 0) run.endAt = rig.sched.NowMs();
-        if (looks && !looked && f[3] == kTurnUpdate && f[12] == 1) {
+        if (f[3] == msg::TurnUpdate && f[9] == kLook && f[6] == 1) run.lookAt = rig.sched.NowMs();
+        if (f[3] == msg::GameResult && f[6] == 8 && run.endAt < 0) run.endAt = rig.sched.NowMs();
+        if (looks && !looked && f[3] == msg::TurnUpdate && f[12] == 1) {
             looked = true;
             rig.sched.After(200, [&] {
                 if (connected) rig.Send(0, ActionFrame(0, kLook, 0));
@@ -78,7 +78,7 @@ std::vector<PacketFrame> FirstHand(const std::vector<PacketFrame>& frames) {
     int results = 0;
     for (const PacketFrame& f : frames) {
         out.push_back(f);
-        if (f[3] == kGameResult && ++results == 4) break;
+        if (f[3] == msg::GameResult && ++results == 4) break;
     }
     return out;
 }
@@ -106,14 +106,14 @@ TEST(Reconnect, ReplayHasEveryMissedFrameOnce) {
         ASSERT_LT(c.backAt - c.dropAt, 70000) << c.name << ": inside the hold";
         const Visit run = Play(c.looks, c.dropAt, c.backAt);
         ASSERT_FALSE(run.after.empty()) << c.name;
-        EXPECT_EQ(run.after[0][3], kReconnectReply) << c.name;
+        EXPECT_EQ(run.after[0][3], msg::ReconnectReply) << c.name;
         EXPECT_EQ(run.after[0][15], 1) << c.name;
         std::vector<PacketFrame> joined = run.before;
         size_t replayEnd = run.burst;
         if (run.offerExpected) {
             // The burst ends with a turn offer naming the player to act.
             const PacketFrame& offer = run.after[run.burst - 1];
-            EXPECT_EQ(offer[3], kTurnUpdate) << c.name;
+            EXPECT_EQ(offer[3], msg::TurnUpdate) << c.name;
             EXPECT_EQ(offer[9], 0) << c.name;
             EXPECT_EQ(offer[12], SeatBit(run.current)) << c.name;
             replayEnd = run.burst - 1;
@@ -145,7 +145,8 @@ TEST(Reconnect, AClientStartedAgainTakesTheHeldSeatAndIsShownTheHandFromItsStart
         {"dropped during the deal", false, start + 1000, start + 2500, &quiet},
     };
     auto fromGameStart = [](const std::vector<PacketFrame>& frames) {
-        auto it = std::find_if(frames.begin(), frames.end(), [](const PacketFrame& f) { return f[3] == kGameStart; });
+        auto it =
+            std::find_if(frames.begin(), frames.end(), [](const PacketFrame& f) { return f[3] == msg::GameStart; });
         return std::vector<PacketFrame>(it, frames.end());
     };
     for (const Case& c : cases) {
@@ -154,20 +155,20 @@ TEST(Reconnect, AClientStartedAgainTakesTheHeldSeatAndIsShownTheHandFromItsStart
         ASSERT_GE(run.burst, run.offerExpected ? 7u : 6u) << c.name;
         // Its message lines end on its return.
         const PacketFrame& back = run.after[run.burst - 1];
-        EXPECT_EQ(back[3], kChat) << c.name;
+        EXPECT_EQ(back[3], msg::Chat) << c.name;
         EXPECT_EQ(ReadFrameText(back, 16, 200, TextKind::Mixed), QString::fromUtf8("您已回到牌桌")) << c.name;
         for (size_t i = 0; i < 4; ++i) {
-            EXPECT_EQ(run.after[i][3], kUserInfo) << c.name;
+            EXPECT_EQ(run.after[i][3], msg::UserInfo) << c.name;
             EXPECT_EQ(run.after[i][6], 1) << c.name;
         }
         EXPECT_EQ(run.after[0][226], 1) << c.name;
-        EXPECT_EQ(run.after[4][3], kGameStart) << c.name;
+        EXPECT_EQ(run.after[4][3], msg::GameStart) << c.name;
         // Then the hand from its start, the turn offer once turns have begun, and the rest of
         // the hand: together the hand exactly as a client that never dropped saw it.
         size_t replayEnd = run.burst - 1;
         if (run.offerExpected) {
             const PacketFrame& offer = run.after[run.burst - 2];
-            EXPECT_EQ(offer[3], kTurnUpdate) << c.name;
+            EXPECT_EQ(offer[3], msg::TurnUpdate) << c.name;
             EXPECT_EQ(offer[9], 0) << c.name;
             EXPECT_EQ(offer[12], SeatBit(run.current)) << c.name;
             replayEnd = run.burst - 2;
@@ -188,15 +189,15 @@ TEST(Reconnect, AClientStartedAgainBetweenHandsSeesTheSettledCoins) {
     const Visit run = Play(true, reference.lookAt + 100, reference.endAt + 1000, true);
     ASSERT_GE(run.after.size(), 4u);
     const PacketFrame& own = run.after[0];
-    EXPECT_EQ(own[3], kUserInfo);
+    EXPECT_EQ(own[3], msg::UserInfo);
     EXPECT_EQ(own[226], 1);
     // The coins of her profile are those the first hand left her with.
     int64_t lost = 0;
     for (const PacketFrame& r : FirstHand(reference.before))
-        if (r[3] == kGameResult && r[6] == 1) lost = int64_t(ReadFrameNumber(r, 26, 8));
+        if (r[3] == msg::GameResult && r[6] == 1) lost = int64_t(ReadFrameNumber(r, 26, 8));
     EXPECT_GT(lost, 0);
     EXPECT_EQ(int64_t(ReadFrameNumber(own, 96, 8)), 500000 - lost);
-    for (size_t i = 0; i < 4; ++i) EXPECT_NE(run.after[i][3], kGameStart);
+    for (size_t i = 0; i < 4; ++i) EXPECT_NE(run.after[i][3], msg::GameStart);
 }
 
 TEST(Reconnect, OnlyTheHeldSeatWithItsTagIsTaken) {

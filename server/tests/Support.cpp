@@ -12,7 +12,7 @@ namespace sorvik::server::test {
 
 PacketFrame ActionFrame(int seat, uint8_t code, int arg) {
     PacketFrame f{};
-    f[3] = kActionFrame;
+    f[3] = msg::PlayerAction;
     f[6] = SeatBit(seat);
     f[9] = code;
     f[15] = uint8_t(arg);
@@ -21,7 +21,7 @@ PacketFrame ActionFrame(int seat, uint8_t code, int arg) {
 
 PacketFrame ReadyFrame(int seat) {
     PacketFrame f{};
-    f[3] = kReadyOrLeave;
+    f[3] = msg::ReadyOrLeave;
     f[6] = SeatBit(seat);
     f[15] = 1;
     return f;
@@ -29,14 +29,14 @@ PacketFrame ReadyFrame(int seat) {
 
 PacketFrame LeaveFrame(int seat) {
     PacketFrame f{};
-    f[3] = kReadyOrLeave;
+    f[3] = msg::ReadyOrLeave;
     f[6] = SeatBit(seat);
     return f;
 }
 
 PacketFrame ChatFrame(int seat, uint8_t addressee, const std::string& text) {
     PacketFrame f{};
-    f[3] = kChat;
+    f[3] = msg::Chat;
     f[6] = SeatBit(seat);
     f[11] = addressee;
     for (size_t i = 0; i < text.size() && i < 200; ++i) f[16 + i] = uint8_t(text[i]);
@@ -45,7 +45,7 @@ PacketFrame ChatFrame(int seat, uint8_t addressee, const std::string& text) {
 
 PacketFrame LoginFrame(const std::string& name, const std::string& key) {
     PacketFrame f{};
-    f[3] = kLogin;
+    f[3] = msg::Login;
     for (size_t i = 0; i < name.size() && i < 16; ++i) f[16 + i] = uint8_t(name[i]);
     for (size_t i = 0; i < key.size() && i < 240; ++i) f[32 + i] = uint8_t(key[i]);
     return f;
@@ -57,6 +57,14 @@ PacketFrame ReconnectLoginFrame(const std::string& name, const std::string& key,
     f[261] = uint8_t(tag & 0xFF);
     f[262] = uint8_t(tag >> 8);
     return f;
+}
+
+bool CardBytesEmpty(const PacketFrame& f, int from, int to) {
+    for (int i = from; i <= to; ++i) {
+        if ((i - 16) % 16 == 0) continue;
+        if (f[i] != 0) return false;
+    }
+    return true;
 }
 
 std::vector<PacketFrame> OfType(const std::vector<PacketFrame>& frames, uint8_t type) {
@@ -154,7 +162,7 @@ const PacketFrame* LastOfType(const std::vector<PacketFrame>& frames, uint8_t ty
 }
 
 bool TurnOffered(const std::vector<PacketFrame>& frames, int seat) {
-    const PacketFrame* f = LastOfType(frames, kTurnUpdate);
+    const PacketFrame* f = LastOfType(frames, msg::TurnUpdate);
     return f && (*f)[12] == SeatBit(seat);
 }
 

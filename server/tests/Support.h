@@ -28,6 +28,8 @@ PacketFrame LoginFrame(const std::string& name, const std::string& key);
 PacketFrame ReconnectLoginFrame(const std::string& name, const std::string& key, uint16_t tag);
 
 std::vector<PacketFrame> OfType(const std::vector<PacketFrame>& frames, uint8_t type);
+// The card bytes from `from` to `to` carry nothing but zeros and the four entries' seat bytes.
+bool CardBytesEmpty(const PacketFrame& f, int from, int to);
 std::string Hex(const PacketFrame& f, int from, int to);
 
 // Checks the four result rows of a hand at a table of room 100: each row's seat, room and

@@ -7,7 +7,6 @@
 #include <set>
 
 #include "Support.h"
-#include "game/core/TableState.h"
 
 namespace sorvik::server {
 namespace {
@@ -28,55 +27,55 @@ TEST(TableSeating, ProfilesAsTheClientDecodesThem) {
     const auto& first = rig.Sink(a).frames;
     ASSERT_EQ(first.size(), 4u);
     EXPECT_EQ(first[0][226], SeatBit(a));
-    EXPECT_EQ(first[3][3], kChat);
+    EXPECT_EQ(first[3][3], msg::Chat);
     EXPECT_EQ(first[3][6], 0);  // a line from the table itself, no sender seat
     EXPECT_EQ(ReadFrameText(first[3], 16, 200, TextKind::Mixed), QString::fromUtf8("等待其他玩家入座（还差1人）"));
     const int b = rig.SeatPerson("bob");
     ASSERT_EQ(b, 1);
-    ASSERT_EQ(OfType(rig.Sink(a).frames, kUserInfo).size(), 4u);  // bob's profile reached alice
-    ASSERT_EQ(OfType(rig.Sink(b).frames, kUserInfo).size(), 4u);
+    ASSERT_EQ(OfType(rig.Sink(a).frames, msg::UserInfo).size(), 4u);  // bob's profile reached alice
+    ASSERT_EQ(OfType(rig.Sink(b).frames, msg::UserInfo).size(), 4u);
     EXPECT_EQ(rig.Sink(b).frames[0][226], SeatBit(b));
     EXPECT_EQ(rig.table->State(), TableState::Between);
     // The table is full now, and both read so after the line that said it was waiting.
     for (int s : {a, b}) {
         const PacketFrame& last = rig.Sink(s).frames.back();
-        EXPECT_EQ(last[3], kChat);
+        EXPECT_EQ(last[3], msg::Chat);
         EXPECT_EQ(ReadFrameText(last, 16, 200, TextKind::Mixed), QString::fromUtf8("玩家已到齐，牌局即将开始"));
     }
 
     for (int receiver : {a, b}) {
         std::set<uint8_t> described;
         std::set<QString> accounts;
-        for (const PacketFrame& f : OfType(rig.Sink(receiver).frames, kUserInfo)) {
-            ASSERT_EQ(f[3], kUserInfo);
+        for (const PacketFrame& f : OfType(rig.Sink(receiver).frames, msg::UserInfo)) {
+            ASSERT_EQ(f[3], msg::UserInfo);
             EXPECT_EQ(f[6], SeatBit(receiver));
             described.insert(f[226]);
-            SeatProfile p;
-            DecodeProfile(p, f);
+            const auto p = protocol::UserInfo::Decode(f);
+            ASSERT_TRUE(p) << p.reason;
             const Profile* truth = rig.table->SeatProfile(SeatOfBit(f[226]));
             ASSERT_NE(truth, nullptr);
-            EXPECT_EQ(p.NickName, truth->nick);
+            EXPECT_EQ(p->nick, truth->nick);
             EXPECT_EQ(ReadFrameText(f, 168, 16, TextKind::SingleByte).toStdString(), truth->account);
             accounts.insert(ReadFrameText(f, 168, 16, TextKind::SingleByte));
             // m1..m10 or w1..w10, and the sex to match.
-            const std::string face = p.FaceId.toStdString();
+            const std::string face = p->face.toStdString();
             ASSERT_GE(face.size(), 2u);
             EXPECT_TRUE(face[0] == 'm' || face[0] == 'w') << face;
             const int n = std::stoi(face.substr(1));
             EXPECT_GE(n, 1);
             EXPECT_LE(n, 10);
-            EXPECT_EQ(p.IsMale != 0, face[0] == 'm');
+            EXPECT_EQ(p->male, face[0] == 'm');
             // The paired fields hold double-byte characters only.
             for (auto [start, width] : {std::pair{72, 8}, {112, 16}, {184, 24}})
                 for (int i = start; i < start + width && f[i]; i += 2) {
                     EXPECT_GE(f[i], 0x81) << "byte " << i;
                     EXPECT_GE(f[i + 1], 0x40) << "byte " << i + 1;
                 }
-            EXPECT_FALSE(p.Location.isEmpty());
-            EXPECT_FALSE(p.Title.isEmpty());
-            EXPECT_EQ(p.LevelTitle, LevelTitle(LevelForPoints(truth->points)));
-            EXPECT_EQ(int64_t(p.Coins), truth->coins);
-            EXPECT_EQ(p.Credit, 100);
+            EXPECT_FALSE(p->location.isEmpty());
+            EXPECT_FALSE(p->title.isEmpty());
+            EXPECT_EQ(p->levelTitle, LevelTitle(LevelForPoints(truth->points)));
+            EXPECT_EQ(int64_t(p->coins), truth->coins);
+            EXPECT_EQ(p->credit, 100u);
             EXPECT_EQ(f[208], 0);
         }
         EXPECT_EQ(described, (std::set<uint8_t>{1, 2, 4, 8}));
@@ -92,14 +91,14 @@ TEST(TableSeating, APersonTakesABotsSeatBetweenHandsAndWaitsOutAHand) {
     // Bob comes before the first hand: a bot gives its seat up at once.
     const int b = rig.SeatPerson("bob");
     ASSERT_GT(b, 0);
-    const PacketFrame* quit = LastOfType(rig.Sink(a).frames, kUserQuit);
+    const PacketFrame* quit = LastOfType(rig.Sink(a).frames, msg::UserQuit);
     ASSERT_NE(quit, nullptr);
     EXPECT_EQ(ReadFrameText(*quit, 16, 16, TextKind::SingleByte), "bot-1-" + QString::number(b + 1));
-    const PacketFrame* info = LastOfType(rig.Sink(a).frames, kUserInfo);
+    const PacketFrame* info = LastOfType(rig.Sink(a).frames, msg::UserInfo);
     EXPECT_EQ(ReadFrameText(*info, 168, 16, TextKind::SingleByte), "bob");
     EXPECT_EQ((*info)[226], SeatBit(b));
     EXPECT_EQ(rig.table->Bots(), 2);
-    EXPECT_EQ(OfType(rig.Sink(b).frames, kUserInfo).size(), 4u);
+    EXPECT_EQ(OfType(rig.Sink(b).frames, msg::UserInfo).size(), 4u);
 
     // Carol comes during a hand: she is told she will sit when it ends, and sits then.
     rig.Send(a, ReadyFrame(a));
@@ -109,7 +108,7 @@ TEST(TableSeating, APersonTakesABotsSeatBetweenHandsAndWaitsOutAHand) {
     EXPECT_EQ(rig.SeatPerson("carol"), -1);
     RecordingSink& carol = *rig.waiting;
     ASSERT_EQ(carol.frames.size(), 1u);
-    EXPECT_EQ(carol.frames[0][3], kChat);
+    EXPECT_EQ(carol.frames[0][3], msg::Chat);
     EXPECT_EQ(ReadFrameText(carol.frames[0], 16, 200, TextKind::Mixed),
               QString::fromUtf8("本局结束后为您入座，请稍候"));
     EXPECT_EQ(rig.table->People(), 3);
@@ -122,14 +121,14 @@ TEST(TableSeating, APersonTakesABotsSeatBetweenHandsAndWaitsOutAHand) {
     // Alice saw the hand settled, then the bot go and carol come.
     const auto& seen = rig.Sink(a).frames;
     const auto lastResult =
-        std::find_if(seen.rbegin(), seen.rend(), [](const PacketFrame& f) { return f[3] == kGameResult; });
+        std::find_if(seen.rbegin(), seen.rend(), [](const PacketFrame& f) { return f[3] == msg::GameResult; });
     const auto carolInfo = std::find_if(seen.rbegin(), seen.rend(), [](const PacketFrame& f) {
-        return f[3] == kUserInfo && ReadFrameText(f, 168, 16, TextKind::SingleByte) == "carol";
+        return f[3] == msg::UserInfo && ReadFrameText(f, 168, 16, TextKind::SingleByte) == "carol";
     });
     ASSERT_NE(carolInfo, seen.rend());
     EXPECT_LT(carolInfo, lastResult);  // later in arrival order
-    EXPECT_EQ(OfType(carol.frames, kUserInfo).size(), 4u);
-    EXPECT_EQ(OfType(carol.frames, kGameResult).size(), 0u);
+    EXPECT_EQ(OfType(carol.frames, msg::UserInfo).size(), 4u);
+    EXPECT_EQ(OfType(carol.frames, msg::GameResult).size(), 0u);
     EXPECT_EQ(rig.table->Bots(), 1);
     EXPECT_EQ(rig.table->State(), TableState::Between);
     EXPECT_TRUE(rig.table->HasRoom());
@@ -146,26 +145,26 @@ TEST(TableStart, ReadyFramesOrTheCountdownStartTheHand) {
         TableRig rig(1);
         const int a = rig.SeatPerson("alice");
         rig.sched.Advance(4999);
-        EXPECT_TRUE(OfType(rig.Sink(a).frames, kReadyNotice).empty());
+        EXPECT_TRUE(OfType(rig.Sink(a).frames, msg::ReadyNotice).empty());
         rig.sched.Advance(1);  // the bots get ready after their ready delay
-        const auto notices = OfType(rig.Sink(a).frames, kReadyNotice);
+        const auto notices = OfType(rig.Sink(a).frames, msg::ReadyNotice);
         ASSERT_EQ(notices.size(), 3u);
         for (const PacketFrame& n : notices) {
             EXPECT_EQ(n[15], 1);
             EXPECT_EQ(ReadFrameText(n, 16, 16, TextKind::SingleByte).left(4), "bot-");
         }
-        EXPECT_TRUE(OfType(rig.Sink(a).frames, kGameStart).empty());
+        EXPECT_TRUE(OfType(rig.Sink(a).frames, msg::GameStart).empty());
         if (c.personReady) {
             rig.Send(a, ReadyFrame(a));  // the last one ready starts the hand at once
-            const auto mine = OfType(rig.Sink(a).frames, kReadyNotice);
+            const auto mine = OfType(rig.Sink(a).frames, msg::ReadyNotice);
             ASSERT_EQ(mine.size(), 4u);
             EXPECT_EQ(ReadFrameText(mine.back(), 16, 16, TextKind::SingleByte), "alice");
         } else {
             rig.sched.Advance(c.startAt - 5000 - 1);
-            EXPECT_TRUE(OfType(rig.Sink(a).frames, kGameStart).empty());
+            EXPECT_TRUE(OfType(rig.Sink(a).frames, msg::GameStart).empty());
             rig.sched.Advance(1);
         }
-        const auto starts = OfType(rig.Sink(a).frames, kGameStart);
+        const auto starts = OfType(rig.Sink(a).frames, msg::GameStart);
         ASSERT_EQ(starts.size(), 1u) << "start at " << c.startAt;
         const PacketFrame& g = starts[0];
         EXPECT_EQ(Hex(g, 12, 15), "00000064");  // base stake 100, big-endian
@@ -173,9 +172,9 @@ TEST(TableStart, ReadyFramesOrTheCountdownStartTheHand) {
         ASSERT_GE(first, 0);
         // The first turn offer comes after the client's deal.
         rig.sched.Advance(3999);
-        EXPECT_TRUE(OfType(rig.Sink(a).frames, kTurnUpdate).empty());
+        EXPECT_TRUE(OfType(rig.Sink(a).frames, msg::TurnUpdate).empty());
         rig.sched.Advance(1);
-        const auto turns = OfType(rig.Sink(a).frames, kTurnUpdate);
+        const auto turns = OfType(rig.Sink(a).frames, msg::TurnUpdate);
         ASSERT_EQ(turns.size(), 1u);
         EXPECT_EQ(turns[0][9], 0);
         EXPECT_EQ(turns[0][12], SeatBit(first));
@@ -194,12 +193,12 @@ struct TurnRig : TableRig {
         Send(1, ReadyFrame(1));
         // Bob follows whenever it is his turn, so that the hand reaches Alice.
         Sink(1).onFrame = [this](const PacketFrame& f) {
-            if (f[3] == kTurnUpdate && f[12] == SeatBit(1) && bobFollows)
+            if (f[3] == msg::TurnUpdate && f[12] == SeatBit(1) && bobFollows)
                 sched.After(100, [this, stake = f[15]] { Send(1, ActionFrame(1, kStake, stake)); });
         };
         reached = AdvanceUntil(
             sched, [this] { return TurnOffered(Sink(0).frames, 0); }, 60000);
-        offer = *LastOfType(Sink(0).frames, kTurnUpdate);
+        offer = *LastOfType(Sink(0).frames, msg::TurnUpdate);
         bobFollows = false;
     }
     size_t Count(int seat) const { return sinks[seat]->frames.size(); }
@@ -219,7 +218,7 @@ TEST(TableTurns, LookFrameCarriesCardsToTheLookerOnly) {
     const PacketFrame& theirs = rig.Sink(1).frames.back();
     const int level = rig.table->CurrentHand()->Level();
     for (const PacketFrame* f : {&mine, &theirs}) {
-        EXPECT_EQ((*f)[3], kTurnUpdate);
+        EXPECT_EQ((*f)[3], msg::TurnUpdate);
         EXPECT_EQ((*f)[9], kLook);
         EXPECT_EQ((*f)[6], SeatBit(0));
         EXPECT_EQ((*f)[12], SeatBit(0));  // the turn stays with the looker
@@ -285,7 +284,7 @@ TEST(TableTurns, BadActionsAreAnsweredDeterministically) {
         }
         // Whatever the answer, the hand goes on: it is settled within the turn limits.
         EXPECT_TRUE(AdvanceUntil(
-            rig.sched, [&] { return OfType(rig.Sink(0).frames, kGameResult).size() == 4; }, 600000))
+            rig.sched, [&] { return OfType(rig.Sink(0).frames, msg::GameResult).size() == 4; }, 600000))
             << c.name;
     }
 }
@@ -304,7 +303,7 @@ TEST(TableTurns, RefusedActionsReofferTheTurnAtAPace) {
     EXPECT_TRUE(rig.LogHas("event=ignored_suppressed table=1 seat=0 after=20"));
     // Still the hand goes on.
     EXPECT_TRUE(AdvanceUntil(
-        rig.sched, [&] { return OfType(rig.Sink(0).frames, kGameResult).size() == 4; }, 600000));
+        rig.sched, [&] { return OfType(rig.Sink(0).frames, msg::GameResult).size() == 4; }, 600000));
 }
 
 TEST(TableTurns, TurnLimitGivesUpForTheAbsentPlayer) {
@@ -331,16 +330,16 @@ TEST(TableHand, SettlementFramesAndAccounts) {
     for (int s = 0; s < 4; ++s) coinsBefore[s] = rig.table->SeatProfile(s)->coins;
     // Alice gives up at her first turn.
     rig.Sink(a).onFrame = [&](const PacketFrame& f) {
-        if (f[3] == kTurnUpdate && f[12] == SeatBit(a))
+        if (f[3] == msg::TurnUpdate && f[12] == SeatBit(a))
             rig.sched.After(500, [&] { rig.Send(a, ActionFrame(a, kGiveUp, 0)); });
     };
     rig.Send(a, ReadyFrame(a));
     ASSERT_TRUE(AdvanceUntil(
-        rig.sched, [&] { return OfType(rig.Sink(a).frames, kGameResult).size() == 4; }, 300000));
+        rig.sched, [&] { return OfType(rig.Sink(a).frames, msg::GameResult).size() == 4; }, 300000));
     const auto& frames = rig.Sink(a).frames;
-    const auto results = OfType(frames, kGameResult);
+    const auto results = OfType(frames, msg::GameResult);
     // The turn update before the results names nobody.
-    const PacketFrame* last = LastOfType(frames, kTurnUpdate);
+    const PacketFrame* last = LastOfType(frames, msg::TurnUpdate);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ((*last)[12], 0);
     EXPECT_EQ((*last)[11], 0);
@@ -372,7 +371,7 @@ TEST(TableChat, RelayedToEveryPersonWithTheSenderSeat) {
     const int b = rig.SeatPerson("bob");
     rig.Send(b, ChatFrame(b, SeatBit(a), "bob\xcb\xb5\xb5\xc0: hi"));
     for (int s : {a, b}) {
-        const PacketFrame* c = LastOfType(rig.Sink(s).frames, kChat);
+        const PacketFrame* c = LastOfType(rig.Sink(s).frames, msg::Chat);
         ASSERT_NE(c, nullptr);
         EXPECT_EQ((*c)[6], SeatBit(b));
         EXPECT_EQ((*c)[11], SeatBit(a));
@@ -391,7 +390,7 @@ TEST(TableChat, PacedPerPlayerAndAHeldSeatKeepsTheNewestLines) {
     const int b = rig.SeatPerson("bob");
     auto chats = [&](const RecordingSink& sink) {
         std::vector<PacketFrame> said;  // lines from players, not the table's own
-        for (const PacketFrame& f : OfType(sink.frames, kChat))
+        for (const PacketFrame& f : OfType(sink.frames, msg::Chat))
             if (f[6] != 0) said.push_back(f);
         return said;
     };
@@ -424,7 +423,7 @@ TEST(TableChat, PacedPerPlayerAndAHeldSeatKeepsTheNewestLines) {
 // The person at `seat` gets ready, and gives up 0.3 s after each turn offered to it.
 void ReadyAndGiveUpWhenOffered(TableRig& rig, int seat) {
     rig.Sink(seat).onFrame = [&rig, seat](const PacketFrame& f) {
-        if (f[3] == kTurnUpdate && f[12] == SeatBit(seat))
+        if (f[3] == msg::TurnUpdate && f[12] == SeatBit(seat))
             rig.sched.After(300, [&rig, seat] { rig.Send(seat, ActionFrame(seat, kGiveUp, 0)); });
     };
     rig.Send(seat, ReadyFrame(seat));
@@ -450,7 +449,7 @@ TEST(TableLeaving, ThePeopleWhoStayPlayOnWithABotOrWaitForAPerson) {
         const int a = rig.SeatPerson("alice");
         const int b = rig.SeatPerson("bob");
         for (int s : {a, b}) ReadyAndGiveUpWhenOffered(rig, s);
-        auto settled = [&] { return OfType(rig.Sink(b).frames, kGameResult).size() >= 4; };
+        auto settled = [&] { return OfType(rig.Sink(b).frames, msg::GameResult).size() >= 4; };
         if (c.how == LeaveDuringHand || c.how == LinkExpiresDuringHand) {
             ASSERT_TRUE(AdvanceUntil(
                 rig.sched, [&] { return rig.table->HandBegun(); }, 60000))
@@ -460,7 +459,7 @@ TEST(TableLeaving, ThePeopleWhoStayPlayOnWithABotOrWaitForAPerson) {
                 rig.table->Leave(a, "leave");
             } else {
                 rig.table->OnLinkLost(a, &rig.Sink(a));
-                const PacketFrame* line = LastOfType(rig.Sink(b).frames, kChat);
+                const PacketFrame* line = LastOfType(rig.Sink(b).frames, msg::Chat);
                 ASSERT_NE(line, nullptr) << c.name;
                 EXPECT_EQ((*line)[6], 0) << c.name;
                 EXPECT_TRUE(ReadFrameText(*line, 16, 200, TextKind::Mixed).contains(QString::fromUtf8("掉线")))
@@ -476,31 +475,31 @@ TEST(TableLeaving, ThePeopleWhoStayPlayOnWithABotOrWaitForAPerson) {
         }
         const auto& seen = rig.Sink(b).frames;
         const auto quit = std::find_if(seen.begin(), seen.end(), [](const PacketFrame& f) {
-            return f[3] == kUserQuit && ReadFrameText(f, 16, 16, TextKind::SingleByte) == "alice";
+            return f[3] == msg::UserQuit && ReadFrameText(f, 16, 16, TextKind::SingleByte) == "alice";
         });
         ASSERT_NE(quit, seen.end()) << c.name;
-        EXPECT_LT(std::find_if(seen.begin(), seen.end(), [](const PacketFrame& f) { return f[3] == kGameResult; }),
+        EXPECT_LT(std::find_if(seen.begin(), seen.end(), [](const PacketFrame& f) { return f[3] == msg::GameResult; }),
                   quit)
             << c.name;
-        EXPECT_EQ(LastOfType(seen, kReadyOrLeave), nullptr) << c.name;  // no table end
+        EXPECT_EQ(LastOfType(seen, msg::ReadyOrLeave), nullptr) << c.name;  // no table end
         EXPECT_TRUE(rig.host.ended.empty()) << c.name;
         EXPECT_EQ(rig.table->SeatOf("bob"), b) << c.name;
         if (c.maxBots == 3) {
             // A bot takes Alice's seat, described to Bob after her quit, and the table plays on.
-            const PacketFrame* info = LastOfType(seen, kUserInfo);
+            const PacketFrame* info = LastOfType(seen, msg::UserInfo);
             ASSERT_GT(info, &*quit) << c.name;
             EXPECT_EQ((*info)[226], SeatBit(a)) << c.name;
             EXPECT_EQ(ReadFrameText(*info, 168, 16, TextKind::SingleByte).left(4), "bot-") << c.name;
             EXPECT_EQ(rig.table->Bots(), 3) << c.name;
-            const size_t results = OfType(seen, kGameResult).size();
+            const size_t results = OfType(seen, msg::GameResult).size();
             EXPECT_TRUE(AdvanceUntil(
-                rig.sched, [&] { return OfType(rig.Sink(b).frames, kGameResult).size() == results + 4; }, 300000))
+                rig.sched, [&] { return OfType(rig.Sink(b).frames, msg::GameResult).size() == results + 4; }, 300000))
                 << c.name;
         } else {
             // Bob waits for a person, and is told so.
             EXPECT_EQ(rig.table->State(), TableState::Waiting) << c.name;
             EXPECT_TRUE(rig.table->HasRoom()) << c.name;
-            const PacketFrame* line = LastOfType(seen, kChat);
+            const PacketFrame* line = LastOfType(seen, msg::Chat);
             ASSERT_NE(line, nullptr) << c.name;
             EXPECT_TRUE(
                 ReadFrameText(*line, 16, 200, TextKind::Mixed).startsWith(QString::fromUtf8("等待其他玩家入座")))
@@ -519,8 +518,8 @@ TEST(TableEnds, APersonShortOfCoinsEndsTheTable) {
     for (int s : {a, b}) ReadyAndGiveUpWhenOffered(rig, s);
     // Whoever lost coins in the first hand: alice started with just enough.
     ASSERT_TRUE(AdvanceUntil(
-        rig.sched, [&] { return LastOfType(rig.Sink(b).frames, kReadyOrLeave) != nullptr; }, 600000));
-    const PacketFrame* end = LastOfType(rig.Sink(b).frames, kReadyOrLeave);
+        rig.sched, [&] { return LastOfType(rig.Sink(b).frames, msg::ReadyOrLeave) != nullptr; }, 600000));
+    const PacketFrame* end = LastOfType(rig.Sink(b).frames, msg::ReadyOrLeave);
     EXPECT_EQ((*end)[15], 3);
     EXPECT_EQ((*end)[6], 0x0F & ~SeatBit(a));
     EXPECT_EQ(rig.table->State(), TableState::Closed);
@@ -533,7 +532,7 @@ TEST(TableEnds, LeavingATableNotYetFullTellsTheOthers) {
     const int a = rig.SeatPerson("alice");
     const int b = rig.SeatPerson("bob");
     rig.table->Leave(a, "leave");
-    const auto quits = OfType(rig.Sink(b).frames, kUserQuit);
+    const auto quits = OfType(rig.Sink(b).frames, msg::UserQuit);
     ASSERT_EQ(quits.size(), 1u);
     EXPECT_EQ(ReadFrameText(quits[0], 16, 16, TextKind::SingleByte), "alice");
     EXPECT_EQ(rig.table->State(), TableState::Waiting);
@@ -541,9 +540,9 @@ TEST(TableEnds, LeavingATableNotYetFullTellsTheOthers) {
     // A new person takes the free seat and is described to Bob.
     const int c = rig.SeatPerson("carol");
     EXPECT_EQ(c, a);
-    const PacketFrame* info = LastOfType(rig.Sink(b).frames, kUserInfo);
+    const PacketFrame* info = LastOfType(rig.Sink(b).frames, msg::UserInfo);
     EXPECT_EQ(ReadFrameText(*info, 168, 16, TextKind::SingleByte), "carol");
-    for (const PacketFrame& q : OfType(rig.Sink(b).frames, kUserQuit))
+    for (const PacketFrame& q : OfType(rig.Sink(b).frames, msg::UserQuit))
         EXPECT_NE(ReadFrameText(q, 16, 16, TextKind::SingleByte), "bob");
 }
 
@@ -553,7 +552,7 @@ TEST(TableEnds, OperatorNoticeClosesTheTable) {
     const int b = rig.SeatPerson("bob");
     rig.table->Notice(QString::fromUtf8("服务器维护，请稍后再来"));
     for (int s : {a, b}) {
-        const PacketFrame* n = LastOfType(rig.Sink(s).frames, kTableNotice);
+        const PacketFrame* n = LastOfType(rig.Sink(s).frames, msg::TableNotice);
         ASSERT_NE(n, nullptr);
         EXPECT_EQ(ReadFrameText(*n, 16, 200, TextKind::Mixed), QString::fromUtf8("服务器维护，请稍后再来"));
     }

@@ -7,7 +7,6 @@
 #include <set>
 
 #include "Support.h"
-#include "game/core/TableState.h"
 
 namespace sorvik::server {
 namespace {
@@ -55,18 +54,18 @@ public:
     // Frames that may come between the ones a step waits for.
     void Other(const PacketFrame& f) {
         switch (f[3]) {
-            case kReadyNotice:
+            case msg::ReadyNotice:
                 EXPECT_EQ(f[15], 1);
                 readyNames.insert(ReadFrameText(f, 16, 16, TextKind::SingleByte).toStdString());
                 return;
-            case kChat: chats.push_back(f); return;
+            case msg::Chat: chats.push_back(f); return;
             default: ADD_FAILURE() << "unexpected frame type " << int(f[3]);
         }
     }
 
     // One hand, from the game start to the fourth result; plays on its own turns.
     void PlayHand() {
-        const PacketFrame start = Expect(kGameStart);
+        const PacketFrame start = Expect(msg::GameStart);
         EXPECT_EQ(Hex(start, 12, 15), "00000064");
         EXPECT_TRUE(OneBit(start[11]));
         std::set<int> in = {0, 1, 2, 3}, looked;
@@ -75,12 +74,12 @@ public:
         for (;;) {
             const PacketFrame f = Next();
             if (f[3] == 0) return;
-            if (f[3] == kGameResult) {
+            if (f[3] == msg::GameResult) {
                 results.assign(1, f);
-                for (int i = 0; i < 3; ++i) results.push_back(Expect(kGameResult));
+                for (int i = 0; i < 3; ++i) results.push_back(Expect(msg::GameResult));
                 return;
             }
-            if (f[3] != kTurnUpdate) {
+            if (f[3] != msg::TurnUpdate) {
                 Other(f);
                 continue;
             }
@@ -201,7 +200,7 @@ TEST(TableVisit, LoginFourSeatsTwoHandsChatAndLeave) {
     ASSERT_TRUE(v.link.WaitConnected());
     v.link.Send(LoginFrame("visitor", "key-not-logged"), {10, 50});
 
-    const PacketFrame reply = v.Expect(kLogin);
+    const PacketFrame reply = v.Expect(msg::Login);
     EXPECT_EQ(reply[15], 1);
     EXPECT_EQ(reply[11], 10);
     EXPECT_EQ(ReadFrameText(reply, 16, 100, TextKind::SingleByte), "http://127.0.0.1/news");
@@ -209,7 +208,7 @@ TEST(TableVisit, LoginFourSeatsTwoHandsChatAndLeave) {
     std::set<uint8_t> described;
     std::set<QString> names;
     for (int i = 0; i < 4; ++i) {
-        const PacketFrame info = v.Expect(kUserInfo);
+        const PacketFrame info = v.Expect(msg::UserInfo);
         ASSERT_FALSE(HasFatalFailure());
         if (i == 0) {
             EXPECT_EQ(info[226], info[6]);  // our own profile first
@@ -218,12 +217,12 @@ TEST(TableVisit, LoginFourSeatsTwoHandsChatAndLeave) {
         EXPECT_EQ(info[6], SeatBit(v.seat));
         EXPECT_TRUE(OneBit(info[226]));
         described.insert(info[226]);
-        SeatProfile p;
-        DecodeProfile(p, info);
-        names.insert(p.Account);
-        EXPECT_FALSE(p.NickName.isEmpty());
-        EXPECT_FALSE(p.LevelTitle.isEmpty());
-        EXPECT_GT(p.Coins, 0);
+        const auto p = protocol::UserInfo::Decode(info);
+        ASSERT_TRUE(p) << p.reason;
+        names.insert(p->account);
+        EXPECT_FALSE(p->nick.isEmpty());
+        EXPECT_FALSE(p->levelTitle.isEmpty());
+        EXPECT_GT(p->coins, 0u);
     }
     EXPECT_EQ(described, (std::set<uint8_t>{1, 2, 4, 8}));
     EXPECT_EQ(names.size(), 4u);
@@ -273,7 +272,7 @@ TEST(TableVisit, EndOfStandardInputStopsNothing) {
     ASSERT_TRUE(c.WaitConnected());
     c.Send(LoginFrame("later", "k"));
     PacketFrame reply;
-    ASSERT_TRUE(c.Next(reply, 5000, kLogin));
+    ASSERT_TRUE(c.Next(reply, 5000, msg::Login));
     EXPECT_EQ(reply[15], 1);
 }
 

@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <cstdlib>
+#include <type_traits>
 
 #include "chat/ChatWindows.h"
 #include "app/TableClient.h"
@@ -59,17 +60,31 @@ TableClient::~TableClient() {
 }
 
 void TableClient::RegisterCatalogue() {
-    router_.Register(GameStart, [this](const PacketFrame& f) { round_->OnGameStart(f); });
-    router_.Register(TurnUpdate, [this](const PacketFrame& f) { round_->OnTurnUpdate(f); });
-    router_.Register(GameResult, [this](const PacketFrame& f) { settlementFeature_->OnGameResult(f); });
-    router_.Register(TableEnd, [this](const PacketFrame& f) { tableEnd_->OnTableEnd(f); });
-    router_.Register(LoginReply, [this](const PacketFrame& f) { loginReplies_->OnLoginReply(f); });
-    router_.Register(UserInfo, [this](const PacketFrame& f) { seating_->OnUserInfo(f); });
-    router_.Register(UserQuit, [this](const PacketFrame& f) { seating_->OnUserQuit(f); });
-    router_.Register(TableNotice, [this](const PacketFrame& f) { tableEnd_->OnTableNotice(f); });
-    router_.Register(ReadyNotice, [this](const PacketFrame& f) { seating_->OnReadyNotice(f); });
-    router_.Register(ReconnectReply, [this](const PacketFrame& f) { loginReplies_->OnReconnectReply(f); });
-    router_.Register(ChatMessage, [this](const PacketFrame& f) { chatDisplay_->ShowChat(f); });
+    // Each handler gets its message decoded; a frame that is not one takes the fault path.
+    auto route = [this]<class M>(std::type_identity<M>, auto handle) {
+        router_.Register(M::kType, [handle](const PacketFrame& f) {
+            const auto message = M::Decode(f);
+            if (!message) throw DispatchFault(message.reason);
+            handle(*message);
+        });
+    };
+    route(std::type_identity<protocol::GameStart>{}, [this](const protocol::GameStart& m) { round_->OnGameStart(m); });
+    route(std::type_identity<protocol::TurnUpdate>{},
+          [this](const protocol::TurnUpdate& m) { round_->OnTurnUpdate(m); });
+    route(std::type_identity<protocol::GameResult>{},
+          [this](const protocol::GameResult& m) { settlementFeature_->OnGameResult(m); });
+    route(std::type_identity<protocol::TableEnd>{}, [this](const protocol::TableEnd& m) { tableEnd_->OnTableEnd(m); });
+    route(std::type_identity<protocol::LoginReply>{},
+          [this](const protocol::LoginReply& m) { loginReplies_->OnLoginReply(m); });
+    route(std::type_identity<protocol::UserInfo>{}, [this](const protocol::UserInfo& m) { seating_->OnUserInfo(m); });
+    route(std::type_identity<protocol::UserQuit>{}, [this](const protocol::UserQuit& m) { seating_->OnUserQuit(m); });
+    route(std::type_identity<protocol::TableNotice>{},
+          [this](const protocol::TableNotice& m) { tableEnd_->OnTableNotice(m); });
+    route(std::type_identity<protocol::ReadyNotice>{},
+          [this](const protocol::ReadyNotice& m) { seating_->OnReadyNotice(m); });
+    route(std::type_identity<protocol::ReconnectReply>{},
+          [this](const protocol::ReconnectReply& m) { loginReplies_->OnReconnectReply(m); });
+    route(std::type_identity<protocol::Chat>{}, [this](const protocol::Chat& m) { chatDisplay_->ShowChat(m); });
 }
 
 void TableClient::Load(const QString& commandLine) {
@@ -81,7 +96,14 @@ void TableClient::Load(const QString& commandLine) {
         qunsetenv(kLoginKeyVariable);
     }
 
-    // 1. One client per desktop.
+    OneClientPerDesktop();
+    BuildTable();
+    ReadCommandLine(commandLine, environmentKey);
+    StartConnecting();
+    ShowTable();
+}
+
+void TableClient::OneClientPerDesktop() {
     if (!seams_.lobby.AcquireInstanceLock()) {
         const QString problem = seams_.lobby.Problem();
         if (problem.isEmpty()) {
@@ -95,11 +117,14 @@ void TableClient::Load(const QString& commandLine) {
         }
         lobby_.EndProgram(1);
     }
-    // 2. Initial values.
+}
+
+void TableClient::BuildTable() {
+    // Initial values.
     state_.CountdownReload = 10;
     state_.BossKeyActive = false;
 
-    // 3. The window's size and the layout for this screen.
+    // The window's size and the layout for this screen.
     const QSize screen = seams_.desktop.ScreenSize();
     scale_ = MainForm::ScaleForScreen(screen);
     pictureTables_ = BuildPictureTables(DisplayModeFor(screen.width(), screen.height()));
@@ -113,7 +138,7 @@ void TableClient::Load(const QString& commandLine) {
     bubbles_.emplace(pictureTables_, *form_);
     cardImages_.emplace(pictureTables_, scale_, *form_);
 
-    // 4. Pump slots, sound, table counters and the table's controls.
+    // Pump slots, sound, table counters and the table's controls.
     transport_.Slots.DisarmAll();
     pumpState_.SilenceCount = 0;
     pumpState_.LoginPending = false;
@@ -130,8 +155,9 @@ void TableClient::Load(const QString& commandLine) {
     for (int p = 1; p <= 3; ++p)
         connect(form_->vshow[p], &VideoDisplay::mouseMoved, this, [this, p] { playerCard_->ShowPlayerInfo(p, true); });
     video_->StartLocalCapture();
+}
 
-    // 5. The command line.
+void TableClient::ReadCommandLine(const QString& commandLine, std::optional<QString>& environmentKey) {
     const QString line = commandLine.trimmed();
     if (line.isEmpty()) {
         seams_.desktop.ShowMessage(QStringLiteral("本游戏需从游戏大厅中启动！"), QStringLiteral("警告"),
@@ -157,43 +183,47 @@ void TableClient::Load(const QString& commandLine) {
     if (params_.LocationText.size() > 10) font.setPointSize(font.pointSize() - 2);
     form_->Location->setFont(font);
     form_->Location->adjustSize();
+}
 
-    // 6. The video relay at the game server's host.
+void TableClient::StartConnecting() {
+    // The video relay at the game server's host.
     video_->StartPeerVideo(params_.ServerHost, params_.UserName, params_.LoginKey);
 
-    // 7. The first message line; ring mode for the direct connection.
+    // The first message line; ring mode for the direct connection.
     messageView_->Clear(0);
     messageView_->Add(0, QStringLiteral("正在连接服务器..."));
     pump_.StopPump();
     transport_.RingReceive = true;
     form_->img_dizhu->hide();
 
-    // 8. The login frame; the key is not kept.
+    // The login frame; the key is not kept.
     const auto login = BuildLoginFrame(params_.UserName, params_.LoginKey);
     params_.LoginKey.fill(QChar(0));
     params_.LoginKey.clear();
     if (!login) lobby_.FailStartup();
     connection_.LoginFrame = *login;
 
-    // 9. The first connection attempt. Any other proxy type makes none.
+    // The first connection attempt. Any other proxy type makes none.
     if (params_.ProxyType == 0) {
         lobbyOrders_->ConnectDirect();
     } else if (params_.ProxyType == 5) {
         transport_.Slots.ConnectSlot.Disarm();
         proxy_.ConnectViaProxy();
     }
+}
 
-    // 10. Show the window under its caption.
+void TableClient::ShowTable() {
+    // Show the window under its caption.
     if (params_.CustomTitles)
         form_->SetCaption(params_.TableCaption);
     else
         lobby_.SetTitle(QString::fromUtf8(kDefaultLobbyTitle));
     form_->show();
 
-    // 11. The local seat is unknown until the first player description.
+    // The local seat is unknown until the first player description.
     state_.Seats[0].SeatBit = 0;
 
-    // 12. From here on the lobby's messages reach the table.
+    // From here on the lobby's messages reach the table.
     seams_.lobby.onMessage = [this](uint32_t m, uint32_t w, uint32_t l) { lobbyOrders_->TableWindowProc(m, w, l); };
     seams_.lobby.Register(form_->windowTitle());
 }

@@ -191,6 +191,14 @@ private:
     // The messages the table acts on, each with its handler.
     void RegisterCatalogue();
     // Builds the features over the table window, in the order they depend on each other.
+    // The start-up, in order: one client per desktop; the window, its controls and the
+    // features; the lobby's fields; the video link, the login frame and the first connection;
+    // the window shown and the lobby's messages let in.
+    void OneClientPerDesktop();
+    void BuildTable();
+    void ReadCommandLine(const QString& commandLine, std::optional<QString>& environmentKey);
+    void StartConnecting();
+    void ShowTable();
     void MakeFeatures();
 
     ClientSeams seams_;

@@ -72,8 +72,7 @@ void ChatBox::SendChatByButton() {
 void ChatBox::SendChatText(const QString& typed) {
     const auto line = ComposeTypedLine(typed, state_.Profiles[0].NickName, chat_);
     if (!line) return;
-    PacketFrame frame = GameFrame(ChatMessage, state_.Seats[0].SeatBit);
-    frame[11] = line->addressee;
+    PacketFrame frame = ChatFrame(state_.Seats[0].SeatBit, line->addressee);
     chat_.PrivatePrefix.clear();
     form_.Chat->clear();
     transport_.PendingChatText = line->text;
@@ -102,8 +101,7 @@ void ChatBox::StartPrivateMessage(int p) {
 
 void ChatBox::SendPhrase(const QString& phrase) {
     const OutgoingChat line = ComposePhrase(phrase, state_.Profiles[0].NickName, chat_, form_.Chat->text());
-    PacketFrame frame = GameFrame(ChatMessage, state_.Seats[0].SeatBit);
-    frame[11] = line.addressee;
+    PacketFrame frame = ChatFrame(state_.Seats[0].SeatBit, line.addressee);
     transport_.PendingChatText = line.text;
     form_.Chat->clear();
     chat_.PrivatePrefix.clear();

@@ -10,8 +10,8 @@ constexpr int kChatHistoryLimit = 1000;
 
 }  // namespace
 
-void ChatDisplay::ShowChat(const PacketFrame& frame) {
-    const QString text = ReadFrameText(frame, 16, 200, TextKind::Mixed);
+void ChatDisplay::ShowChat(const protocol::Chat& chat) {
+    const QString& text = chat.text;
     MessageList* list = panels_.Talk().Text1;
     auto show = [&](const QString& line) {
         for (const QString& l : WrapIntoList(line, kChatWrapColumns)) list->AddItem(l);
@@ -20,15 +20,15 @@ void ChatDisplay::ShowChat(const PacketFrame& frame) {
         list->scrollToBottom();
         addMessageLine_(line.left(kMessageLineChars));
     };
-    if ((frame[6] & 0x0F) == 0) {
+    if ((chat.sender & 0x0F) == 0) {
         show(text);  // the server's own words: shown as they are
         return;
     }
-    const int s = state_.PositionOfSeat(frame[6]);
+    const int s = state_.PositionOfSeat(chat.sender);
     const bool fromMe = s == 0;
-    if (frame[9] == 1 && !fromMe) PlayVoicePhrase(s, frame[13], frame[15]);
-    const bool isPrivate = frame[11] != 0;
-    const int a = isPrivate ? state_.PositionOfSeat(frame[11]) : 0;
+    if (chat.voice == 1 && !fromMe) PlayVoicePhrase(s, chat.phraseGroup, chat.phrase);
+    const bool isPrivate = chat.addressee != 0;
+    const int a = isPrivate ? state_.PositionOfSeat(chat.addressee) : 0;
     const QString line = RelayedLine(text, state_.Profiles[s].NickName, state_.Profiles[a].NickName, isPrivate,
                                      state_.Profiles[0].NickName, fromMe, isPrivate && a == 0);
     show(FilterChatText(line));

@@ -26,7 +26,7 @@ public:
           sound_(sound),
           desktop_(desktop),
           addMessageLine_(std::move(addMessageLine)) {}
-    void ShowChat(const PacketFrame& frame);
+    void ShowChat(const protocol::Chat& chat);
     // The chat button's blink after a line from another player, one step per pump turn.
     void ChatBlinkStep();
 

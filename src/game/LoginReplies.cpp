@@ -6,28 +6,28 @@
 
 namespace sorvik {
 
-void LoginReplies::OnLoginReply(const PacketFrame& frame) {
-    // 1.
+void LoginReplies::OnLoginReply(const protocol::LoginReply& reply) {
+    // Whatever the answer, the link is alive and no login is pending any more.
     t_.state.TableClosed = false;
     keepAlive_.Start();
     exitWindows_.HideOtherExit();
     pumpState_.LoginPending = false;
 
     // From here each step stands alone: one that faults is skipped.
-    const uint8_t result = frame[15];
+    const uint8_t result = reply.result;
     if (result == 1) {
         Step([&] { t_.state.LoginAccepted = true; });
         Step([&] { t_.lobby.NotifyLobby(kLobbyConnected); });
-        Step([&] { t_.state.ServerOption9 = frame[9]; });
+        Step([&] { t_.state.ServerOption9 = reply.option9; });
         Step([&] {
             messages_.Clear(0);
             messages_.Clear(1);
             messages_.Add(0, QStringLiteral("连接服务器成功！"));
             messages_.Add(1, QStringLiteral("欢迎来到Morvel游戏山庄！更多精彩请访问我们的网站。"));
         });
-        Step([&] { t_.state.CountdownReload = t_.state.BossKeyActive ? 2 : frame[11]; });
+        Step([&] { t_.state.CountdownReload = t_.state.BossKeyActive ? 2 : reply.countdown; });
         Step([&] {
-            t_.state.NewsUrl = ReadFrameText(frame, 16, 100, TextKind::SingleByte);
+            t_.state.NewsUrl = reply.newsUrl;
             if (t_.state.NewsUrl.isEmpty()) return;
             news_.ShowPage(t_.state.NewsUrl);
         });
@@ -46,8 +46,8 @@ void LoginReplies::OnLoginReply(const PacketFrame& frame) {
     t_.lobby.EndProgram(1);
 }
 
-void LoginReplies::OnReconnectReply(const PacketFrame& frame) {
-    if (frame[15] == 1) {
+void LoginReplies::OnReconnectReply(const protocol::ReconnectReply& reply) {
+    if (reply.accepted) {
         t_.state.LoginAccepted = true;
         t_.state.Reconnected = true;
         messages_.Clear(0);

@@ -24,8 +24,8 @@ public:
           messages_(messages),
           news_(news),
           desktop_(desktop) {}
-    void OnLoginReply(const PacketFrame& frame);
-    void OnReconnectReply(const PacketFrame& frame);
+    void OnLoginReply(const protocol::LoginReply& reply);
+    void OnReconnectReply(const protocol::ReconnectReply& reply);
 
 private:
     TableContext& t_;

@@ -12,7 +12,7 @@ void Round::AddToStake(int p, int units) {
     l->raise();
 }
 
-void Round::OnGameStart(const PacketFrame& f) {
+void Round::OnGameStart(const protocol::GameStart& start) {
     p_.reset.ResetTableView();
     t_.messages.DropNextHandLines();
     t_.state.HandShown.fill(false);
@@ -24,8 +24,7 @@ void Round::OnGameStart(const PacketFrame& f) {
         sf.sf[p]->SetCaption(t_.state.Profiles[p].NickName);
         sf.sf[p]->show();
     }
-    t_.state.BaseStake =
-        static_cast<int32_t>(uint32_t(f[12]) << 24 | uint32_t(f[13]) << 16 | uint32_t(f[14]) << 8 | f[15]);
+    t_.state.BaseStake = start.baseStake;
     t_.lobby.NotifyLobby(kLobbyHandStarted);
     p_.keepAlive.Stop();
     p_.exitWindows.HideExit();
@@ -43,19 +42,19 @@ void Round::OnGameStart(const PacketFrame& f) {
     t_.state.MyStakeUnits = 10;
 }
 
-void Round::OpenHands(const PacketFrame& f, bool stakeCase) {
+void Round::OpenHands(const protocol::TurnUpdate& turn, bool stakeCase) {
     if (stakeCase && !p_.notice.IsShown())
         p_.notice.ShowNotice(QStringLiteral("彩池筹码数已达到系统设定数，自动开牌！"));
     for (SeatState& seat : t_.state.Seats)
         for (int d = 0; d < 3; ++d) seat.Cards[d].ImageIndex = static_cast<int16_t>(d);
-    for (int entry : {16, 32, 48, 64}) {
-        const HandEntry hand(f, entry);
-        if (!stakeCase && entry > 32) break;
-        if (stakeCase && entry > 16 && hand.SeatByte() == 0) continue;
-        const int p = t_.state.PositionOfSeat(hand.SeatByte());
+    for (int k = 0; k < 4; ++k) {
+        const protocol::TurnUpdate::Shown& hand = turn.shown[k];
+        if (!stakeCase && k > 1) break;
+        if (stakeCase && k > 0 && hand.seat == 0) continue;
+        const int p = t_.state.PositionOfSeat(hand.seat);
         t_.state.HandShown[p] = true;
         for (int d = 0; d < 3; ++d) {
-            const int32_t code = hand.CardCode(d);
+            const int32_t code = CardCodeOf(hand.cards[d]);
             t_.state.Seats[p].Cards[d].Code = code;
             p_.cards.ShowCard(p, d, CardPictureNumber(code));
         }
@@ -63,120 +62,131 @@ void Round::OpenHands(const PacketFrame& f, bool stakeCase) {
     }
 }
 
-void Round::OnTurnUpdate(const PacketFrame& f) {
-    // 1. The coin warning: it only informs.
+void Round::OnTurnUpdate(const protocol::TurnUpdate& turn) {
+    using Turn = protocol::TurnUpdate;
+    // The coin warning: it only informs.
     switch (CoinWarningFor(p_.display.Coins(), p_.display.StakeNumber(0), t_.state.BaseStake)) {
         case CoinWarning::Exhausted: p_.notice.ShowNotice(QStringLiteral("您现有的金币已无法再继续游戏！")); break;
         case CoinWarning::RunningLow: p_.notice.ShowNotice(QStringLiteral("您的金币快用完了！请谨慎下注！")); break;
         case CoinWarning::None: p_.notice.Hide(); break;
     }
-    // 2.-3.
+    // Nobody's turn until this update says whose it is; no compare choice stays open.
     t_.state.MyTurn = false;
     p_.compare.ComparePending = false;
-    const int a = t_.state.PositionOfSeat(f[6]);
-    const int n = t_.state.PositionOfSeat(f[12]);
-    // 4. The turn clock moves to the next player.
-    const double clockAt[4][2] = {{0, 0}, {44, 248}, {346, 110}, {863, 248}};
-    auto startClock = [this](double left, double top) {
-        t_.transport.Slots.TurnClock.Arm();
-        p_.pumpState.TurnClockLast = t_.loop.Now();
-        p_.countdown.ShowCountdown(left, top);
-    };
+    const int a = t_.state.PositionOfSeat(turn.actor);
+    const int n = t_.state.PositionOfSeat(turn.next);
+    // The turn clock moves to the next player.
     if (n != 0)
-        startClock(clockAt[n][0], clockAt[n][1]);
+        StartTurnClock(geometry::kTurnClock[n].x, geometry::kTurnClock[n].y);
     else  // the local place stays where it was
-        startClock(t_.turnClock.Left(), t_.turnClock.Top());
-    // 5. The action.
-    switch (f[9]) {
-        case 1:
-            t_.bubbles.HideAll();
+        StartTurnClock(t_.turnClock.Left(), t_.turnClock.Top());
+    // The action.
+    switch (turn.action) {
+        case Turn::GiveUp: ShowGiveUp(a); break;
+        case Turn::Look: ShowLook(n); break;
+        case Turn::Stake:
             if (a != 0) {
-                t_.state.HasLooked[a] = false;
-                t_.bubbles.ShowGiveUp(a);
-                t_.state.LookedInHand[a] = false;
-                p_.cards.CollapseCards(a);
-                --t_.state.ActiveCount;
+                p_.chips.AnimateBet(a, turn.units);
+                AddToStake(a, turn.units);
             }
-            t_.sound.PlayEffect(QStringLiteral("giveup.wav"));
-            t_.transport.Slots.BubbleClock.Arm();
-            t_.state.LastActorPosition = static_cast<int16_t>(a);
+            if (turn.shown[0].seat != 0) OpenHands(turn, true);
             break;
-        case 2: {
-            t_.sound.PlayEffect(QStringLiteral("kanpai.wav"));
-            t_.bubbles.HideAll();
-            if (n != 0) {
-                for (int i = 1; i <= 2; ++i) {
-                    t_.cards.MoveTo(n, i, t_.cards.Left(n, 0) + 30 * i * t_.scale.ScaleX, t_.cards.Top(n, i));
-                    t_.cards.Raise(n, i);
-                }
-            }
-            t_.bubbles.ShowLook(n);
-            t_.state.LookedInHand[n] = true;
-            t_.transport.Slots.BubbleClock.Arm();
-            t_.state.LastActorPosition = static_cast<int16_t>(n);
-            t_.state.HasLooked[n] = true;
+        case Turn::Compare:
+            if (!ShowCompare(turn, a)) return;  // the table was left meanwhile
             break;
-        }
-        case 4:
-            if (a != 0) {
-                p_.chips.AnimateBet(a, f[14]);
-                AddToStake(a, f[14]);
-            }
-            if (f[16] != 0) OpenHands(f, true);
-            break;
-        case 8: {
-            if (a != 0) {
-                AddToStake(a, f[14]);
-                p_.chips.AnimateBet(a, f[14]);
-            }
-            std::array<int16_t, 24> cards{};
-            for (int i = 0; i < 12; ++i) {
-                cards[i] = f[20 + i];
-                cards[12 + i] = f[36 + i];
-            }
-            const int w = t_.state.PositionOfSeat(f[16]);
-            const int l = t_.state.PositionOfSeat(f[32]);
-            if (t_.state.ActiveCount == 2) OpenHands(f, false);
-            if (!p_.faceOff.ShowCompare(w, l, cards)) return;  // the table was left meanwhile
-            if (t_.sound.SoundOn && t_.state.ActiveCount > 2) {
-                if (l != 0 && w != 0)
-                    t_.sound.PlayEffect(QStringLiteral("giveup.wav"));
-                else if (l != 0)
-                    t_.sound.PlayEffect(QStringLiteral("vs_win.wav"));
-                else
-                    t_.sound.PlayEffect(QStringLiteral("vs_lost.wav"));
-            }
-            t_.messages.AddMessageLine(CompareLine(w, l));
-            t_.state.LookedInHand[l] = false;
-            t_.state.HasLooked[l] = false;
-            if (t_.state.ActiveCount > 2) p_.cards.CollapseCards(l);
-            const int before = t_.state.ActiveCount--;
-            t_.form.Operation[3]->SetPicture(t_.tables.ActionButtonPictures[before == 3 ? 28 : 10]);
-            break;
-        }
         default: break;
     }
-    // 6. The local player's turn.
-    if ((f[12] & 0x0F) != t_.state.Seats[0].SeatBit) return;
-    if (f[9] == 2 && a == 0) {
-        SeatState& me = t_.state.Seats[0];
-        t_.state.HandShown[0] = true;
-        for (int d = 0; d < 3; ++d) {
-            me.Cards[d].Code = ReadCardCode(f, 20 + 4 * d);
-            me.Cards[d].ImageIndex = static_cast<int16_t>(d);
-        }
-        t_.cards.HideHand(0);
-        for (int d = 0; d < 3; ++d) {
-            t_.cards.SetScaled(0, d);
-            p_.cards.ShowCard(0, d, CardPictureNumber(me.Cards[d].Code));
-            t_.cards.Show(0, d);
-            t_.cards.Raise(0, d);
-        }
-        p_.cards.SortHand(0);
-    }
-    p_.actions.OfferTurnActions(f[11], f[15]);
+    // The local player's turn.
+    if ((turn.next & 0x0F) != t_.state.Seats[0].SeatBit) return;
+    if (turn.action == Turn::Look && a == 0) ShowOwnCards(turn.shown[0]);
+    p_.actions.OfferTurnActions(turn.offer, turn.stake);
     t_.state.MyTurn = true;
-    startClock(490, 452);
+    StartTurnClock(geometry::kTurnClock[0].x, geometry::kTurnClock[0].y);
+}
+
+void Round::StartTurnClock(double left, double top) {
+    t_.transport.Slots.TurnClock.Arm();
+    p_.pumpState.TurnClockLast = t_.loop.Now();
+    p_.countdown.ShowCountdown(left, top);
+}
+
+void Round::ShowGiveUp(int a) {
+    t_.bubbles.HideAll();
+    if (a != 0) {
+        t_.state.HasLooked[a] = false;
+        t_.bubbles.ShowGiveUp(a);
+        t_.state.LookedInHand[a] = false;
+        p_.cards.CollapseCards(a);
+        --t_.state.ActiveCount;
+    }
+    t_.sound.PlayEffect(QStringLiteral("giveup.wav"));
+    t_.transport.Slots.BubbleClock.Arm();
+    t_.state.LastActorPosition = static_cast<int16_t>(a);
+}
+
+void Round::ShowLook(int n) {
+    t_.sound.PlayEffect(QStringLiteral("kanpai.wav"));
+    t_.bubbles.HideAll();
+    if (n != 0) {
+        for (int i = 1; i <= 2; ++i) {
+            t_.cards.MoveTo(n, i, t_.cards.Left(n, 0) + 30 * i * t_.scale.ScaleX, t_.cards.Top(n, i));
+            t_.cards.Raise(n, i);
+        }
+    }
+    t_.bubbles.ShowLook(n);
+    t_.state.LookedInHand[n] = true;
+    t_.transport.Slots.BubbleClock.Arm();
+    t_.state.LastActorPosition = static_cast<int16_t>(n);
+    t_.state.HasLooked[n] = true;
+}
+
+bool Round::ShowCompare(const protocol::TurnUpdate& turn, int a) {
+    if (a != 0) {
+        AddToStake(a, turn.units);
+        p_.chips.AnimateBet(a, turn.units);
+    }
+    // The two hands' card codes as bytes, low byte first, for the face-off.
+    std::array<int16_t, 24> cards{};
+    for (int side = 0; side < 2; ++side)
+        for (int d = 0; d < 3; ++d)
+            for (int b = 0; b < 4; ++b)
+                cards[12 * side + 4 * d + b] = static_cast<int16_t>((turn.shown[side].cards[d] >> (8 * b)) & 0xFF);
+    const int w = t_.state.PositionOfSeat(turn.shown[0].seat);
+    const int l = t_.state.PositionOfSeat(turn.shown[1].seat);
+    if (t_.state.ActiveCount == 2) OpenHands(turn, false);
+    if (!p_.faceOff.ShowCompare(w, l, cards)) return false;
+    if (t_.sound.SoundOn && t_.state.ActiveCount > 2) {
+        if (l != 0 && w != 0)
+            t_.sound.PlayEffect(QStringLiteral("giveup.wav"));
+        else if (l != 0)
+            t_.sound.PlayEffect(QStringLiteral("vs_win.wav"));
+        else
+            t_.sound.PlayEffect(QStringLiteral("vs_lost.wav"));
+    }
+    t_.messages.AddMessageLine(CompareLine(w, l));
+    t_.state.LookedInHand[l] = false;
+    t_.state.HasLooked[l] = false;
+    if (t_.state.ActiveCount > 2) p_.cards.CollapseCards(l);
+    const int before = t_.state.ActiveCount--;
+    t_.form.Operation[3]->SetPicture(t_.tables.ActionButtonPictures[before == 3 ? 28 : 10]);
+    return true;
+}
+
+void Round::ShowOwnCards(const protocol::TurnUpdate::Shown& hand) {
+    SeatState& me = t_.state.Seats[0];
+    t_.state.HandShown[0] = true;
+    for (int d = 0; d < 3; ++d) {
+        me.Cards[d].Code = CardCodeOf(hand.cards[d]);
+        me.Cards[d].ImageIndex = static_cast<int16_t>(d);
+    }
+    t_.cards.HideHand(0);
+    for (int d = 0; d < 3; ++d) {
+        t_.cards.SetScaled(0, d);
+        p_.cards.ShowCard(0, d, CardPictureNumber(me.Cards[d].Code));
+        t_.cards.Show(0, d);
+        t_.cards.Raise(0, d);
+    }
+    p_.cards.SortHand(0);
 }
 
 QString Round::CompareLine(int winner, int loser) const {

@@ -4,6 +4,7 @@
 // hand-over of the local player's turn.
 
 #include "game/core/TableDisplay.h"
+#include "protocol/Messages.h"
 #include "results/RecordWindows.h"
 #include "session/link/Connection.h"
 #include "session/link/KeepAlive.h"
@@ -45,15 +46,23 @@ public:
         Countdown& countdown;
     };
     Round(TableContext& table, Parts parts) : t_(table), p_(parts) {}
-    void OnGameStart(const PacketFrame& frame);
-    void OnTurnUpdate(const PacketFrame& frame);
-    void OpenHands(const PacketFrame& frame, bool stakeCase);
+    void OnGameStart(const protocol::GameStart& start);
+    void OnTurnUpdate(const protocol::TurnUpdate& turn);
+    // The hands a turn update opens: the compared pair when the compare ends the hand, every
+    // hand still in when the pot is full (`stakeCase`).
+    void OpenHands(const protocol::TurnUpdate& turn, bool stakeCase);
     // Adds units to a position's stake label; a sum beyond 16 bits is a fault.
     void AddToStake(int position, int units);
     // The last actor's speech bubble has been shown long enough.
     void BubbleStep();
 
 private:
+    void StartTurnClock(double left, double top);
+    void ShowGiveUp(int actor);
+    void ShowLook(int looker);
+    // The compare's face-off and its words; false when the table was left during it.
+    bool ShowCompare(const protocol::TurnUpdate& turn, int actor);
+    void ShowOwnCards(const protocol::TurnUpdate::Shown& hand);
     // What the message line says of a compare.
     QString CompareLine(int winner, int loser) const;
     TableContext& t_;

@@ -20,18 +20,17 @@ void Seating::SetAvatar(int p, int index) {
     records_.Hero().Tou[p]->SetPicture(id);
 }
 
-void Seating::OnUserInfo(const PacketFrame& f) {
-    // 1.-2.
-    const QString name = ReadFrameText(f, 168, 16, TextKind::SingleByte);
+void Seating::OnUserInfo(const protocol::UserInfo& info) {
+    // The first profile tells the client its own seat.
+    const QString& name = info.account;
     Step16(t_.state.ProfileCount, 1);
-    if (t_.state.Seats[0].SeatBit == 0) t_.state.Seats[0].SeatBit = f[6] & 0x0F;
-    // 3.
-    const int p = t_.state.PositionOfSeat(f[226]);
+    if (t_.state.Seats[0].SeatBit == 0) t_.state.Seats[0].SeatBit = info.receiver & 0x0F;
+    const int p = t_.state.PositionOfSeat(info.described);
     if (p == 0) toolbar_.ToolbarUsed[2] = false;
-    // 4. A player already shown is not seated twice.
+    // A player already shown is not seated twice.
     for (int d = 0; d < 4; ++d)
         if (display_.NameShown[d] && t_.state.Seats[d].AccountName == name) return;
-    // 5.
+    // The fourth player fills the table: it comes to the front.
     const bool fills = t_.state.SeatedCount == 3;
     Step16(t_.state.SeatedCount, 1);
     if (fills) {
@@ -39,17 +38,17 @@ void Seating::OnUserInfo(const PacketFrame& f) {
         t_.lobby.MinimizeLobby();
         t_.form.activateWindow();
     }
-    // 6.-8.
+    // The seat, the camera and the profile.
     t_.state.Seats[p].AccountName = name;
-    if (p != 0) t_.state.Seats[p].SeatBit = f[226] & 0x0F;
+    if (p != 0) t_.state.Seats[p].SeatBit = info.described & 0x0F;
     if (p == 0 && !video_.CaptureOn) video_.StartLocalCapture();
     SeatProfile& profile = t_.state.Profiles[p];
-    DecodeProfile(profile, f);
-    // 9. The ready mark by coins.
+    FillProfile(profile, info);
+    // The ready mark by coins.
     const int k = profile.Coins >= 60000 ? 2 : profile.Coins >= 20000 ? 1 : 0;
     t_.form.OK[p]->SetPicture(t_.tables.ReadyPictures[k]);
-    if (f[208] == 1) seats_.ShowReady(p);
-    // 10.-11.
+    if (info.ready) seats_.ShowReady(p);
+    // The picture, the name, the coins and the level, here and in the record windows.
     SetAvatar(p, AvatarIndex(profile.FaceId));
     seats_.SetName(p, "[" + profile.Title + "] " + profile.NickName);
     seats_.SetCoins(p, p == 0 ? PlainAmount(profile.Coins) + QStringLiteral("金币") : QStringLiteral("********金币"));
@@ -60,9 +59,8 @@ void Seating::OnUserInfo(const PacketFrame& f) {
     }
     records_.Score().ID[p]->SetCaption(profile.NickName);
     records_.Hero().ID[p]->SetCaption(profile.NickName);
-    // 12.
     if (p != 0) video_.ConnectPlayer(p);
-    // 13.
+    // A full table is made ready for its first hand.
     if (t_.state.SeatedCount == 4 && !t_.state.TableArmed) {
         reset_.ResetTableView();
         reset_.ResetHandState();
@@ -70,7 +68,7 @@ void Seating::OnUserInfo(const PacketFrame& f) {
         messages_.Clear(0);
         messages_.Add(0, QString::fromUtf8(kStartsSoonLine));
     }
-    // 14.
+    // With every profile in, the record windows may open.
     if (t_.state.ProfileCount == 3) {
         t_.state.ProfileCount = 4;
         toolbar_.ToolbarUsed[5] = false;
@@ -78,8 +76,8 @@ void Seating::OnUserInfo(const PacketFrame& f) {
     }
 }
 
-void Seating::OnUserQuit(const PacketFrame& f) {
-    const QString name = ReadFrameText(f, 16, 16, TextKind::SingleByte);
+void Seating::OnUserQuit(const protocol::UserQuit& quit) {
+    const QString& name = quit.account;
     if (name == t_.state.Seats[0].AccountName) t_.lobby.EndProgram(0);  // the server removed us
     t_.transport.Slots.StartClock.Armed = false;
     for (int e = 1; e <= 3; ++e) {
@@ -95,9 +93,9 @@ void Seating::OnUserQuit(const PacketFrame& f) {
     video_.DropPlayer(name);
 }
 
-void Seating::OnReadyNotice(const PacketFrame& f) {
-    const QString name = ReadFrameText(f, 16, 16, TextKind::SingleByte);
-    if (f[15] != 1) return;
+void Seating::OnReadyNotice(const protocol::ReadyNotice& notice) {
+    const QString& name = notice.account;
+    if (!notice.ready) return;
     for (int e = 0; e < 4; ++e)
         if (display_.NameShown[e] && t_.state.Seats[e].AccountName == name) seats_.ShowReady(e);
     // The others are ready: the table is made ready for the next hand. Continue stays free, so

@@ -26,9 +26,9 @@ public:
           records_(records),
           reset_(reset),
           video_(video) {}
-    void OnUserInfo(const PacketFrame& frame);
-    void OnUserQuit(const PacketFrame& frame);
-    void OnReadyNotice(const PacketFrame& frame);
+    void OnUserInfo(const protocol::UserInfo& info);
+    void OnUserQuit(const protocol::UserQuit& quit);
+    void OnReadyNotice(const protocol::ReadyNotice& notice);
     void SetAvatar(int position, int index);
 
 private:

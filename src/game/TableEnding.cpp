@@ -6,15 +6,15 @@
 
 namespace sorvik {
 
-void TableEnding::OnTableEnd(const PacketFrame& f) {
-    const uint8_t reason = f[15];
+void TableEnding::OnTableEnd(const protocol::TableEnd& end) {
+    const uint8_t reason = end.reason;
     if (reason == 0 || reason == 2) return;
     PumpSlots& s = t_.transport.Slots;
     if (reason == 1) {
         s.ExitClock.Armed = false;
         s.StartClock.Armed = false;
-        if ((f[6] & 0x0F) == 15) return;
-        const int left = ~f[6] & 0x0F;
+        if ((end.remaining & 0x0F) == 15) return;
+        const int left = ~end.remaining & 0x0F;
         t_.state.TableClosed = true;
         t_.state.GameRunning = false;
         if (left == t_.state.Seats[0].SeatBit) {
@@ -41,7 +41,7 @@ void TableEnding::OnTableEnd(const PacketFrame& f) {
     t_.state.GameRunning = false;
     s.ExitClock.Armed = false;
     s.StartClock.Armed = false;
-    const int broke = 15 - (f[6] & 0x0F);
+    const int broke = 15 - (end.remaining & 0x0F);
     const uint8_t mine = t_.state.Seats[0].SeatBit;
     QString others;
     for (int bit : {1, 2, 4, 8})
@@ -73,12 +73,12 @@ void TableEnding::OnTableEnd(const PacketFrame& f) {
     leave_.SendQuit();
 }
 
-void TableEnding::OnTableNotice(const PacketFrame& f) {
+void TableEnding::OnTableNotice(const protocol::TableNotice& notice) {
     t_.state.GameRunning = false;
     t_.transport.Slots.ExitClock.Armed = false;
     t_.transport.Slots.StartClock.Armed = false;
     t_.loop.SleepSeconds(2);
-    CloseTable(ReadFrameText(f, 16, 200, TextKind::Mixed));
+    CloseTable(notice.text);
     leave_.SendQuit();
 }
 

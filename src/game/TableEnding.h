@@ -26,8 +26,8 @@ public:
           records_(records),
           leave_(leave),
           exitDialogs_(exitDialogs) {}
-    void OnTableEnd(const PacketFrame& frame);
-    void OnTableNotice(const PacketFrame& frame);
+    void OnTableEnd(const protocol::TableEnd& end);
+    void OnTableNotice(const protocol::TableNotice& notice);
     void CloseTable(const QString& text);
     // The table is over for good (only the local player left): the program ends.
     std::function<void()> unload;

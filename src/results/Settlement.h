@@ -28,12 +28,22 @@ public:
           messages_(messages),
           chips_(chips),
           countdown_(countdown) {}
-    void OnGameResult(const PacketFrame& frame);
-    void ShowGameResult(const PacketFrame& frame);
+    void OnGameResult(const protocol::GameResult& result);
+    // Keeps a seat's result; with all four in, the hand is settled on the table, in the
+    // record windows and in the player's counts.
+    void ShowGameResult(const protocol::GameResult& result);
 
 private:
     // Who won or lost what, with the cards each player showed, in the middle of the table.
     void ShowHandSummary(const std::array<QString, 4>& outcome);
+    // One seat's row: its lines in the records, its coins and counts, its result on the table;
+    // what it won or lost goes into `outcome` for the summary.
+    void ShowSeatResult(const protocol::GameResult& row, std::array<QString, 4>& outcome);
+    // A winner's and a loser's lines, coins, history and label; `final` what it won or lost.
+    void ShowWin(int position, double final);
+    void ShowLoss(int position, double final);
+    // The hand counted and saved, the lines and the countdown for the next one.
+    void FinishHand(const std::array<QString, 4>& outcome);
     TableContext& t_;
     SettlementState& settlement_;
     PumpState& pumpState_;

@@ -47,7 +47,6 @@ void Chips::AnimateBet(int position, int amount) {
     if (position < 0 || position > 3) throw DispatchFault("bet position out of range");
     const std::vector<int> values = BreakIntoChips(amount);
     const double sx = scale_.ScaleX, sy = scale_.ScaleY;
-    const double start[4][2] = {{499, 488}, {192, 344}, {499, 208}, {784, 344}};
     const size_t first = chips_.size();
     for (int value : values) {
         Chip chip;
@@ -56,7 +55,7 @@ void Chips::AnimateBet(int position, int amount) {
         chip.image->SetPicture(tables_.ChipFrames[ChipRow(value)][0]);
         chip.image->resize(Round(40 * sx), Round(40 * sy));
         chip.image->setScaledContents(true);
-        chip.image->Place(start[position][0], start[position][1]);
+        chip.image->Place(geometry::kChipStart[position].x, geometry::kChipStart[position].y);
         chip.image->show();
         chip.image->raise();
         const int dx =
@@ -119,7 +118,11 @@ void Chips::CollectPot(int position) {
     const double sx = scale_.ScaleX, sy = scale_.ScaleY;
     for (size_t k = 30; k < chips_.size(); ++k) chips_[k].image->hide();
     const int m = Round(50 * sx);
-    const double aim[4][2] = {{499 * sx, 628 * sy}, {52 * sx, 344 * sy}, {499 * sx, 68 * sy}, {924 * sx, 344 * sy}};
+    double aim[4][2];
+    for (int p = 0; p < 4; ++p) {
+        aim[p][0] = geometry::kChipAim[p].x * sx;
+        aim[p][1] = geometry::kChipAim[p].y * sy;
+    }
     std::vector<bool> arrived(chips_.size(), false);
     size_t done = 0;
     const size_t count = chips_.size();

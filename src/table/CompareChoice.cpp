@@ -7,8 +7,7 @@
 namespace sorvik {
 
 void CompareChoice::BeginCompareChoice() {
-    const double at[3][2] = {{290, 350}, {485, 240}, {720, 350}};
-    for (int k = 0; k < 3; ++k) t_.form.bipai[k]->Place(at[k][0], at[k][1]);
+    for (int k = 0; k < 3; ++k) t_.form.bipai[k]->Place(geometry::kCompareMarkers[k].x, geometry::kCompareMarkers[k].y);
     const CompareChoiceRule choice = CompareTargetFor(t_.state.ActiveCount, t_.state.HasLooked, t_.state.LookedInHand);
     if (choice.markers) {
         compare_.CompareBlinkPhase = false;

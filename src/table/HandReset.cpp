@@ -31,7 +31,7 @@ void HandReset::ResetTableView() {
     notice_.Hide();
     t_.turnClock.Hide();
     // The layout anchors of each position, rounded after scaling.
-    const double anchors[4][4] = {{500, 430, 0, 0}, {150, 310, 100, 280}, {390, 190, 600, 280}, {650, 310, 250, 280}};
+    const auto& anchors = geometry::kHandAnchors;
     for (int p = 0; p < 4; ++p) {
         SeatState& seat = t_.state.Seats[p];
         seat.AnchorX = static_cast<int16_t>(std::lround(anchors[p][0] * t_.scale.ScaleX));
@@ -48,7 +48,7 @@ void HandReset::ResetTableView() {
     }
     for (int k = 0; k < 9; ++k) actionButtons_.ShowActionDisabled(k);
     chips_.UnloadChips();
-    for (int p = 0; p < 4; ++p) stakeLabels_.Set(p, {})->Place(kStakeLabelAt[p][0], kStakeLabelAt[p][1]);
+    for (int p = 0; p < 4; ++p) stakeLabels_.Set(p, {})->Place(geometry::kStakeLabel[p].x, geometry::kStakeLabel[p].y);
     for (PictureBox* b : t_.form.bipai) b->hide();
     compare_.ComparePending = false;
     compare_.CompareBlink = false;

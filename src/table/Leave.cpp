@@ -32,7 +32,7 @@ void Leave::SendQuit() {
 
 void Leave::TeardownTable() {
     connection_.TableEpoch.Advance();
-    // 1.-2.
+    // No hand and no clock goes on: the pump, the keep-alive and the deal stop.
     t_.state.GameRunning = false;
     toolbar_.ToolbarUsed[2] = true;
     t_.transport.Slots.DisarmAll();
@@ -40,23 +40,23 @@ void Leave::TeardownTable() {
     keepAlive_.Stop();
     // A deal under way stops with the table: no card moves and no ante flies after a leave.
     deal_.StopDeal();
-    // 3.
+    // The message lines are the next table's.
     messages_.Clear(0);
     messages_.Clear(1);
-    // 4.-5. The wait for the socket to close is bounded.
+    // The wait for the socket to close is bounded.
     connection_.Winsock1.Close();
     pumpState_.LoginPending = false;
     notice_.Hide();
     records_.HideSuanfen();
     t_.loop.WaitUntil([this] { return connection_.Winsock1.State() != kSocketConnected; }, kTeardownWaitSeconds);
-    // 6. The hover score table.
+    // The hover score table.
     for (TextLabel* l : records_.suanfen().sf) l->SetCaption({});
     // A table left without the leave frame (a lost link, a table that ended) takes its players'
     // video too: their links close, so the camera no longer goes to them.
     video_.DropAllPlayers();
     // Away from the table the camera stops: nobody is shown it, and its light goes off.
     video_.StopLocalCapture();
-    // 7. Every position's occupant, profile, record lines and totals.
+    // Every position's occupant, profile, record lines and totals.
     ScoreWindow& score = records_.Score();
     HeroWindow& hero = records_.Hero();
     records_.ClearHero();
@@ -78,23 +78,23 @@ void Leave::TeardownTable() {
     }
     hero.hide();
     score.hide();
-    // 8. The statistics file of this table.
+    // The statistics file of this table.
     StatisticsFile(records_.StatisticsFile()).Remove();
-    // 9.
+    // The talk, the rings and the seat count.
     chat_.ClearTalk();
     t_.transport.ResetRings();
     t_.state.SeatedCount = 0;
     t_.state.GameRunning = false;
-    // 10.
+    // The window goes down with its exit window; no game is counted any more.
     t_.form.showMinimized();
     exitWindows_.HideExit();
     settlement_.GameCount = 0;
     // A game left before its four results were in is not settled at the next table.
     settlement_.ResultFrameCount = 0;
-    // 11.
+    // The continue button as a new table starts it.
     t_.toolbarView.ShowStartButton(false);
     t_.toolbarView.EnableStartButton(true);
-    // 12.
+    // The chips leave the table.
     chips_.UnloadChips();
 }
 

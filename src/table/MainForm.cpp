@@ -125,44 +125,57 @@ std::array<MainForm::FramePiece, 8> MainForm::FramePieces(QSize window) {
 }
 
 void MainForm::LayOutTable(const PictureTables& t) {
-    const bool small = scale_->ScaleX < 1.0;
-    const QString size = small ? QStringLiteral("-small") : QString();
-    auto named = [&](const char* name) {
-        return pictures_ ? pictures_->Named(QString::fromLatin1(name) + size) : QPixmap();
-    };
     SetBackground(false);
-    imgDinglan = Picture(0, 0);
-    imgDinglan->Place(0, 0, 1024, 110);
-    imgDinglan->SetPicture(0);
-    imgDinglan->setPixmap(named("bar-top"));
-    imgDinglan->setScaledContents(true);
-    imgDilan = Picture(0, 640);
-    imgDilan->Place(0, 640, 1024, 128);
-    imgDilan->setPixmap(named("bar-bottom"));
-    imgDilan->setScaledContents(true);
+    LayOutBars();
+    LayOutPanels(t);
+    LayOutNames();
+    LayOutSeatMarks(t);
+    LayOutCardsAndButtons(t);
+    LayOutBottomBar(t);
+    LayOutClockAndExtras(t);
+    LayOutHandSummary();
+    for (QWidget* w : Pic1->findChildren<QWidget*>()) w->setMouseTracking(true);
+}
 
+QPixmap MainForm::Art(const char* name) const {
+    const QString size = scale_->ScaleX < 1.0 ? QStringLiteral("-small") : QString();
+    return pictures_ ? pictures_->Named(QString::fromLatin1(name) + size) : QPixmap();
+}
+
+void MainForm::LayOutBars() {
+    using geometry::kBottomBar, geometry::kTopBar;
+    imgDinglan = Picture(kTopBar.x(), kTopBar.y());
+    imgDinglan->Place(kTopBar.x(), kTopBar.y(), kTopBar.width(), kTopBar.height());
+    imgDinglan->SetPicture(0);
+    imgDinglan->setPixmap(Art("bar-top"));
+    imgDinglan->setScaledContents(true);
+    imgDilan = Picture(kBottomBar.x(), kBottomBar.y());
+    imgDilan->Place(kBottomBar.x(), kBottomBar.y(), kBottomBar.width(), kBottomBar.height());
+    imgDilan->setPixmap(Art("bar-bottom"));
+    imgDilan->setScaledContents(true);
+}
+
+void MainForm::LayOutPanels(const PictureTables& t) {
     // Portraits and the opponents' panels.
-    const double kuangLeft[4] = {0, 0, 342, 685};
+    using namespace geometry;
     for (int k = 1; k <= 3; ++k) {
         ImgKuang[k] = new PictureBox(Pic1, pictures_, scale_);
-        const double left = k == 1 ? 0 : kuangLeft[k] * scale_->ScaleX;  // the first is not scaled
-        ImgKuang[k]->MoveTo(left, 3);                                    // nor is the top
+        const double left = k == 1 ? 0 : kPanelFrameLeft[k] * scale_->ScaleX;  // the first is not scaled
+        ImgKuang[k]->MoveTo(left, 3);                                          // nor is the top
         ImgKuang[k]->resize(static_cast<int>(126 * scale_->ScaleX), static_cast<int>(105 * scale_->ScaleY));
-        ImgKuang[k]->setPixmap(named("panel-frame"));
+        ImgKuang[k]->setPixmap(Art("panel-frame"));
         ImgKuang[k]->setScaledContents(true);
     }
-    Tou[0] = Picture(10, 668);
-    Tou[0]->Place(10, 668, 85, 90);
-    const double touLeft[4] = {10, 7, 350, 693};
+    Tou[0] = Picture(kOwnPortrait.x(), kOwnPortrait.y());
+    Tou[0]->Place(kOwnPortrait.x(), kOwnPortrait.y(), kOwnPortrait.width(), kOwnPortrait.height());
     for (int k = 1; k <= 3; ++k) {
-        Tou[k] = Picture(touLeft[k], 15);
-        Tou[k]->Place(touLeft[k], 15, 70, 62);
+        Tou[k] = Picture(kPortraitLeft[k], 15);
+        Tou[k]->Place(kPortraitLeft[k], 15, 70, 62);
     }
     for (auto* tou : Tou) tou->setScaledContents(true);
-    const double showLeft[4] = {0, 32, 390, 720};
     for (int k = 1; k <= 3; ++k) {
-        ImgShow[k] = Picture(showLeft[k], 80, t.VideoToolIcons[0]);
-        ImgShow[k]->Place(showLeft[k], 80, 16, 14);
+        ImgShow[k] = Picture(kVideoFlagLeft[k], 80, t.VideoToolIcons[0]);
+        ImgShow[k]->Place(kVideoFlagLeft[k], 80, 16, 14);
         ImgShow[k]->hide();
     }
     PicLocal[0] = Picture(9, 742);
@@ -201,72 +214,77 @@ void MainForm::LayOutTable(const PictureTables& t) {
     Tiplbl->setAlignment(Qt::AlignCenter);
     Tiplbl->setAttribute(Qt::WA_TransparentForMouseEvents);
     Tiplbl->hide();
+}
 
+void MainForm::LayOutNames() {
     // Names, coins and levels.
-    Nid[0] = Text(181, 700, 0xFFFF80);
-    Cash[0] = Text(181, 724, 0x80FFFF);
-    Level[0] = Text(181, 744);
-    const double infoLeft[4] = {181, 165, 509, 852};
+    using geometry::kInfoLeft, geometry::kOwnInfo;
+    Nid[0] = Text(kOwnInfo.x, kOwnInfo.y, 0xFFFF80);
+    Cash[0] = Text(kOwnInfo.x, kOwnInfo.y + 24, 0x80FFFF);
+    Level[0] = Text(kOwnInfo.x, kOwnInfo.y + 44);
     for (int k = 1; k <= 3; ++k) {
-        Nid[k] = Text(infoLeft[k], 15, 0xFFFF80);
-        Cash[k] = Text(infoLeft[k], 40, 0x80FFFF);
-        Level[k] = Text(infoLeft[k], 64);
+        Nid[k] = Text(kInfoLeft[k], 15, 0xFFFF80);
+        Cash[k] = Text(kInfoLeft[k], 40, 0x80FFFF);
+        Level[k] = Text(kInfoLeft[k], 64);
     }
     for (int k = 0; k < 4; ++k)
         for (TextLabel* l : {Nid[k], Cash[k], Level[k]}) l->setMinimumWidth(static_cast<int>(160 * scale_->ScaleX));
     for (TextLabel* l : {Nid[0], Cash[0], Level[0]}) l->setMaximumWidth(static_cast<int>(160 * scale_->ScaleX));
     Location = Text(760, 668);
+}
 
+void MainForm::LayOutSeatMarks(const PictureTables& t) {
     // Ready marks, speech bubbles, stake labels.
-    const double okAt[4][2] = {{460, 630}, {60, 280}, {460, 110}, {900, 280}};
+    using namespace geometry;
     for (int k = 0; k < 4; ++k) {
-        OK[k] = Picture(okAt[k][0], okAt[k][1], t.ReadyPictures[0]);
+        OK[k] = Picture(kReadyMark[k].x, kReadyMark[k].y, t.ReadyPictures[0]);
         OK[k]->hide();
     }
-    const double speakAt[4][2] = {{94, 513}, {8, 280}, {0, 0}, {936, 280}};
     for (int k = 0; k < 4; ++k) {
-        Speak[k] = Picture(speakAt[k][0], speakAt[k][1], t.GiveUpBubblePictures[0]);
+        Speak[k] = Picture(kBubble[k].x, kBubble[k].y, t.GiveUpBubblePictures[0]);
         Speak[k]->hide();
     }
     Speak[2]->MoveTo(Tou[2]->Left() + 0.8 * Tou[2]->width(), 110);  // this top is not scaled
     for (int k = 0; k < 4; ++k) {
-        StakeLabel[k] = Text(kStakeLabelAt[k][0], kStakeLabelAt[k][1], 0xFFFF00);
+        StakeLabel[k] = Text(kStakeLabel[k].x, kStakeLabel[k].y, 0xFFFF00);
         QFont f = StakeLabel[k]->font();
         f.setBold(true);
         StakeLabel[k]->setFont(f);
         StakeLabel[k]->setMinimumWidth(40);
         StakeLabel[k]->hide();
     }
-    const double shanAt[3][2] = {{10, 260}, {390, 110}, {800, 260}};
     for (int k = 0; k < 3; ++k) {
-        shanImage[k] = Picture(shanAt[k][0], shanAt[k][1]);
-        shanImage[k]->Place(shanAt[k][0], shanAt[k][1], 200, 200);
+        shanImage[k] = Picture(kWinnerSums[k].x, kWinnerSums[k].y);
+        shanImage[k]->Place(kWinnerSums[k].x, kWinnerSums[k].y, 200, 200);
         shanImage[k]->hide();
     }
+}
 
+void MainForm::LayOutCardsAndButtons(const PictureTables& t) {
+    using namespace geometry;
     // Cards: three per position, stacked in the middle until the deal.
     for (int p = 0; p < 4; ++p)
         for (int i = 0; i < 3; ++i) {
-            PictureBox* c = Picture(480, 312, p == 0 ? kCardBackPicture : t.CardPictures[18]);
-            c->Place(480, 312, p == 0 ? 90 : 80, p == 0 ? 120 : 108);
+            PictureBox* c = Picture(kCardStack.x, kCardStack.y, p == 0 ? kCardBackPicture : t.CardPictures[18]);
+            c->Place(kCardStack.x, kCardStack.y, p == 0 ? 90 : 80, p == 0 ? 120 : 108);
             c->setScaledContents(true);
             c->hide();
             cardImage[p][i] = c;
         }
 
     // The action buttons, disabled until a turn offers them.
-    const double opAt[9][2] = {{923, 507}, {826, 594}, {760, 600}, {886, 562}, {737, 567},
-                               {785, 550}, {832, 528}, {874, 500}, {910, 468}};
     for (int k = 0; k < 9; ++k) {
-        Operation[k] = Picture(opAt[k][0], opAt[k][1], t.ActionButtonPictures[3 * k + 1]);
+        Operation[k] = Picture(kActionButtons[k].x, kActionButtons[k].y, t.ActionButtonPictures[3 * k + 1]);
         Operation[k]->setEnabled(false);
     }
-    const double bipaiAt[3][2] = {{290, 350}, {485, 240}, {720, 350}};
     for (int k = 0; k < 3; ++k) {
-        bipai[k] = Picture(bipaiAt[k][0], bipaiAt[k][1], t.CompareButtonPictures[0]);
+        bipai[k] = Picture(kCompareMarkers[k].x, kCompareMarkers[k].y, t.CompareButtonPictures[0]);
         bipai[k]->hide();
     }
+}
 
+void MainForm::LayOutBottomBar(const PictureTables& t) {
+    const bool small = scale_->ScaleX < 1.0;
     // The bottom bar: toolbar, phrase buttons, score icon, messages and the chat line.
     for (int k = 0; k < 9; ++k) {
         const int entry = k <= 1 ? 2 * k : k == 2 ? 4 : 2 * k + 2;  // 2: start, not continue
@@ -276,12 +294,12 @@ void MainForm::LayOutTable(const PictureTables& t) {
     for (int k = 1; k <= 8; ++k) AnNiu[k]->Place(648 + 70 * ((k - 1) % 4), 699 + 32 * ((k - 1) / 4));
     imgLocation = Picture(632, 654);
     imgLocation->Place(632, 654, 394, 39);
-    imgLocation->setPixmap(named("phrase-strip"));
+    imgLocation->setPixmap(Art("phrase-strip"));
     imgLocation->setScaledContents(true);
     imgword1 = Picture(640, 659, 506);
     imgword2 = Picture(640, 675, 507);
     imgJishu = Picture(107, 650);
-    const QPixmap scoreIcon = named("score-icon");
+    const QPixmap scoreIcon = Art("score-icon");
     if (scoreIcon.isNull()) {
         imgJishu->setText(QStringLiteral("算分"));
         imgJishu->setStyleSheet(QStringLiteral("color: #ffe080;"));
@@ -314,10 +332,14 @@ void MainForm::LayOutTable(const PictureTables& t) {
     Chat->setGeometry(static_cast<int>(346 * scale_->ScaleX), static_cast<int>(732 * scale_->ScaleY),
                       static_cast<int>(222 * scale_->ScaleX), static_cast<int>(24 * scale_->ScaleY));
     Chat->setMaxLength(200);  // room for a private prefix; the frame carries 100 characters
+}
 
-    Time_Img = Picture(490, 452);
-    Time_Img->Place(490, 452, 81, 38);
-    Time_Img->setPixmap(named("countdown"));
+void MainForm::LayOutClockAndExtras(const PictureTables& t) {
+    const bool small = scale_->ScaleX < 1.0;
+    const geometry::Point clock = geometry::kTurnClock[0];
+    Time_Img = Picture(clock.x, clock.y);
+    Time_Img->Place(clock.x, clock.y, 81, 38);
+    Time_Img->setPixmap(Art("countdown"));
     Time_Img->setScaledContents(true);
     Time_Img->hide();
     Number = Text(538, 457, 0x00FF00);
@@ -328,7 +350,7 @@ void MainForm::LayOutTable(const PictureTables& t) {
     Number->setFont(nf);
     Number->hide();
     img_dizhu = Picture(0, 0);
-    img_dizhu->setPixmap(named("dealer"));
+    img_dizhu->setPixmap(Art("dealer"));
     img_dizhu->hide();
     Bird = Picture(936, 680);
     Bird->Place(936, 680, 82, 80);
@@ -338,8 +360,6 @@ void MainForm::LayOutTable(const PictureTables& t) {
     WebBrowser1->setGeometry(static_cast<int>(938 * scale_->ScaleX), static_cast<int>(682 * scale_->ScaleY),
                              static_cast<int>(78 * scale_->ScaleX), static_cast<int>(76 * scale_->ScaleY));
     WebBrowser1->hide();
-    LayOutHandSummary();
-    for (QWidget* w : Pic1->findChildren<QWidget*>()) w->setMouseTracking(true);
 }
 
 void MainForm::LayOutHandSummary() {

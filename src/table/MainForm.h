@@ -9,15 +9,12 @@
 
 #include "table/Controls.h"
 #include "table/core/PictureTables.h"
+#include "table/core/TableGeometry.h"
 
 namespace sorvik {
 
-// Where the player's own cards rest, in design units: the deal and the face-off bring them
-// down to this row, so they end clear of the bottom bar (it starts at 640), within this area.
-inline constexpr double kOwnHandRow = 500;
-inline constexpr QRectF kOwnHandArea{450, 500, 150, 140};
-// The stake labels of positions 0..3 (Label1 .. Label4); the local one just above its cards.
-inline constexpr double kStakeLabelAt[4][2] = {{505, 490}, {210, 355}, {500, 220}, {790, 358}};
+using geometry::kOwnHandArea;
+using geometry::kOwnHandRow;
 
 // The picture of video tool `icon` (normal or lit), 0 for the one that has none.
 int VideoToolPicture(int icon, bool hover);
@@ -129,7 +126,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The table's controls, part by part (LayOutTable runs them in this order).
+    void LayOutBars();
+    void LayOutPanels(const PictureTables& t);
+    void LayOutNames();
+    void LayOutSeatMarks(const PictureTables& t);
+    void LayOutCardsAndButtons(const PictureTables& t);
+    void LayOutBottomBar(const PictureTables& t);
+    void LayOutClockAndExtras(const PictureTables& t);
     void LayOutHandSummary();
+    // A picture of the art set by name, in the size of this table.
+    QPixmap Art(const char* name) const;
     // Moves the window with the pointer: the window system's move where there is one.
     void StartMove(QPoint pointer);
     void DragByTheFelt(QEvent* e);

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QNetworkReply>
 
-#include "platform/Gbk.h"
+#include "protocol/Gbk.h"
 
 namespace sorvik {
 

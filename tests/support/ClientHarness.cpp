@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/Gbk.h"
+#include "protocol/Gbk.h"
 #include "table/PictureLibrary.h"
 
 namespace sorvik::test {
@@ -24,44 +24,33 @@ PacketFrame ServerFrame(uint8_t type) {
     return f;
 }
 
-namespace {
-
-void PutText(PacketFrame& f, int at, const std::string& bytes) {
-    std::copy(bytes.begin(), bytes.end(), f.begin() + at);
-}
-
-void PutLe(PacketFrame& f, int at, uint64_t v, int width) {
-    for (int i = 0; i < width; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-}  // namespace
-
 PacketFrame UserInfoFrame(uint8_t ownSeat, const Player& p) {
-    PacketFrame f = ServerFrame(kUserInfo);
-    f[6] = ownSeat;
-    PutText(f, 16, gbk::Encode(p.nick));
-    PutText(f, 48, p.face.toStdString());
-    f[64] = 1;
-    PutText(f, 72, gbk::Encode(QStringLiteral("上海")));
-    PutLe(f, 80, 500, 8);
-    PutLe(f, 96, static_cast<uint64_t>(p.coins), 8);
-    PutText(f, 112, gbk::Encode(p.level));
-    PutText(f, 168, p.account.toStdString());
-    PutText(f, 184, gbk::Encode(p.title));
-    f[208] = p.ready ? 1 : 0;
-    f[226] = p.seat;
-    return f;
+    protocol::UserInfo m;
+    m.receiver = ownSeat;
+    m.nick = p.nick;
+    m.face = p.face;
+    m.male = true;
+    m.location = QStringLiteral("上海");
+    m.points = 500;
+    m.coins = static_cast<uint64_t>(p.coins);
+    m.levelTitle = p.level;
+    m.account = p.account;
+    m.title = p.title;
+    m.ready = p.ready;
+    m.described = p.seat;
+    m.extra7 = p.seat;
+    return m.Encode();
 }
 
 PacketFrame TurnFrame(uint8_t actor, uint8_t action, uint8_t next, uint8_t mask, uint8_t stake, uint8_t put) {
-    PacketFrame f = ServerFrame(kTurnUpdate);
-    f[6] = actor;
-    f[9] = action;
-    f[11] = mask;
-    f[12] = next;
-    f[14] = put;
-    f[15] = stake;
-    return f;
+    protocol::TurnUpdate m;
+    m.actor = actor;
+    m.action = action;
+    m.offer = mask;
+    m.next = next;
+    m.units = put;
+    m.stake = stake;
+    return m.Encode();
 }
 
 void PutCard(PacketFrame& f, int at, int rank, int suitBit) {
@@ -79,19 +68,16 @@ void PutHand(PacketFrame& f, int at, uint8_t seat, std::initializer_list<std::pa
 }
 
 PacketFrame ResultFrame(uint8_t seat, bool won, uint64_t gross, uint64_t final, uint8_t level, uint32_t room) {
-    PacketFrame f = ServerFrame(kGameResult);
-    f[6] = seat;
-    f[8] = static_cast<uint8_t>(room >> 24);
-    f[9] = static_cast<uint8_t>(room >> 16);
-    f[10] = static_cast<uint8_t>(room >> 8);
-    f[11] = static_cast<uint8_t>(room);
-    f[15] = 1;
-    f[16] = won ? 1 : 0;
-    PutLe(f, 17, gross, 8);
-    f[25] = won ? 1 : 0;
-    PutLe(f, 26, final, 8);
-    f[91] = level;
-    return f;
+    protocol::GameResult m;
+    m.seat = seat;
+    m.baseStake = room;
+    m.currency = 1;
+    m.won = won ? 1 : 0;
+    m.gross = gross;
+    m.gained = won ? 1 : 0;
+    m.final = final;
+    m.level = level;
+    return m.Encode();
 }
 
 ClientHarness::ClientHarness(const PictureSource* pictures) {
@@ -122,10 +108,10 @@ void ClientHarness::Connect() {
 
 void ClientHarness::LogIn() {
     Connect();
-    PacketFrame reply = ServerFrame(kLogin);
-    reply[15] = 1;
-    reply[11] = 15;
-    socket.Deliver(reply);
+    protocol::LoginReply reply;
+    reply.result = 1;
+    reply.countdown = 15;
+    socket.Deliver(reply.Encode());
     // Accepted from an earlier visit is not enough: this login's reply must have been read.
     auto taken = [&] { return !client->pumpState().LoginPending && client->state().LoginAccepted; };
     loop.RunUntil(taken, 1.0);

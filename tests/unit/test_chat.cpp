@@ -8,7 +8,7 @@
 
 #include "ClientHarness.h"
 #include "chat/ChatWindows.h"
-#include "platform/Gbk.h"
+#include "protocol/Gbk.h"
 #include "table/ExitWindows.h"
 #include "table/MainForm.h"
 
@@ -33,7 +33,7 @@ struct ChatTable : ClientHarness {
                                 Player{1, "top", U("上"), "m10"}, Player{2, "right", U("右"), "m11"}})
             EXPECT_TRUE(Call([&] { client->DispatchFrame(UserInfoFrame(4, p)); }));
         Run(0.2);
-        sentBefore = socket.FramesOfType(kChat).size();
+        sentBefore = socket.FramesOfType(msg::Chat).size();
     }
     MainForm& f() { return client->form(); }
     void Key(QWidget* w, int key, const QString& text = {}) {
@@ -47,13 +47,13 @@ struct ChatTable : ClientHarness {
     // The chat frames sent since the table filled, after the pump has sent them.
     std::vector<PacketFrame> Sent() {
         Run(0.3);
-        auto all = socket.FramesOfType(kChat);
+        auto all = socket.FramesOfType(msg::Chat);
         return {all.begin() + static_cast<long>(sentBefore), all.end()};
     }
     static QString Text(const PacketFrame& fr) { return ReadFrameText(fr, 16, 200, TextKind::Mixed); }
     // A relayed chat frame as the server sends it.
     static PacketFrame Relay(uint8_t from, uint8_t to, const QString& text) {
-        PacketFrame fr = ServerFrame(kChat);
+        PacketFrame fr = ServerFrame(msg::Chat);
         fr[6] = from;
         fr[11] = to;
         WriteFrameText(fr, 16, text);
@@ -158,7 +158,7 @@ TEST(ChatSending, PrivateToAnAddresseeWithoutASeatGoesToEveryoneWithBothNames) {
     EXPECT_EQ(ChatTable::Text(sent[0]), U("我对上说 ：hello"));
     EXPECT_EQ(sent[0][11], 0);
     // Before the login was accepted, or on an empty seat, a head click does nothing.
-    PacketFrame quit = ServerFrame(kUserQuit);
+    PacketFrame quit = ServerFrame(msg::UserQuit);
     WriteFrameText(quit, 16, "top");
     h.Receive(quit);
     ASSERT_TRUE(h.client->state().Profiles[2].NickName.isEmpty());

@@ -17,7 +17,7 @@ TEST(Dispatcher, SessionTagFromEveryFrameButTheReconnectReply) {
     other[261] = 0xCD;
     h.client->DispatchFrame(other);
     EXPECT_EQ(h.client->transport().SessionTag, (std::array<uint8_t, 2>{0xAB, 0xCD}));
-    PacketFrame reply = ServerFrame(kReconnectReply);
+    PacketFrame reply = ServerFrame(msg::ReconnectReply);
     reply[15] = 1;
     reply[260] = 0x11;
     h.client->DispatchFrame(reply);
@@ -54,7 +54,7 @@ TEST(Dispatcher, InAStrictRunABugStopsTheProgramWithTheFrameAndADeliberateFaultD
     ASSERT_TRUE(h.Start());
     h.LogIn();
     ASSERT_TRUE(h.client->guard().strict);  // the tests run strict
-    PacketFrame frame = ServerFrame(kTurnUpdate);
+    PacketFrame frame = ServerFrame(msg::TurnUpdate);
     EXPECT_DEATH(h.client->guard().RunGuarded([] { (void)std::array<int, 4>{}.at(size_t(7)); }, &frame),
                  "bug while handling a frame of type 6");
     EXPECT_FALSE(h.Call([&] { h.client->guard().RunGuarded([] { throw DispatchFault("bad field"); }, &frame); }));
@@ -68,7 +68,7 @@ TEST(LoginReply, Accepted) {
     h.lobby.posted.clear();
     h.client->exitDialogs().ShowExitMessage("old notice");
     h.client->state().TableClosed = true;
-    PacketFrame reply = ServerFrame(kLogin);
+    PacketFrame reply = ServerFrame(msg::Login);
     reply[15] = 1;
     reply[9] = 0x5A;
     reply[11] = 12;
@@ -117,7 +117,7 @@ TEST(LoginReply, RefusedShowsTheReasonInABoxThenEndsTheProgram) {
             lineWhileShown = h.client->form().Sysmsg[0]->Items();
             endedWhileShown = h.desktop.ended;
         };
-        PacketFrame reply = ServerFrame(kLogin);
+        PacketFrame reply = ServerFrame(msg::Login);
         reply[15] = c.result;
         EXPECT_FALSE(h.Call([&] { h.client->DispatchFrame(reply); })) << int(c.result);
         ASSERT_EQ(h.desktop.boxes.size(), 1u) << int(c.result);
@@ -142,7 +142,7 @@ TEST(LoginReply, TheServerClosingTheLinkWhileTheRefusalIsReadChangesNothing) {
     h.lobby.posted.clear();
     const size_t sent = h.socket.Frames().size();
     h.desktop.whileShown = [&] { h.socket.PeerClose(); };
-    PacketFrame reply = ServerFrame(kLogin);
+    PacketFrame reply = ServerFrame(msg::Login);
     reply[15] = 3;
     h.socket.Deliver(reply);
     EXPECT_FALSE(h.Run(5));
@@ -155,7 +155,7 @@ TEST(LoginReply, TheServerClosingTheLinkWhileTheRefusalIsReadChangesNothing) {
 TEST(ReconnectReply, AcceptedOrRefused) {
     ClientHarness h;
     ASSERT_TRUE(h.Start());
-    PacketFrame reply = ServerFrame(kReconnectReply);
+    PacketFrame reply = ServerFrame(msg::ReconnectReply);
     reply[15] = 1;
     h.client->DispatchFrame(reply);
     EXPECT_TRUE(h.client->state().LoginAccepted);

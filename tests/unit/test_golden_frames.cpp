@@ -199,7 +199,7 @@ TEST(GoldenFrames, AGiveUpACompareAndChatAsTheClientReadsThem) {
 TEST(GoldenFrames, TheClientWritesItsChatAsItsLayoutSays) {
     ClientHarness h;
     ASSERT_TRUE(Seated(h));
-    const size_t before = h.socket.FramesOfType(kChat).size();
+    const size_t before = h.socket.FramesOfType(msg::Chat).size();
     QWidget* chat = h.client->form().Chat;
     for (const char* key : {"h", "i"}) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(key));
@@ -208,7 +208,7 @@ TEST(GoldenFrames, TheClientWritesItsChatAsItsLayoutSays) {
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(chat, &enter);
     h.Run(0.3);
-    const auto sent = h.socket.FramesOfType(kChat);
+    const auto sent = h.socket.FramesOfType(msg::Chat);
     ASSERT_EQ(sent.size(), before + 1);
     EXPECT_EQ(golden::Differences(sent.back(), golden::kChatFromN0), "");
 }

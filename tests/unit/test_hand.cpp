@@ -19,7 +19,7 @@ struct InHand : ClientHarness {
         EXPECT_TRUE(Start());
         LogIn();
         SeatFour();
-        PacketFrame start = ServerFrame(kGameStart);
+        PacketFrame start = ServerFrame(msg::GameStart);
         start[15] = 10;  // base stake 10, big-endian
         EXPECT_TRUE(Call([&] { client->DispatchFrame(start); }));
         socket.raw.clear();
@@ -28,7 +28,7 @@ struct InHand : ClientHarness {
     bool Dispatch(const PacketFrame& f) {
         return Call([&] { client->DispatchFrame(f); });
     }
-    std::vector<PacketFrame> Actions() { return socket.FramesOfType(kActionFrame); }
+    std::vector<PacketFrame> Actions() { return socket.FramesOfType(msg::PlayerAction); }
     // Runs the pump until queued frames are out.
     void Flush() { loop.RunFor(0.3); }
     bool Offered(int k) { return client->state().ActionEnabled[k] && client->form().Operation[k]->isEnabled(); }
@@ -67,7 +67,7 @@ TEST(GameStart, DealSoundsElevenTimes) {
     h.LogIn();
     h.client->DispatchFrame(UserInfoFrame(1, {1, "me", "Me"}));
     h.sound.played.clear();
-    h.client->DispatchFrame(ServerFrame(kGameStart));
+    h.client->DispatchFrame(ServerFrame(msg::GameStart));
     EXPECT_EQ(h.sound.Names().count("deliver_card.wav"), 11);
     EXPECT_EQ(h.sound.Names().count("coin_move.wav"), 4);
 }
@@ -434,7 +434,7 @@ TEST(Hand, ResultsCollectThePotAndTheCountdownReadiesTheNextHand) {
     EXPECT_TRUE(h.sound.missing.isEmpty()) << h.sound.missing.join(' ').toStdString();
     h.socket.raw.clear();
     ASSERT_TRUE(h.Run(16.2));
-    const auto ready = h.socket.FramesOfType(kReadyOrLeave);
+    const auto ready = h.socket.FramesOfType(msg::ReadyOrLeave);
     ASSERT_EQ(ready.size(), 1u);
     EXPECT_EQ(ready[0][15], 1);
     EXPECT_EQ(h.client->chips().ChipCount(), 0);  // the table was reset for the next hand
@@ -497,7 +497,7 @@ TEST(Hand, LeavingDuringTheDealStopsIt) {
         ASSERT_TRUE(h.client->exitWindows().frmExit().isVisible());
         QTest::mouseClick(h.client->exitWindows().frmExit().pbCloseMe, Qt::LeftButton);
     });
-    ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(ServerFrame(kGameStart)); }));
+    ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(ServerFrame(msg::GameStart)); }));
     EXPECT_FALSE(h.client->state().GameRunning);
     const int step = h.client->deal().DealStep;
     std::vector<QPointF> at;
@@ -518,7 +518,7 @@ TEST(Hand, ContinueSendsTheReadyFrameOnce) {
     h.client->toolbarKeys().OnToolbarClick(2);
     h.client->toolbarKeys().OnToolbarClick(2);
     ASSERT_TRUE(h.Run(20));
-    const auto ready = h.socket.FramesOfType(kReadyOrLeave);
+    const auto ready = h.socket.FramesOfType(msg::ReadyOrLeave);
     ASSERT_EQ(ready.size(), 1u);
     EXPECT_EQ(ready[0][15], 1);
     EXPECT_FALSE(h.client->transport().Slots.StartClock.Armed);
@@ -527,7 +527,7 @@ TEST(Hand, ContinueSendsTheReadyFrameOnce) {
 namespace {
 
 PacketFrame ReadyNoticeFor(const char* account) {
-    PacketFrame f = ServerFrame(kReadyNotice);
+    PacketFrame f = ServerFrame(msg::ReadyNotice);
     f[15] = 1;
     WriteFrameText(f, 16, account);
     return f;
@@ -550,7 +550,7 @@ TEST(Hand, ContinueIsReadyAtOnceAndTheOwnMarkWaitsForTheServer) {
         QTest::mouseClick(h.f().AnNiu[2], Qt::LeftButton);
         for (const char* who : {"a0", "a1", "a2", "a3"}) ASSERT_TRUE(h.Dispatch(ReadyNoticeFor(who)));
         ASSERT_TRUE(h.f().OK[0]->isVisibleTo(h.f().Pic1));
-        PacketFrame start = ServerFrame(kGameStart);
+        PacketFrame start = ServerFrame(msg::GameStart);
         start[15] = 10;
         ASSERT_TRUE(h.Dispatch(start));
         h.Flush();
@@ -563,7 +563,7 @@ TEST(Hand, ContinueIsReadyAtOnceAndTheOwnMarkWaitsForTheServer) {
         EXPECT_FALSE(h.f().OK[0]->isVisibleTo(h.f().Pic1)) << "a mark nobody reported";
         QTest::mouseClick(h.f().AnNiu[2], Qt::LeftButton);
         ASSERT_TRUE(h.Run(0.06));  // one pump tick
-        auto ready = h.socket.FramesOfType(kReadyOrLeave);
+        auto ready = h.socket.FramesOfType(msg::ReadyOrLeave);
         ASSERT_EQ(ready.size(), 1u);
         EXPECT_EQ(ready[0][15], 1);
         EXPECT_EQ(ready[0][6], 1);
@@ -573,7 +573,7 @@ TEST(Hand, ContinueIsReadyAtOnceAndTheOwnMarkWaitsForTheServer) {
         // Neither a second press nor the countdown readies the same hand again.
         QTest::mouseClick(h.f().AnNiu[2], Qt::LeftButton);
         ASSERT_TRUE(h.Run(20));
-        EXPECT_EQ(h.socket.FramesOfType(kReadyOrLeave).size(), 1u);
+        EXPECT_EQ(h.socket.FramesOfType(msg::ReadyOrLeave).size(), 1u);
     }
 }
 
@@ -583,9 +583,9 @@ TEST(Hand, WithTheOthersReadyTheCountdownStillReadiesThePlayer) {
     h.socket.raw.clear();
     for (const char* who : {"a1", "a2", "a3"}) ASSERT_TRUE(h.Dispatch(ReadyNoticeFor(who)));
     ASSERT_TRUE(h.Run(14));
-    EXPECT_TRUE(h.socket.FramesOfType(kReadyOrLeave).empty());
+    EXPECT_TRUE(h.socket.FramesOfType(msg::ReadyOrLeave).empty());
     ASSERT_TRUE(h.Run(2.2));
-    const auto ready = h.socket.FramesOfType(kReadyOrLeave);
+    const auto ready = h.socket.FramesOfType(msg::ReadyOrLeave);
     ASSERT_EQ(ready.size(), 1u);
     EXPECT_EQ(ready[0][15], 1);
     EXPECT_FALSE(h.f().OK[0]->isVisibleTo(h.f().Pic1));
@@ -634,7 +634,7 @@ TEST(Words, TheCallsForTheNextHandGoWhenItStarts) {
     EXPECT_EQ(h.f().Sysmsg[1]->Items(), QStringList{soon});
     QTest::mouseClick(h.f().AnNiu[2], Qt::LeftButton);  // continue
     h.client->messageView().AddMessageLine(QStringLiteral("N2说道： 再来"));
-    PacketFrame start = ServerFrame(kGameStart);
+    PacketFrame start = ServerFrame(msg::GameStart);
     start[15] = 10;
     ASSERT_TRUE(h.Dispatch(start));
     const QStringList shown = h.f().Sysmsg[0]->Items() + h.f().Sysmsg[1]->Items();
@@ -666,7 +666,7 @@ TEST(Words, TheHandEndsWithASummaryOfWhoWonWhatWithTheCardsShown) {
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(h.f().SummaryRow[p][c]->Caption(), QString::fromUtf8(rows[p][c])) << p << " " << c;
     // The next hand takes it away, and what it shows is that hand's own.
-    PacketFrame start = ServerFrame(kGameStart);
+    PacketFrame start = ServerFrame(msg::GameStart);
     start[15] = 10;
     ASSERT_TRUE(h.Dispatch(start));
     EXPECT_FALSE(h.f().HandSummary->isVisibleTo(h.f().Pic1));

@@ -24,7 +24,7 @@ struct LoggedIn : ClientHarness {
     }
     std::vector<PacketFrame> Leaves() {
         std::vector<PacketFrame> out;
-        for (const auto& f : socket.FramesOfType(kReadyOrLeave))
+        for (const auto& f : socket.FramesOfType(msg::ReadyOrLeave))
             if (f[15] == 0) out.push_back(f);
         return out;
     }
@@ -80,7 +80,7 @@ TEST(LobbyMessages, ExitOrderLeavesAndStaysRunning) {
     EXPECT_EQ(h.client->state().Seats[0].SeatBit, 0);
     ASSERT_TRUE(h.Run(30));
     EXPECT_FALSE(h.desktop.ended);
-    EXPECT_TRUE(h.socket.FramesOfType(kKeepAlive).empty());
+    EXPECT_TRUE(h.socket.FramesOfType(msg::KeepAlive).empty());
 }
 
 TEST(LobbyMessages, ReconnectOrderConnectsAndLogsInAgain) {
@@ -206,10 +206,10 @@ TEST(Leave, TeardownClearsTheTableAndDeletesTheStatisticsFile) {
 TEST(Leave, NextHandResetKeepsInboundFrames) {
     LoggedIn h;
     Transport& t = h.client->transport();
-    const PacketFrame start = ServerFrame(kGameStart);
+    const PacketFrame start = ServerFrame(msg::GameStart);
     h.socket.Deliver(start);
     h.socket.Deliver(start.data(), 100);  // the first bytes of the next one
-    PacketFrame alive = GameFrame(kKeepAlive, h.client->state().Seats[0].SeatBit);
+    PacketFrame alive = KeepAliveFrame(h.client->state().Seats[0].SeatBit);
     t.SendFrame(alive);
     h.client->handReset().ResetTableView();
     h.client->handReset().ResetForNextHand();

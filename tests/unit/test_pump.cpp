@@ -38,8 +38,7 @@ TEST(Pump, QueuedFramesLeaveOnePerTick) {
     h.socket.raw.clear();
     h.socket.sendTimes.clear();
     for (uint8_t i = 0; i < 3; ++i) {
-        PacketFrame f = GameFrame(kActionFrame, h.client->state().Seats[0].SeatBit);
-        f[9] = i;
+        PacketFrame f = ActionFrame(h.client->state().Seats[0].SeatBit, i, 0);
         h.client->transport().SendFrame(f);
     }
     ASSERT_TRUE(h.Run(0.2));
@@ -78,7 +77,7 @@ TEST(Pump, KeepAliveCarriesTheSeatAndNoTag) {
     h.socket.Deliver(Tagged(2, 0x77));  // the server's tag must not go back out
     h.socket.raw.clear();
     ASSERT_TRUE(h.Run(10.1));
-    const auto alive = h.socket.FramesOfType(kKeepAlive);
+    const auto alive = h.socket.FramesOfType(msg::KeepAlive);
     ASSERT_EQ(alive.size(), 2u);
     EXPECT_EQ(alive[0][6], 4);
     EXPECT_EQ(alive[0][260], 0);
@@ -91,10 +90,10 @@ TEST(Pump, LeaveFrameRestoresTheLobbyInItsTick) {
     ASSERT_TRUE(h.Start());
     h.LogIn();
     h.lobby.posted.clear();
-    PacketFrame leave = GameFrame(kReadyOrLeave, h.client->state().Seats[0].SeatBit);
+    PacketFrame leave = LeaveFrame(h.client->state().Seats[0].SeatBit);
     h.client->transport().SendFrame(leave);
     ASSERT_TRUE(h.Run(0.05));
-    ASSERT_EQ(h.socket.FramesOfType(kReadyOrLeave).size(), 1u);
+    ASSERT_EQ(h.socket.FramesOfType(msg::ReadyOrLeave).size(), 1u);
     EXPECT_TRUE(h.client->form().isMinimized());
     ASSERT_EQ(h.lobby.posted.size(), 1u);
     EXPECT_EQ(std::get<1>(h.lobby.posted[0]), kScRestore);
@@ -103,10 +102,10 @@ TEST(Pump, LeaveFrameRestoresTheLobbyInItsTick) {
     ASSERT_TRUE(gone.Start());
     gone.LogIn();
     gone.lobby.lobbyPresent = false;
-    PacketFrame leave2 = GameFrame(kReadyOrLeave, gone.client->state().Seats[0].SeatBit);
+    PacketFrame leave2 = LeaveFrame(gone.client->state().Seats[0].SeatBit);
     gone.client->transport().SendFrame(leave2);
     EXPECT_FALSE(gone.Run(0.05));
-    EXPECT_EQ(gone.socket.FramesOfType(kReadyOrLeave).size(), 1u);
+    EXPECT_EQ(gone.socket.FramesOfType(msg::ReadyOrLeave).size(), 1u);
 }
 
 TEST(Pump, TurnCountdownAndTimeout) {
@@ -133,7 +132,7 @@ TEST(Pump, TurnCountdownAndTimeout) {
     EXPECT_EQ(s.TurnSeconds, s.CountdownReload);
     EXPECT_FALSE(s.MyTurn);
     h.loop.RunFor(0.1);
-    const auto actions = h.socket.FramesOfType(kActionFrame);
+    const auto actions = h.socket.FramesOfType(msg::PlayerAction);
     ASSERT_EQ(actions.size(), 1u);
     EXPECT_EQ(actions[0][9], 1);  // gave up
 }
@@ -149,9 +148,9 @@ TEST(Pump, StartCountdownSendsOneReadyFrame) {
     h.client->transport().Slots.StartClock.Arm();
     h.socket.raw.clear();
     ASSERT_TRUE(h.Run(15.5));
-    EXPECT_TRUE(h.socket.FramesOfType(kReadyOrLeave).empty());
+    EXPECT_TRUE(h.socket.FramesOfType(msg::ReadyOrLeave).empty());
     ASSERT_TRUE(h.Run(5));
-    const auto ready = h.socket.FramesOfType(kReadyOrLeave);
+    const auto ready = h.socket.FramesOfType(msg::ReadyOrLeave);
     ASSERT_EQ(ready.size(), 1u);
     EXPECT_EQ(ready[0][15], 1);
     EXPECT_EQ(ready[0][6], 2);

@@ -47,7 +47,7 @@ TEST(Reconnect, GetsBackInWithTheMarkedLoginFrame) {
     EXPECT_EQ(h.client->form().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("正在重新连接服务器...")});
     ASSERT_TRUE(h.Run(3.1));
     EXPECT_FALSE(h.client->reconnect().ReconnectRunning());  // unloaded at the next tick
-    PacketFrame reply = ServerFrame(kReconnectReply);
+    PacketFrame reply = ServerFrame(msg::ReconnectReply);
     reply[15] = 1;
     h.socket.Deliver(reply);
     ASSERT_TRUE(h.Run(0.2));
@@ -96,7 +96,7 @@ TEST(Reconnect, StopsWhenTheHandEndsMeanwhile) {
 
 TEST(Reconnect, AnAttemptDropsTheCutOffFrame) {
     DroppedDuringAHand h;
-    const PacketFrame half = ServerFrame(kGameStart);
+    const PacketFrame half = ServerFrame(msg::GameStart);
     h.socket.Deliver(half.data(), 100);
     ASSERT_TRUE(h.Run(3.1));
     EXPECT_EQ(h.client->transport().ReceiveRing.Pending(), 0);

@@ -39,7 +39,7 @@ struct Seated : ClientHarness {
 };
 
 PacketFrame GameStartFrame() {
-    PacketFrame start = ServerFrame(kGameStart);
+    PacketFrame start = ServerFrame(msg::GameStart);
     start[15] = 10;
     return start;
 }
@@ -155,12 +155,12 @@ TEST(NestedWaits, ExitConfirmedDuringTheFaceOffLeavesAndTheFaceOffEndsQuietly) {
     EXPECT_EQ(cardsNow(), leftAs);
     EXPECT_EQ(h.sound.played.size(), soundsAtLeave) << h.sound.Names().join(' ').toStdString();
     EXPECT_EQ(h.s().ActiveCount, 4);
-    const auto leave = h.socket.FramesOfType(kReadyOrLeave);
+    const auto leave = h.socket.FramesOfType(msg::ReadyOrLeave);
     ASSERT_EQ(leave.size(), 1u);
     EXPECT_EQ(leave[0][15], 0);
     ASSERT_TRUE(h.Run(5));
     EXPECT_FALSE(h.client->pump().PumpRunning());
-    EXPECT_EQ(h.socket.FramesOfType(kReadyOrLeave).size(), 1u);
+    EXPECT_EQ(h.socket.FramesOfType(msg::ReadyOrLeave).size(), 1u);
 }
 
 TEST(NestedWaits, AFaultInsideADealStepRestoresTheLobbyAndEndsTheProgram) {
@@ -203,7 +203,7 @@ TEST(PumpOrder, TheTurnRunsOutBeforeTheMarkersBlinkAndTheBubbleGoesInTheSameTick
     EXPECT_FALSE(pump.TurnClock.Armed);
     EXPECT_FALSE(h.f().Speak[2]->isVisibleTo(h.f().Pic1));
     ASSERT_TRUE(h.Run(0.1));
-    const auto actions = h.socket.FramesOfType(kActionFrame);
+    const auto actions = h.socket.FramesOfType(msg::PlayerAction);
     ASSERT_EQ(actions.size(), 1u);
     EXPECT_EQ(actions[0][9], 8);
     EXPECT_EQ(actions[0][15], 2);

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "ClientHarness.h"
-#include "platform/Gbk.h"
+#include "protocol/Gbk.h"
 #include "results/ResultWindows.h"
 #include "session/core/IniFile.h"
 #include "table/ExitWindows.h"
@@ -111,7 +111,7 @@ TEST(UserQuit, RemovesThePlayerWithAMessage) {
     Seated h;
     h.FillTable();
     h.peers.users[1] = "top";  // the leaver's video slot
-    h.client->DispatchFrame(Named(kUserQuit, "top"));
+    h.client->DispatchFrame(Named(msg::UserQuit, "top"));
     EXPECT_EQ(h.s().SeatedCount, 3);
     EXPECT_FALSE(h.s().TableArmed);
     EXPECT_TRUE(h.s().Seats[2].AccountName.isEmpty());
@@ -123,21 +123,21 @@ TEST(UserQuit, RemovesThePlayerWithAMessage) {
                     .hasMatch())
         << h.f().Sysmsg[0]->Items()[0].toStdString();
     EXPECT_EQ(h.peers.closes, std::vector<int>{1});
-    h.client->DispatchFrame(Named(kUserQuit, "nobody"));  // not at the table
+    h.client->DispatchFrame(Named(msg::UserQuit, "nobody"));  // not at the table
     EXPECT_EQ(h.s().SeatedCount, 3);
-    EXPECT_FALSE(h.Call([&] { h.client->DispatchFrame(Named(kUserQuit, "me")); }));
+    EXPECT_FALSE(h.Call([&] { h.client->DispatchFrame(Named(msg::UserQuit, "me")); }));
 }
 
 TEST(ReadyNotice, MarksAndTheThirdOneArmsTheTable) {
     Seated h;
     h.FillTable();
     h.s().TableArmed = false;
-    h.client->DispatchFrame(Named(kReadyNotice, "left", 0));  // not 1: nothing
+    h.client->DispatchFrame(Named(msg::ReadyNotice, "left", 0));  // not 1: nothing
     EXPECT_FALSE(h.f().OK[1]->isVisibleTo(h.f().Pic1));
-    for (const char* who : {"left", "top"}) h.client->DispatchFrame(Named(kReadyNotice, who, 1));
+    for (const char* who : {"left", "top"}) h.client->DispatchFrame(Named(msg::ReadyNotice, who, 1));
     EXPECT_TRUE(h.f().OK[1]->isVisibleTo(h.f().Pic1));
     EXPECT_FALSE(h.s().TableArmed);
-    h.client->DispatchFrame(Named(kReadyNotice, "right", 1));
+    h.client->DispatchFrame(Named(msg::ReadyNotice, "right", 1));
     EXPECT_TRUE(h.s().TableArmed);
     EXPECT_FALSE(h.client->toolbar().ToolbarUsed[2]);  // continue stays free for the player
     EXPECT_EQ(h.f().AnNiu[2]->PictureId(), h.client->pictureTables().ToolbarPictures[6]);
@@ -156,7 +156,7 @@ TEST(TableEnd, PlayersLeft) {
     // Local seat bit 1: seat 2 left, the one shown at Remote1.
     ClientHarness h;
     SeatTwo(h);
-    PacketFrame end = ServerFrame(kReadyOrLeave);
+    PacketFrame end = ServerFrame(msg::ReadyOrLeave);
     end[15] = 1;
     end[6] = 0x0D;
     ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(end); }));
@@ -186,7 +186,7 @@ TEST(TableEnd, CoinShortageTexts) {
     for (const auto& c : cases) {
         ClientHarness h;
         SeatTwo(h);
-        PacketFrame end = ServerFrame(kReadyOrLeave);
+        PacketFrame end = ServerFrame(msg::ReadyOrLeave);
         end[15] = 3;
         end[6] = c.remain;
         const double before = h.loop.Now();
@@ -200,7 +200,7 @@ TEST(TableEnd, CoinShortageTexts) {
 TEST(TableNotice, ShowsTheServersText) {
     Seated h;
     h.FillTable();
-    PacketFrame notice = ServerFrame(kTableNotice);
+    PacketFrame notice = ServerFrame(msg::TableNotice);
     const std::string text = gbk::Encode(QString::fromUtf8("服务器维护，本桌关闭"));
     std::copy(text.begin(), text.end(), notice.begin() + 16);
     h.client->DispatchFrame(notice);

@@ -22,8 +22,9 @@ struct AtTable : ClientHarness {
         LogIn();
         const uint8_t seats[4] = {1, 2, 4, 8};
         for (int i = 0; i < 4; ++i)
-            client->DispatchFrame(UserInfoFrame(
-                1, {seats[i], QStringLiteral("a%1").arg(i), QStringLiteral("N%1").arg(i), "m1", "t", "l", 50000}));
+            client->DispatchFrame(
+                UserInfoFrame(1, {seats[i], QStringLiteral("a%1").arg(i), QStringLiteral("N%1").arg(i), "m1", "t",
+                                  QString::fromUtf8("童生"), 50000}));
         client->state().GameRunning = true;
     }
     void Settle(std::array<PacketFrame, 4> rows) {
@@ -66,8 +67,8 @@ TEST(Settlement, AGameLeftHalfSettledDoesNotCountAtTheNextTable) {
     ASSERT_TRUE(h.client->state().LoginAccepted);
     const uint8_t seats[4] = {4, 8, 1, 2};
     for (int i = 0; i < 4; ++i)
-        h.client->DispatchFrame(UserInfoFrame(
-            4, {seats[i], QStringLiteral("b%1").arg(i), QStringLiteral("M%1").arg(i), "m1", "t", "l", 50000}));
+        h.client->DispatchFrame(UserInfoFrame(4, {seats[i], QStringLiteral("b%1").arg(i), QStringLiteral("M%1").arg(i),
+                                                  "m1", "t", QString::fromUtf8("童生"), 50000}));
     h.client->state().GameRunning = true;
     h.client->DispatchFrame(ResultFrame(4, true, 200, 194, 5));
     h.client->DispatchFrame(ResultFrame(8, false, 100, 100, 3));
@@ -109,8 +110,8 @@ TEST(Settlement, BillsTotalsLabelsAndLevels) {
     EXPECT_EQ(h.form().Cash[0]->Caption(), line("50194金币"));
     EXPECT_EQ(h.client->state().Profiles[0].Wins, 1);
     EXPECT_EQ(h.form().Level[0]->Caption(), line("第五级"));
-    EXPECT_EQ(h.form().Level[2]->Caption(), "l");  // level 0 leaves the label
-    EXPECT_EQ(h.form().Level[3]->Caption(), "l");  // level 41 too
+    EXPECT_EQ(h.form().Level[2]->Caption(), QString::fromUtf8("童生"));  // level 0 leaves the label
+    EXPECT_EQ(h.form().Level[3]->Caption(), QString::fromUtf8("童生"));  // level 41 too
     EXPECT_EQ(h.client->records().suanfen().sf[8]->Caption(), " 194");
     EXPECT_EQ(h.client->records().suanfen().sf[9]->Caption(), "-100");
     EXPECT_EQ(h.sound.Names(), QStringList{"victory.wav"});

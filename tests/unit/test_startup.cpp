@@ -175,7 +175,7 @@ TEST(Startup, AKeyHandedOverInTheEnvironmentIsUsedAndLeavesTheEnvironment) {
         EXPECT_EQ(started, !c.otherInstance) << c.what;
         if (!started) continue;
         h.Connect();
-        const auto logins = h.socket.FramesOfType(kLogin);
+        const auto logins = h.socket.FramesOfType(msg::Login);
         ASSERT_EQ(logins.size(), 1u);
         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(logins[0].data()) + 32), key);
         EXPECT_EQ(h.peers.LoginKey, key);  // the video relay's login too

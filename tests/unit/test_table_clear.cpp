@@ -141,7 +141,7 @@ TEST(TableClear, NothingTheGameOpensHidesTheCardsTheButtonsOrTheMessages) {
         ExpectEveryOpenerLeavesPlayInSight(h, size + " seated");
 
         // The deal, the others' looks (their bubbles up), the player's turn after a look.
-        PacketFrame start = ServerFrame(kGameStart);
+        PacketFrame start = ServerFrame(msg::GameStart);
         start[15] = 10;
         h.Dispatch(start);
         h.Dispatch(TurnFrame(2, 2, 2, 0, 10));
@@ -169,7 +169,7 @@ TEST(TableClear, TheFullPotNoticeLeavesNamesCardsAndPlayInSight) {
         const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
         Table h(screen);
         MainForm& f = h.f();
-        PacketFrame start = ServerFrame(kGameStart);
+        PacketFrame start = ServerFrame(msg::GameStart);
         start[15] = 10;
         h.Dispatch(start);
         // The pot is full: every hand is opened and the notice says so.
@@ -223,7 +223,7 @@ TEST(TableClear, TheToolTipHidesNoToolAndGoesWhenThePointerLeaves) {
 TEST(TableClear, SpeechBubblesStayInFrontOfTheCards) {
     Table h({1280, 1024});
     MainForm& f = h.f();
-    PacketFrame start = ServerFrame(kGameStart);
+    PacketFrame start = ServerFrame(msg::GameStart);
     start[15] = 10;
     h.Dispatch(start);
     // The right player looks (the bubble is up), then the full pot opens every hand: the

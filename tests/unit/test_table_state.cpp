@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/TableState.h"
-#include "platform/Gbk.h"
+#include "protocol/Gbk.h"
 
 using namespace sorvik;
 
@@ -26,12 +26,9 @@ TEST(Cards, PictureNumbersAndValidation) {
     EXPECT_EQ(CardPictureNumber(0x0D08), 13 + 48);
     for (int n : {3, 15, 16, 17, 18, 19, 63}) EXPECT_TRUE(IsDrawableCardPicture(n)) << n;
     for (int n : {0, 2, 32, 33, 50, 64, -1}) EXPECT_FALSE(IsDrawableCardPicture(n)) << n;
-    PacketFrame f{};
-    f[20] = 0x04;
-    f[21] = 0x0E;
-    EXPECT_EQ(ReadCardCode(f, 20), 0x0E04);
-    f[23] = 0x80;
-    EXPECT_THROW(ReadCardCode(f, 20), DispatchFault);
+    EXPECT_EQ(CardCodeOf(0x0E04), 0x0E04);
+    EXPECT_EQ(CardCodeOf(0x7FFFFFFF), 0x7FFFFFFF);
+    EXPECT_THROW(CardCodeOf(0x80000E04), DispatchFault);
 }
 
 TEST(Cards, SortHandByRankHighestFirst) {
@@ -55,11 +52,18 @@ TEST(Cards, SortHandByRankHighestFirst) {
     }
 }
 
-TEST(Profile, DecodesEveryFieldAndFaultsOnHugeCounters) {
+TEST(Profile, DecodesEveryFieldAndRefusesHugeCounters) {
+    // What the table makes of a user-information frame.
+    auto decode = [](SeatProfile& p, const PacketFrame& f) {
+        const auto info = protocol::UserInfo::Decode(f);
+        if (!info) throw DispatchFault(info.reason);
+        FillProfile(p, *info);
+    };
     PacketFrame f{};
+    f[3] = msg::UserInfo;
     EXPECT_NO_THROW({
         SeatProfile empty;
-        DecodeProfile(empty, f);
+        decode(empty, f);
         EXPECT_TRUE(empty.NickName.isEmpty());
         EXPECT_EQ(empty.FaceId, "m1");
     });
@@ -78,7 +82,7 @@ TEST(Profile, DecodesEveryFieldAndFaultsOnHugeCounters) {
     const std::string title = gbk::Encode(QString::fromUtf8("新手"));
     std::copy(title.begin(), title.end(), f.begin() + 184);
     SeatProfile p;
-    DecodeProfile(p, f);
+    decode(p, f);
     EXPECT_EQ(p.NickName, QString::fromUtf8("小明Z"));
     EXPECT_EQ(p.FaceId, "w3");
     EXPECT_EQ(p.IsMale, 1);
@@ -88,7 +92,7 @@ TEST(Profile, DecodesEveryFieldAndFaultsOnHugeCounters) {
     EXPECT_EQ(p.Account, "bob");
     EXPECT_EQ(p.Title, QString::fromUtf8("新手"));
     f[167] = 0x80;  // losses above 2^31 - 1
-    EXPECT_THROW(DecodeProfile(p, f), DispatchFault);
+    EXPECT_THROW(decode(p, f), DispatchFault);
 }
 
 TEST(Texts, PadLeft) {

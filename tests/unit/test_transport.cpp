@@ -2,7 +2,7 @@
 
 #include <iconv.h>
 
-#include "platform/Gbk.h"
+#include "protocol/Gbk.h"
 #include "session/core/Transport.h"
 
 using namespace sorvik;
@@ -85,9 +85,9 @@ TEST(FrameNumber, LittleEndian) {
 
 TEST(SendRing, ChatTextIsCutAndTheRestZeroed) {
     Transport t;
-    PacketFrame chat = Frame(kChat);
+    PacketFrame chat = Frame(msg::Chat);
     chat.fill(0xEE);
-    chat[3] = kChat;
+    chat[3] = msg::Chat;
     // 150 characters, double-byte first: 100 of them fit.
     t.PendingChatText = QString(50, QChar(0x4E2D)) + QString(100, 'a');
     ASSERT_TRUE(t.SendFrame(chat));
@@ -100,7 +100,7 @@ TEST(SendRing, ChatTextIsCutAndTheRestZeroed) {
     for (int i = 166; i < kFrameSize; ++i) ASSERT_EQ(out[i], 0) << i;
 
     t.PendingChatText = QStringLiteral("abc");
-    PacketFrame abc = Frame(kChat);
+    PacketFrame abc = Frame(msg::Chat);
     ASSERT_TRUE(t.SendFrame(abc));
     ASSERT_TRUE(t.TakeOutboundFrame(out));
     EXPECT_EQ(out[16], 'a');
@@ -110,7 +110,7 @@ TEST(SendRing, ChatTextIsCutAndTheRestZeroed) {
 
 TEST(SendRing, EmptyChatQueuesNothingAndLeavesTheSlot) {
     Transport t;
-    PacketFrame chat = Frame(kChat);
+    PacketFrame chat = Frame(msg::Chat);
     EXPECT_FALSE(t.SendFrame(chat));
     EXPECT_EQ(t.SendRing.Pending(), 0);
     EXPECT_FALSE(t.Slots.SendSlot.Armed);
@@ -119,11 +119,11 @@ TEST(SendRing, EmptyChatQueuesNothingAndLeavesTheSlot) {
 TEST(SendRing, HoldsAtMost127FramesAndRefusesMore) {
     Transport t;
     for (int i = 0; i < kMaxPendingFrames; ++i) {
-        PacketFrame f = Frame(kKeepAlive);
+        PacketFrame f = Frame(msg::KeepAlive);
         f[9] = static_cast<uint8_t>(i);
         ASSERT_TRUE(t.SendFrame(f)) << i;
     }
-    PacketFrame extra = Frame(kActionFrame);
+    PacketFrame extra = Frame(msg::PlayerAction);
     EXPECT_FALSE(t.SendFrame(extra));
     PacketFrame out;
     for (int i = 0; i < kMaxPendingFrames; ++i) {
@@ -171,7 +171,7 @@ TEST(Rings, ResetAndPartialDrop) {
     Transport t;
     std::vector<uint8_t> bytes(2 * kFrameSize + 100, 7);
     t.AppendInbound(bytes.data(), bytes.size());
-    PacketFrame f = Frame(kKeepAlive);
+    PacketFrame f = Frame(msg::KeepAlive);
     t.SendFrame(f);
     t.DropPartialInbound();
     EXPECT_EQ(t.ReceiveRing.Pending(), 2 * kFrameSize);  // whole frames stay

@@ -5,7 +5,7 @@
 
 #include "ClientHarness.h"
 #include "E2eSupport.h"
-#include "platform/Gbk.h"
+#include "protocol/Gbk.h"
 #include "table/MainForm.h"
 #include "table/WebPanel.h"
 
@@ -46,7 +46,7 @@ struct NewsTable : ClientHarness {
         Connect();
     }
     void LoginReply(const QString& address) {
-        PacketFrame reply = ServerFrame(kLogin);
+        PacketFrame reply = ServerFrame(msg::Login);
         reply[15] = 1;
         WriteFrameText(reply, 16, address);
         EXPECT_TRUE(Call([&] { client->DispatchFrame(reply); }));

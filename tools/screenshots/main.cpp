@@ -174,7 +174,7 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
                  {8, 1, "今晚手气怎么样？"},
                  {1, 0, "小明说道： 不要走，决战到天亮！这一句很长很长，要换一行才能看完。"}};
     for (const auto& l : lines) {
-        PacketFrame chat = ServerFrame(kChat);
+        PacketFrame chat = ServerFrame(msg::Chat);
         chat[6] = l.from;
         chat[11] = l.to;
         WriteFrameText(chat, 16, QString::fromUtf8(l.text));
@@ -205,7 +205,7 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
     f.Chat->clear();
 
     // A hand: the deal, a look by the player on the left, the local look, a stake on the right.
-    PacketFrame start = ServerFrame(kGameStart);
+    PacketFrame start = ServerFrame(msg::GameStart);
     start[15] = 10;
     h.client->DispatchFrame(start);
     h.client->DispatchFrame(TurnFrame(2, 2, 2, 0, 10));

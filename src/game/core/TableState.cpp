@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/Gbk.h"
+#include "protocol/Gbk.h"
 
 namespace sorvik {
 
@@ -45,9 +45,9 @@ QString CardText(int32_t code) {
     return QString::fromUtf8(kSuits[BitIndex(code & 0x0F) & 3]) + face;
 }
 
-int32_t ReadCardCode(const PacketFrame& frame, int start) {
-    if (frame.at(start + 3) >= 0x80) throw DispatchFault("card code out of range");
-    return static_cast<int32_t>(ReadFrameNumber(frame, start, 4));
+int32_t CardCodeOf(uint32_t raw) {
+    if (raw >= 0x80000000u) throw DispatchFault("card code out of range");
+    return static_cast<int32_t>(raw);
 }
 
 bool IsDrawableCardPicture(int number) {
@@ -66,41 +66,28 @@ unsigned SortHandCodes(std::array<int32_t, 3>& codes) {
     return changed;
 }
 
-namespace {
-
-double ReadDouble(const PacketFrame& f, int start) { return static_cast<double>(ReadFrameNumber(f, start, 8)); }
-
-int32_t ReadCounter(const PacketFrame& f, int start) {
-    const uint64_t v = ReadFrameNumber(f, start, 4);
-    if (v > 0x7FFFFFFFu) throw DispatchFault("profile counter out of range");
-    return static_cast<int32_t>(v);
-}
-
-}  // namespace
-
-void DecodeProfile(SeatProfile& p, const PacketFrame& f) {
-    p.NickName = ReadFrameText(f, 16, 32, TextKind::Mixed);
-    p.FaceId = ReadFrameText(f, 48, 16, TextKind::SingleByte);
-    if (p.FaceId.isEmpty()) p.FaceId = QStringLiteral("m1");
-    p.IsMale = f[64];
-    p.Location = ReadFrameText(f, 72, 8, TextKind::Paired);
-    p.Points = ReadDouble(f, 80);
-    p.Credit = ReadDouble(f, 88);
-    p.Coins = ReadDouble(f, 96);
-    p.Extra1 = ReadDouble(f, 104);
-    p.LevelTitle = ReadFrameText(f, 112, 16, TextKind::Paired);
-    p.Extra2 = ReadDouble(f, 128);
-    p.Extra3 = ReadDouble(f, 136);
-    p.Extra4 = ReadDouble(f, 144);
-    p.Logins = ReadCounter(f, 152);
-    p.Drops = ReadCounter(f, 156);
-    p.Wins = ReadCounter(f, 160);
-    p.Losses = ReadCounter(f, 164);
-    p.Account = ReadFrameText(f, 168, 16, TextKind::SingleByte);
-    p.Title = ReadFrameText(f, 184, 24, TextKind::Paired);
-    p.Extra5 = ReadFrameText(f, 210, 8, TextKind::SingleByte);
-    p.Extra6 = ReadFrameText(f, 218, 8, TextKind::SingleByte);
-    p.Extra7 = ReadDouble(f, 226);
+void FillProfile(SeatProfile& p, const protocol::UserInfo& info) {
+    p.NickName = info.nick;
+    p.FaceId = info.face.isEmpty() ? QStringLiteral("m1") : info.face;
+    p.IsMale = info.male;
+    p.Location = info.location;
+    p.Points = static_cast<double>(info.points);
+    p.Credit = static_cast<double>(info.credit);
+    p.Coins = static_cast<double>(info.coins);
+    p.Extra1 = static_cast<double>(info.extra1);
+    p.LevelTitle = info.levelTitle;
+    p.Extra2 = static_cast<double>(info.extra2);
+    p.Extra3 = static_cast<double>(info.extra3);
+    p.Extra4 = static_cast<double>(info.extra4);
+    p.Logins = static_cast<int32_t>(info.logins);
+    p.Drops = static_cast<int32_t>(info.drops);
+    p.Wins = static_cast<int32_t>(info.wins);
+    p.Losses = static_cast<int32_t>(info.losses);
+    p.Account = info.account;
+    p.Title = info.title;
+    p.Extra5 = info.extra5;
+    p.Extra6 = info.extra6;
+    p.Extra7 = static_cast<double>(info.extra7);
 }
 
 QString PlainAmount(double value) { return QString::number(std::trunc(value), 'f', 0); }

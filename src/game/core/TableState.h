@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "game/core/Fault.h"
+#include "protocol/Messages.h"
 #include "session/core/Transport.h"
 
 namespace sorvik {
@@ -90,21 +91,8 @@ inline int CardRank(int32_t code) { return static_cast<int8_t>((code >> 8) & 0xF
 int CardPictureNumber(int32_t code);
 // A card as a player reads it: suit sign and rank ("♥A", "♠10").
 QString CardText(int32_t code);
-// A card read from a frame (4 bytes little-endian); a top byte of 0x80 or more is a fault.
-int32_t ReadCardCode(const PacketFrame& frame, int start);
-// One hand of a turn update (at 16, 32, 48 and 64): the seat byte, then three card codes.
-class HandEntry {
-public:
-    static constexpr int kSize = 16;
-    HandEntry(const PacketFrame& frame, int at) : frame_(frame), at_(at) {}
-    uint8_t SeatByte() const { return frame_.at(static_cast<size_t>(at_)); }
-    // Card d (0..2); a code out of range is a fault.
-    int32_t CardCode(int d) const { return ReadCardCode(frame_, at_ + 4 + 4 * d); }
-
-private:
-    const PacketFrame& frame_;
-    int at_;
-};
+// A card code as a frame carries it; a top byte of 0x80 or more is a fault.
+int32_t CardCodeOf(uint32_t raw);
 
 // Whether a picture number may be drawn as a card.
 bool IsDrawableCardPicture(int number);
@@ -113,8 +101,8 @@ bool IsDrawableCardPicture(int number);
 // returns a bit per slot whose code changed.
 unsigned SortHandCodes(std::array<int32_t, 3>& codes);
 
-// Fills a profile from a user-information frame; a counter above 2^31 − 1 is a fault.
-void DecodeProfile(SeatProfile& profile, const PacketFrame& frame);
+// Fills a profile from a user-information message (its counters are checked when decoded).
+void FillProfile(SeatProfile& profile, const protocol::UserInfo& info);
 
 // An amount as the table writes it: the decimal digits of its integer part, no grouping.
 QString PlainAmount(double value);

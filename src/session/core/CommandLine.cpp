@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "platform/Gbk.h"
+#include "protocol/Gbk.h"
+#include "protocol/Messages.h"
 
 namespace sorvik {
 
@@ -88,18 +89,13 @@ void HideLoginKeyArgument(int argc, char** argv) {
 
 std::optional<PacketFrame> BuildLoginFrame(const QString& userName, const QString& key) {
     if (userName.size() > 16 || key.size() > 240) return std::nullopt;
-    PacketFrame frame{};
-    frame[2] = 0;
-    frame[3] = kLogin;
-    for (int i = 0; i < userName.size(); ++i) {
-        if (!gbk::IsSingleByte(userName[i])) return std::nullopt;
-        frame[16 + i] = static_cast<uint8_t>(gbk::CodeOf(userName[i]));
+    protocol::Login login;
+    login.name = userName;
+    for (QChar c : key) {
+        if (!gbk::IsSingleByte(c)) return std::nullopt;
+        login.key.append(static_cast<char>(gbk::CodeOf(c)));
     }
-    for (int i = 0; i < key.size(); ++i) {
-        if (!gbk::IsSingleByte(key[i])) return std::nullopt;
-        frame[32 + i] = static_cast<uint8_t>(gbk::CodeOf(key[i]));
-    }
-    return frame;
+    return login.Encode();
 }
 
 }  // namespace sorvik

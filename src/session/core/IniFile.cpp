@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Gbk.h"
+#include "protocol/Gbk.h"
 
 namespace sorvik {
 namespace {

@@ -2,28 +2,25 @@
 
 namespace sorvik {
 
-PacketFrame GameFrame(uint8_t type, uint8_t seatBit) {
-    PacketFrame f{};
-    f[3] = type;
-    f[6] = seatBit;
-    return f;
-}
-
 PacketFrame ActionFrame(uint8_t seatBit, uint8_t code, uint8_t value) {
-    PacketFrame f = GameFrame(kActionFrame, seatBit);
-    f[9] = code;
-    f[15] = value;
-    return f;
+    return protocol::PlayerAction{seatBit, code, value}.Encode();
 }
 
 PacketFrame ReadyFrame(uint8_t seatBit) {
-    PacketFrame f = GameFrame(kReadyOrLeave, seatBit);
-    f[15] = 1;
-    return f;
+    return protocol::ReadyOrLeave{seatBit, protocol::ReadyOrLeave::Ready}.Encode();
 }
 
-PacketFrame LeaveFrame(uint8_t seatBit) { return GameFrame(kReadyOrLeave, seatBit); }
+PacketFrame LeaveFrame(uint8_t seatBit) {
+    return protocol::ReadyOrLeave{seatBit, protocol::ReadyOrLeave::Leave}.Encode();
+}
 
-PacketFrame KeepAliveFrame(uint8_t seatBit) { return GameFrame(kKeepAlive, seatBit); }
+PacketFrame KeepAliveFrame(uint8_t seatBit) { return protocol::KeepAlive{seatBit}.Encode(); }
+
+PacketFrame ChatFrame(uint8_t seatBit, uint8_t addressee) {
+    protocol::Chat line;
+    line.sender = seatBit;
+    line.addressee = addressee;
+    return line.Encode();
+}
 
 }  // namespace sorvik

@@ -1,23 +1,22 @@
 #pragma once
 // The frames the client builds for the server, each from the local seat bit. The login frame
-// is built from the command line (BuildLoginFrame); chat frames carry their text separately.
+// is built from the command line (BuildLoginFrame); chat frames get their text when queued.
 
 #include <cstdint>
 
-#include "session/core/Transport.h"
+#include "protocol/Messages.h"
 
 namespace sorvik {
 
-// A zeroed frame: byte 3 the type, byte 6 the local seat bit.
-PacketFrame GameFrame(uint8_t type, uint8_t seatBit);
-// [9] the action code (1 give up, 2 look, 4 stake, 8 compare), [15] the stake in units or
-// the compare target's seat bit.
+// A player action: 1 give up, 2 look, 4 stake, 8 compare; `value` the stake in units or the
+// compare target's seat bit.
 PacketFrame ActionFrame(uint8_t seatBit, uint8_t code, uint8_t value);
-// Type 16 with [15] = 1: ready for the next hand.
+// Ready for the next hand.
 PacketFrame ReadyFrame(uint8_t seatBit);
-// Type 16 with [15] = 0: the local player leaves the table.
+// The local player leaves the table.
 PacketFrame LeaveFrame(uint8_t seatBit);
-// Type 24, nothing else.
 PacketFrame KeepAliveFrame(uint8_t seatBit);
+// A chat line to everyone (addressee 0) or to one seat; the text follows in `PendingChatText`.
+PacketFrame ChatFrame(uint8_t seatBit, uint8_t addressee);
 
 }  // namespace sorvik

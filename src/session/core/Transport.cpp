@@ -2,77 +2,14 @@
 
 #include <algorithm>
 
-#include "platform/Gbk.h"
+#include "protocol/Messages.h"
 
 namespace sorvik {
 
-int WriteFrameText(PacketFrame& frame, int start, const QString& text) {
-    int pos = start;
-    for (QChar c : text) {
-        const uint16_t code = gbk::CodeOf(c);
-        if (code > 0xFF) {
-            if (pos + 1 >= kFrameSize) break;
-            frame[pos++] = static_cast<uint8_t>(code >> 8);
-            frame[pos++] = static_cast<uint8_t>(code & 0xFF);
-        } else {
-            if (pos >= kFrameSize) break;
-            frame[pos++] = static_cast<uint8_t>(code);
-        }
-    }
-    return pos;
-}
-
-QString ReadFrameText(const PacketFrame& frame, int start, int width, TextKind kind) {
-    QString text;
-    if (start < 0 || width <= 0 || start >= kFrameSize) return text;
-    const int end = std::min(start + width, kFrameSize);
-    int i = start;
-    while (i < end) {
-        const uint8_t b = frame[i];
-        if (b == 0) break;
-        switch (kind) {
-            case TextKind::SingleByte:
-                text += gbk::DecodeByte(b);
-                ++i;
-                break;
-            case TextKind::Mixed:
-                if (b < 0x80 || i + 1 >= end) {
-                    text += gbk::DecodeByte(b);
-                    ++i;
-                } else {
-                    text += gbk::DecodePair(b, frame[i + 1]);
-                    i += 2;
-                }
-                break;
-            case TextKind::Paired: {
-                // Two bytes per character; a pair that is not a double-byte code is shown as
-                // its one or two single-byte characters.
-                const uint8_t trail = i + 1 < end ? frame[i + 1] : 0;
-                if (b >= 0x80 && trail != 0) {
-                    text += gbk::DecodePair(b, trail);
-                } else {
-                    text += gbk::DecodeByte(b);
-                    if (trail != 0) text += gbk::DecodeByte(trail);
-                }
-                i += 2;
-                break;
-            }
-        }
-    }
-    return text;
-}
-
-uint64_t ReadFrameNumber(const PacketFrame& frame, int start, int width) {
-    uint64_t value = 0;
-    for (int k = width - 1; k >= 0; --k) value = value << 8 | frame.at(start + k);
-    return value;
-}
-
 bool Transport::SendFrame(PacketFrame& frame) {
-    if (frame[3] == kChat) {
+    if (TypeOf(frame) == msg::Chat) {
         if (PendingChatText.isEmpty()) return false;
-        const int end = WriteFrameText(frame, 16, PendingChatText.left(kChatTextLimit));
-        for (int i = end; i < kFrameSize; ++i) frame[i] = 0;
+        protocol::Chat::PutText(frame, PendingChatText.left(kChatTextLimit));
         PendingChatText.clear();
     }
     if (SendRing.Pending() / kFrameSize >= kMaxPendingFrames) return false;

@@ -1,5 +1,5 @@
 #pragma once
-// The 272-byte frame, its field codecs, the send and receive rings, the handshake buffer
+// The send and receive rings, the handshake buffer
 // and the pump's slots. Everything is allocated once; no ring operation allocates.
 
 #include <QString>
@@ -7,55 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace sorvik {
+#include "protocol/Frame.h"
 
-constexpr int kFrameSize = 272;
-using PacketFrame = std::array<uint8_t, kFrameSize>;
+namespace sorvik {
 
 constexpr int kRingSize = 34816;  // 128 frames
 constexpr int kHandshakeSize = 1024;
 constexpr int kMaxPendingFrames = 127;
 constexpr int kChatTextLimit = 100;
-
-// Message types (byte 3). The server's messages by their names; the k names are the same
-// values under the names the tests use.
-enum FrameType : uint8_t {
-    GameStart = 1,
-    TurnUpdate = 6,
-    GameResult = 9,
-    TableEnd = 16,
-    LoginReply = 18,
-    ChatMessage = 19,
-    UserInfo = 20,
-    UserQuit = 21,
-    TableNotice = 22,
-    ReadyNotice = 23,
-    ReconnectReply = 29,
-
-    kGameStart = 1,
-    kTurnUpdate = 6,
-    kActionFrame = 7,
-    kGameResult = 9,
-    kReadyOrLeave = 16,  // inbound: TableEnd
-    kLogin = 18,         // inbound: LoginReply
-    kChat = 19,
-    kUserInfo = 20,
-    kUserQuit = 21,
-    kTableNotice = 22,
-    kReadyNotice = 23,
-    kKeepAlive = 24,
-    kReconnectReply = 29,
-};
-
-enum class TextKind { SingleByte, Mixed, Paired };
-
-// Writes `text` in GBK from `start`, lead byte first for double-byte characters; returns
-// the index after the last byte written. Stops before a character that would not fit.
-int WriteFrameText(PacketFrame& frame, int start, const QString& text);
-// Reads a fixed-width text field, stopping at the first zero byte or the field's end.
-QString ReadFrameText(const PacketFrame& frame, int start, int width, TextKind kind);
-// Unsigned little-endian number of `width` (1..8) bytes.
-uint64_t ReadFrameNumber(const PacketFrame& frame, int start, int width);
 
 struct PumpSlot {
     bool Armed = false;

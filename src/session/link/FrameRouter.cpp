@@ -3,10 +3,11 @@
 namespace sorvik {
 
 void FrameRouter::DispatchFrame(const PacketFrame& frame) {
-    const uint8_t type = frame[3];
-    if (type != ReconnectReply) {
-        transport_.SessionTag[0] = frame[260];
-        transport_.SessionTag[1] = frame[261];
+    const uint8_t type = TypeOf(frame);
+    if (type != msg::ReconnectReply) {
+        const uint16_t tag = SessionTagOf(frame);
+        transport_.SessionTag[0] = uint8_t(tag & 0xFF);
+        transport_.SessionTag[1] = uint8_t(tag >> 8);
     }
     guard_.RunGuarded(
         [&] {

@@ -16,7 +16,7 @@ public:
     using Handler = std::function<void(const PacketFrame&)>;
     FrameRouter(Transport& transport, FaultGuard& guard) : transport_(transport), guard_(guard) {}
     // One handler per type, registered once; a type without one is not acted on.
-    void Register(FrameType type, Handler handler) { handlers_[type] = std::move(handler); }
+    void Register(msg::Type type, Handler handler) { handlers_[type] = std::move(handler); }
     void DispatchFrame(const PacketFrame& frame);
 
 private:

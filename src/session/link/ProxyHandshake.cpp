@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-#include "platform/Gbk.h"
+#include "protocol/Gbk.h"
 #include "session/link/Pump.h"
 
 namespace sorvik {

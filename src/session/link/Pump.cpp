@@ -1,5 +1,7 @@
 #include "session/link/Pump.h"
 
+#include "protocol/Messages.h"
+
 namespace sorvik {
 namespace {
 
@@ -42,20 +44,21 @@ void Pump::StopPump() {
 void Pump::PumpTick() {
     if (inPumpTick_) return;  // a wait inside a tick lets timers run; ticks never nest
     inPumpTick_ = true;
-    // 1.
+    // The tick runs once; it is started again at its end if wanted.
     TimerBong->Stop();
     PumpSlots& s = transport_.Slots;
-    // 2.
+    // Every slot counts this tick.
     s.ForEach([](PumpSlot& slot) { ++slot.Ticks; });
 
-    // 3. One frame out.
+    // One frame out.
     if (s.SendSlot.Armed && s.SendSlot.Ticks >= 1) {
         PacketFrame out;
         if (transport_.SendRing.Pending() < kFrameSize) {
             s.SendSlot.Armed = false;
         } else if (transport_.TakeOutboundFrame(out) && connection_.Winsock1.State() == kSocketConnected) {
             connection_.Winsock1.SendData(out.data(), out.size());
-            if (out[3] == kReadyOrLeave && out[15] == 0) {
+            const auto leave = protocol::ReadyOrLeave::Decode(out);
+            if (leave && leave->choice == protocol::ReadyOrLeave::Leave) {
                 if (!lobby_.LobbyFound()) lobby_.EndProgram(0);
                 host_.MinimizeTable();
                 lobby_.RestoreLobby();
@@ -64,7 +67,7 @@ void Pump::PumpTick() {
     }
     Wrap(s.SendSlot, 1);
 
-    // 4. The silence watchdog, then one frame in.
+    // The silence watchdog, then one frame in.
     if (s.ReceiveSlot.Armed && s.ReceiveSlot.Ticks >= 2) {
         if (state_.GameRunning && ++pump_.SilenceCount >= kSilenceLimit) {
             if (!lobby_.LobbyFound()) lobby_.EndProgram(0);
@@ -81,18 +84,18 @@ void Pump::PumpTick() {
         Wrap(s.ReceiveSlot, 2);
     }
 
-    // 5. The connection: wait for it, then log in.
+    // The connection: wait for it, then log in.
     if (s.ConnectSlot.Armed && s.ConnectSlot.Ticks >= 4) {
         lobby_.NotifyLobby(kLobbyReconnect);
         connection_.AwaitConnection();
     }
     Wrap(s.ConnectSlot, 4);
 
-    // 6. The chat button's blink.
+    // The chat button's blink.
     if (s.ChatBlinkSlot.Armed && s.ChatBlinkSlot.Ticks >= 8) clocks_.ChatBlinkStep();
     Wrap(s.ChatBlinkSlot, 8);
 
-    // 7. The turn countdown.
+    // The turn countdown.
     const double now = loop_.Now();
     if (s.TurnClock.Armed && state_.LoginAccepted && now - pump_.TurnClockLast >= kOneSecond) {
         pump_.TurnClockLast = now;
@@ -100,14 +103,14 @@ void Pump::PumpTick() {
     }
     s.TurnClock.Ticks = 0;
 
-    // 8. The next-game countdown.
+    // The next-game countdown.
     if (s.StartClock.Armed && state_.LoginAccepted && now - pump_.StartClockLast >= kOneSecond) {
         pump_.StartClockLast = now;
         clocks_.StartClockStep();
     }
     s.StartClock.Ticks = 0;
 
-    // 9. The link watch.
+    // The link watch.
     if (s.ExitClock.Armed && s.ExitClock.Ticks >= 2 && connection_.Winsock1.State() != kSocketConnected) {
         if (!lobby_.LobbyFound()) {
             lobby_.EndProgram(0);
@@ -122,16 +125,16 @@ void Pump::PumpTick() {
     }
     Wrap(s.ExitClock, 2);
 
-    // 10. The speech bubble.
+    // The speech bubble.
     if (s.BubbleClock.Armed && s.BubbleClock.Ticks >= 40 && state_.LastActorPosition >= 0 &&
         state_.LastActorPosition <= 3)
         clocks_.BubbleStep();
     Wrap(s.BubbleClock, 40);
 
-    // 11. The compare markers' blink.
+    // The compare markers' blink.
     clocks_.CompareBlinkTick();
 
-    // 12.
+    // The next tick, if one is wanted.
     inPumpTick_ = false;
     if (pumpWanted_) TimerBong->Start();
 }

@@ -1,4 +1,4 @@
-#include "session/core/LoginKeys.h"
+#include "protocol/LoginKeys.h"
 
 #include <QCryptographicHash>
 #include <QFile>

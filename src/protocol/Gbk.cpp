@@ -1,4 +1,4 @@
-#include "platform/Gbk.h"
+#include "protocol/Gbk.h"
 
 #include <cerrno>
 #include <iconv.h>
