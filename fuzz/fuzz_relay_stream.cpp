@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "video/VideoDisplay.h"
-#include "video/core/RelayProtocol.h"
+#include "protocol/RelayProtocol.h"
 
 using namespace sorvik;
 

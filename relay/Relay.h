@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "platform/EventLoop.h"
-#include "video/core/RelayProtocol.h"
+#include "protocol/RelayProtocol.h"
 
 namespace sorvik::relay {
 

@@ -21,13 +21,13 @@ void LobbyOrders::LobbyOrderedExit() {
 void LobbyOrders::TableWindowProc(uint32_t message, uint32_t wParam, uint32_t) {
     switch (message) {
         case kLobbyStatus:
-            if (t_.lobby.LobbyFound()) t_.lobby.NotifyLobby(t_.state.GameRunning ? kLobbyStatus : kLobbyExit);
+            if (t_.lobby.LobbyFound()) t_.lobby.NotifyLobby(t_.state.Playing() ? kLobbyStatus : kLobbyExit);
             return;
         case kLobbyConnected:
             if (!t_.lobby.LobbyFound()) return;
             if (pumpState_.LoginPending) {
                 t_.lobby.NotifyLobby(kLobbyLoginPending);
-            } else if (t_.state.GameRunning) {
+            } else if (t_.state.Playing()) {
                 t_.lobby.NotifyLobby(kLobbyStatus);
             } else {
                 LobbyOrderedExit();

@@ -8,7 +8,7 @@ namespace sorvik {
 
 void LoginReplies::OnLoginReply(const protocol::LoginReply& reply) {
     // Whatever the answer, the link is alive and no login is pending any more.
-    t_.state.TableClosed = false;
+    t_.state.Reopen();
     keepAlive_.Start();
     exitWindows_.HideOtherExit();
     pumpState_.LoginPending = false;

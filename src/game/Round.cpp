@@ -32,7 +32,7 @@ void Round::OnGameStart(const protocol::GameStart& start) {
     t_.transport.Slots.TurnClock.Armed = false;
     // Every ready mark was for this hand, the player's own too: the next hand's come anew.
     for (int p = 0; p < 4; ++p) p_.seats.HideReady(p);
-    t_.state.GameRunning = true;
+    t_.state.StartHand();
     p_.toolbar.HandPlayed = true;
     p_.deal.DealStep = 1;
     const Epoch::Mark table = p_.connection.TableEpoch.Now();

@@ -61,10 +61,10 @@ void Seating::OnUserInfo(const protocol::UserInfo& info) {
     records_.Hero().ID[p]->SetCaption(profile.NickName);
     if (p != 0) video_.ConnectPlayer(p);
     // A full table is made ready for its first hand.
-    if (t_.state.SeatedCount == 4 && !t_.state.TableArmed) {
+    if (t_.state.SeatedCount == 4 && t_.state.Phase == TablePhase::Open) {
         reset_.ResetTableView();
         reset_.ResetHandState();
-        t_.state.TableArmed = true;
+        t_.state.Arm();
         messages_.Clear(0);
         messages_.Add(0, QString::fromUtf8(kStartsSoonLine));
     }
@@ -82,7 +82,7 @@ void Seating::OnUserQuit(const protocol::UserQuit& quit) {
     t_.transport.Slots.StartClock.Armed = false;
     for (int e = 1; e <= 3; ++e) {
         if (name.isEmpty() || name != t_.state.Seats[e].AccountName) continue;
-        t_.state.TableArmed = false;
+        t_.state.Disarm();
         Step16(t_.state.SeatedCount, -1);
         seats_.ClearPosition(e);
         messages_.Clear(0);
@@ -104,7 +104,7 @@ void Seating::OnReadyNotice(const protocol::ReadyNotice& notice) {
         t_.toolbarView.ShowStartButton(true);
         reset_.ResetTableView();
         reset_.ResetHandState();
-        t_.state.TableArmed = true;
+        t_.state.Arm();
     }
 }
 

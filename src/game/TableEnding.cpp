@@ -15,14 +15,12 @@ void TableEnding::OnTableEnd(const protocol::TableEnd& end) {
         s.StartClock.Armed = false;
         if ((end.remaining & 0x0F) == 15) return;
         const int left = ~end.remaining & 0x0F;
-        t_.state.TableClosed = true;
-        t_.state.GameRunning = false;
+        t_.state.CloseTable();
         if (left == t_.state.Seats[0].SeatBit) {
             // Only the local player left: this table is over for good.
             connection_.Winsock1.Close();
             if (unload) unload();
         }
-        t_.state.TableArmed = false;
         QString names = QStringLiteral("玩家");
         for (int bit : {1, 2, 4, 8})
             if (left & bit) {
@@ -37,8 +35,7 @@ void TableEnding::OnTableEnd(const protocol::TableEnd& end) {
         return;
     }
     // Players ran out of coins.
-    t_.state.TableClosed = true;
-    t_.state.GameRunning = false;
+    t_.state.CloseTable();
     s.ExitClock.Armed = false;
     s.StartClock.Armed = false;
     const int broke = 15 - (end.remaining & 0x0F);
@@ -55,7 +52,6 @@ void TableEnding::OnTableEnd(const protocol::TableEnd& end) {
     messages_.Add(0, QStringLiteral("玩家") + others + myPart + QStringLiteral("金币不够，退出游戏！"));
     for (int e = 1; e <= 3; ++e) {
         if (!(broke & t_.state.Seats[e].SeatBit)) continue;
-        t_.state.TableArmed = false;
         Step16(t_.state.SeatedCount, -1);
         seats_.ClearPosition(e);
         t_.state.ClearSeat(e);
@@ -74,7 +70,7 @@ void TableEnding::OnTableEnd(const protocol::TableEnd& end) {
 }
 
 void TableEnding::OnTableNotice(const protocol::TableNotice& notice) {
-    t_.state.GameRunning = false;
+    t_.state.StopHand();
     t_.transport.Slots.ExitClock.Armed = false;
     t_.transport.Slots.StartClock.Armed = false;
     t_.loop.SleepSeconds(2);
@@ -85,9 +81,7 @@ void TableEnding::OnTableNotice(const protocol::TableNotice& notice) {
 void TableEnding::CloseTable(const QString& text) {
     t_.transport.Slots.StartClock.Armed = false;
     t_.transport.Slots.ExitClock.Armed = false;
-    t_.state.TableClosed = true;
-    t_.state.GameRunning = false;
-    t_.state.TableArmed = false;
+    t_.state.CloseTable();
     for (int p = 1; p <= 3; ++p) {
         seats_.HideReady(p);
         t_.form.Tou[p]->ClearPicture();

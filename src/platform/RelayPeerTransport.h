@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "platform/EventLoop.h"
-#include "video/core/RelayProtocol.h"
+#include "protocol/RelayProtocol.h"
 #include "video/core/VideoComponent.h"
 
 namespace sorvik {

@@ -70,7 +70,7 @@ struct GameResult {
     static constexpr msg::Type kType = msg::GameResult;
     uint8_t seat = 0;
     uint32_t baseStake = 0;  // big-endian on the wire
-    uint8_t currency = 1;   // 1 coins, otherwise gold bars
+    uint8_t currency = 1;    // 1 coins, otherwise gold bars
     uint8_t won = 0;
     uint64_t gross = 0;
     uint8_t gained = 0;  // 1 when the seat's final amount is a gain

@@ -185,8 +185,7 @@ void Settlement::FinishHand(const std::array<QString, 4>& outcome) {
         messages_.Add(0, QString::fromUtf8(kContinueLine));
         toolbar_.ToolbarUsed[2] = false;
         t_.toolbarView.EnableStartButton(true);
-        s.GameRunning = false;
-        s.TableArmed = false;
+        s.EndHand();
         messages_.Clear(1);
         messages_.Add(1, QString::fromUtf8(kStartsSoonLine));
     });

@@ -26,12 +26,12 @@ void Countdown::StartClockStep() {
         return;
     }
     t_.turnClock.Hide();
-    if (!t_.state.TableArmed) {
+    if (!t_.state.Armed()) {
         t_.toolbarView.ShowStartButton(true);
         toolbar_.ToolbarUsed[2] = true;
         reset_.ResetTableView();
         reset_.ResetForNextHand();
-        t_.state.TableArmed = true;
+        t_.state.Arm();
     }
     t_.toolbarView.EnableStartButton(false);
     t_.transport.SendFrame(ReadyFrame(t_.state.Seats[0].SeatBit));

@@ -23,13 +23,13 @@ void ExitDialogs::ToggleExitConfirm() {
     }
     CentreOver(&w, &t_.form);
     t_.form.PlaceClearOfPlay(&w, w.pos());
-    w.Label2->setVisible(t_.state.GameRunning);
+    w.Label2->setVisible(t_.state.Playing());
     w.show();
     w.raise();
 }
 
 void ExitDialogs::ExitConfirmed() {
-    t_.state.GameRunning = false;
+    t_.state.StopHand();
     if (connection_.Winsock1.State() == kSocketConnected) {
         t_.transport.Slots.ExitClock.Disarm();
         leave_.SendQuit();

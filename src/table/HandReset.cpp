@@ -10,14 +10,14 @@ void HandReset::ResetHandState() {
     for (SeatState& seat : t_.state.Seats)
         for (int i = 0; i <= 5; ++i) seat.Cards[i].ImageIndex = -1;
     t_.state.ProfileCount = 0;
-    t_.state.GameRunning = false;
+    t_.state.StopHand();
 }
 
 void HandReset::ResetForNextHand() {
     for (SeatState& seat : t_.state.Seats)
         for (CardSlot& slot : seat.Cards) slot.ImageIndex = -1;
     t_.state.ProfileCount = 0;
-    t_.state.GameRunning = false;
+    t_.state.StopHand();
     // Unsent frames are dropped; frames that arrived, and the start of one still arriving,
     // stay, so a game start received during the countdown is not lost and the stream stays
     // aligned.

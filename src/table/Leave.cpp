@@ -11,7 +11,7 @@ void Leave::LeaveToLobby() {
     LogEvent(QStringLiteral("event=left_table"));
     t_.form.showMinimized();
     t_.lobby.RestoreLobby();
-    t_.state.TableArmed = false;
+    t_.state.Disarm();
     TeardownTable();
     reset_.ResetHandState();
     reset_.ResetTableView();
@@ -33,7 +33,7 @@ void Leave::SendQuit() {
 void Leave::TeardownTable() {
     connection_.TableEpoch.Advance();
     // No hand and no clock goes on: the pump, the keep-alive and the deal stop.
-    t_.state.GameRunning = false;
+    t_.state.StopHand();
     toolbar_.ToolbarUsed[2] = true;
     t_.transport.Slots.DisarmAll();
     pump_.StopPump();
@@ -84,7 +84,7 @@ void Leave::TeardownTable() {
     chat_.ClearTalk();
     t_.transport.ResetRings();
     t_.state.SeatedCount = 0;
-    t_.state.GameRunning = false;
+    t_.state.StopHand();
     // The window goes down with its exit window; no game is counted any more.
     t_.form.showMinimized();
     exitWindows_.HideExit();
@@ -99,7 +99,7 @@ void Leave::TeardownTable() {
 }
 
 void Leave::ReturnToLobby() {
-    t_.state.TableArmed = false;
+    t_.state.Disarm();
     TeardownTable();
     reset_.ResetHandState();
     reset_.ResetTableView();

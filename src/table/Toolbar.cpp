@@ -20,7 +20,7 @@ void Toolbar::OnToolbarClick(int k) {
             // Start / continue.
             records_.HideHero();
             records_.HideScore();
-            if (t_.state.TableClosed) {
+            if (t_.state.Closed()) {
                 leave_.ReturnToLobby();
                 return;
             }
@@ -30,13 +30,13 @@ void Toolbar::OnToolbarClick(int k) {
             t_.turnClock.Hide();
             toolbar_.ToolbarUsed[2] = true;
             toolbar_.HandPlayed = true;
-            if (!t_.state.TableArmed) {
+            if (!t_.state.Armed()) {
                 reset_.ResetTableView();
                 reset_.ResetForNextHand();
-                t_.state.TableArmed = true;
+                t_.state.Arm();
             }
             // During a hand the button sends an all-zero frame; otherwise the ready frame.
-            t_.transport.SendFrame(t_.state.GameRunning ? PacketFrame{} : ReadyFrame(t_.state.Seats[0].SeatBit));
+            t_.transport.SendFrame(t_.state.Playing() ? PacketFrame{} : ReadyFrame(t_.state.Seats[0].SeatBit));
             return;
         }
         case 0: chatBox_.SendChatByButton(); return;

@@ -108,7 +108,7 @@ TEST(ServerTable, TwoPeopleShareATableAndOneLeavingLeavesABotInTheSeat) {
     ASSERT_TRUE(WaitFor([&] { return positionOf(a, "bert") == 0; }, 60));
     ASSERT_TRUE(WaitFor([&] { return a.s().Seats[bertAt].AccountName.startsWith("bot-"); }, 30));
     EXPECT_FALSE(a.client->exitWindows().frmOtherExit().isVisible());
-    EXPECT_FALSE(a.s().TableClosed);
+    EXPECT_FALSE(a.s().Closed());
     const int before = a.client->settlement().GameCount;
     ASSERT_TRUE(WaitFor([&] { return a.client->settlement().GameCount > before; }, 120));
     EXPECT_TRUE(server.Lines("table_end").isEmpty());
@@ -120,7 +120,7 @@ TEST(ServerTable, AServerStoppedWithSigtermShowsEveryTableItsNotice) {
     ASSERT_GT(server.port, 0);
     Client a(server.port, "anna");
     Client b(server.port, "bert");
-    ASSERT_TRUE(WaitFor([&] { return a.s().GameRunning && b.s().GameRunning; }, 30));
+    ASSERT_TRUE(WaitFor([&] { return a.s().Playing() && b.s().Playing(); }, 30));
     server.process.terminate();  // SIGTERM, as systemctl stop sends
     for (Client* c : {&a, &b}) {
         ASSERT_TRUE(WaitFor([&] { return c->client->exitWindows().frmOtherExit().isVisible(); }, 15));
@@ -149,7 +149,7 @@ TEST(ServerTable, ALinkCutDuringAHandReconnectsAndSettlesWithTheServersCoins) {
     Forwarder network(server.port);
     ASSERT_GT(network.Port(), 0);
     Client c(network.Port(), "rita");
-    ASSERT_TRUE(WaitFor([&] { return c.s().GameRunning && !server.Lines("turn").isEmpty(); }, 30));
+    ASSERT_TRUE(WaitFor([&] { return c.s().Playing() && !server.Lines("turn").isEmpty(); }, 30));
     const int before = c.client->settlement().GameCount;
     network.Cut();
     ASSERT_TRUE(WaitFor([&] { return !server.Lines("seat_held").isEmpty(); }, 10));
@@ -162,7 +162,7 @@ TEST(ServerTable, ALinkCutDuringAHandReconnectsAndSettlesWithTheServersCoins) {
         QRegularExpression("coins=([0-9|]+)").match(server.Lines("hand_end").value(0)).captured(1).split('|');
     EXPECT_EQ(PlainAmount(c.s().Profiles[0].Coins), coins.value(BitIndex(c.s().Seats[0].SeatBit)));
     EXPECT_FALSE(c.desktop.ended);
-    EXPECT_FALSE(c.s().TableClosed);
+    EXPECT_FALSE(c.s().Closed());
 }
 
 TEST(ServerTable, AReconnectToAServerStartedAgainIsRefusedNotSeatedAnew) {
@@ -182,7 +182,7 @@ TEST(ServerTable, AReconnectToAServerStartedAgainIsRefusedNotSeatedAnew) {
         },
         10));
     Client c(port, "anna");
-    ASSERT_TRUE(WaitFor([&] { return c.s().GameRunning; }, 30));
+    ASSERT_TRUE(WaitFor([&] { return c.s().Playing(); }, 30));
     first.kill();
     first.waitForFinished(5000);
     QProcess again;

@@ -67,7 +67,7 @@ TEST(LoginReply, Accepted) {
     h.Connect();
     h.lobby.posted.clear();
     h.client->exitDialogs().ShowExitMessage("old notice");
-    h.client->state().TableClosed = true;
+    h.client->state().Phase = TablePhase::Closed;
     PacketFrame reply = ServerFrame(msg::Login);
     reply[15] = 1;
     reply[9] = 0x5A;
@@ -78,7 +78,7 @@ TEST(LoginReply, Accepted) {
     const TableState& s = h.client->state();
     EXPECT_TRUE(s.LoginAccepted);
     EXPECT_FALSE(h.client->pumpState().LoginPending);
-    EXPECT_FALSE(s.TableClosed);
+    EXPECT_FALSE(s.Closed());
     EXPECT_TRUE(h.client->keepAlive().KeepAliveRunning());
     EXPECT_FALSE(h.client->exitWindows().frmOtherExit().isVisible());
     EXPECT_EQ(s.ServerOption9, 0x5A);

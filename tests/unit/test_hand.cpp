@@ -56,7 +56,7 @@ TEST(GameStart, DealsTwelveCardsThenTheAntes) {
     EXPECT_EQ(h.f().StakeLabel[2]->Caption(), "10");
     EXPECT_EQ(h.s().MyStakeUnits, 10);
     EXPECT_EQ(h.s().BaseStake, 10);
-    EXPECT_TRUE(h.s().GameRunning);
+    EXPECT_TRUE(h.s().Playing());
     EXPECT_FALSE(h.client->keepAlive().KeepAliveRunning());
     EXPECT_EQ(h.lobby.Codes().back(), kLobbyHandStarted);
 }
@@ -428,7 +428,7 @@ TEST(Hand, ResultsCollectThePotAndTheCountdownReadiesTheNextHand) {
     // The pile flies to the winner at the bottom.
     for (int k = 1; k <= h.client->chips().ChipCount(); ++k) EXPECT_GE(h.client->chips().ImgCoin(k)->Top(), 478) << k;
     for (uint8_t seat : {2, 4, 8}) ASSERT_TRUE(h.Dispatch(ResultFrame(seat, false, 10, 10, 2)));
-    EXPECT_FALSE(h.s().GameRunning);
+    EXPECT_FALSE(h.s().Playing());
     EXPECT_EQ(h.sound.Names().back(), "victory.wav");
     // Every sound of a whole hand, its clocks and its settlement is one the program ships.
     EXPECT_TRUE(h.sound.missing.isEmpty()) << h.sound.missing.join(' ').toStdString();
@@ -498,7 +498,7 @@ TEST(Hand, LeavingDuringTheDealStopsIt) {
         QTest::mouseClick(h.client->exitWindows().frmExit().pbCloseMe, Qt::LeftButton);
     });
     ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(ServerFrame(msg::GameStart)); }));
-    EXPECT_FALSE(h.client->state().GameRunning);
+    EXPECT_FALSE(h.client->state().Playing());
     const int step = h.client->deal().DealStep;
     std::vector<QPointF> at;
     for (const auto& hand : f.cardImage)
@@ -535,7 +535,7 @@ PacketFrame ReadyNoticeFor(const char* account) {
 
 void SettleHand(InHand& h) {
     for (uint8_t seat : {1, 2, 4, 8}) ASSERT_TRUE(h.Dispatch(ResultFrame(seat, seat == 1, 10, 10, 2)));
-    ASSERT_FALSE(h.s().GameRunning);
+    ASSERT_FALSE(h.s().Playing());
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ struct LoggedIn : ClientHarness {
 TEST(LobbyMessages, StatusQueryAnswersWhetherAHandIsPlayed) {
     LoggedIn h;
     h.lobby.SendToClient(kLobbyStatus);
-    h.client->state().GameRunning = true;
+    h.client->state().Phase = TablePhase::Playing;
     h.lobby.SendToClient(kLobbyStatus);
     EXPECT_EQ(h.lobby.Codes(), (std::vector<uint32_t>{kLobbyExit, kLobbyStatus}));
     h.lobby.lobbyPresent = false;
@@ -55,7 +55,7 @@ TEST(LobbyMessages, QueryWithImpliedExit) {
     EXPECT_EQ(pending.socket.State(), kSocketConnected);
 
     LoggedIn playing;
-    playing.client->state().GameRunning = true;
+    playing.client->state().Phase = TablePhase::Playing;
     playing.lobby.SendToClient(kLobbyConnected);
     EXPECT_EQ(playing.lobby.Codes(), std::vector<uint32_t>{kLobbyStatus});
     EXPECT_EQ(playing.socket.State(), kSocketConnected);
@@ -106,7 +106,7 @@ TEST(LobbyMessages, SystemCommandsRestoreAndMinimiseTheTable) {
 
 TEST(Leave, ConfirmedExitDuringAHand) {
     LoggedIn h;
-    h.client->state().GameRunning = true;
+    h.client->state().Phase = TablePhase::Playing;
     h.client->exitDialogs().ToggleExitConfirm();
     EXPECT_TRUE(h.client->exitWindows().frmExit().isVisible());
     EXPECT_TRUE(h.client->exitWindows().frmExit().Label2->isVisible());

@@ -155,7 +155,7 @@ TEST(Pump, StartCountdownSendsOneReadyFrame) {
     EXPECT_EQ(ready[0][15], 1);
     EXPECT_EQ(ready[0][6], 2);
     EXPECT_FALSE(h.client->transport().Slots.StartClock.Armed);
-    EXPECT_TRUE(s.TableArmed);
+    EXPECT_TRUE(s.Armed());
     EXPECT_TRUE(h.client->toolbar().ToolbarUsed[2]);
     EXPECT_FALSE(h.client->form().AnNiu[2]->isEnabled());
 }
@@ -164,14 +164,14 @@ TEST(Pump, SilenceDuringAHandLeavesAfter5000EmptySteps) {
     ClientHarness h;
     ASSERT_TRUE(h.Start());
     h.LogIn();
-    h.client->state().GameRunning = true;
+    h.client->state().Phase = TablePhase::Playing;
     h.socket.Deliver(ServerFrame(2));  // arms the receive slot
     ASSERT_TRUE(h.Run(499.9));
     EXPECT_FALSE(h.client->form().isMinimized());
-    EXPECT_TRUE(h.client->state().GameRunning);
+    EXPECT_TRUE(h.client->state().Playing());
     ASSERT_TRUE(h.Run(0.2));
     EXPECT_TRUE(h.client->form().isMinimized());
-    EXPECT_FALSE(h.client->state().GameRunning);
+    EXPECT_FALSE(h.client->state().Playing());
     EXPECT_EQ(h.socket.State(), kSocketClosed);
     EXPECT_EQ(h.client->form().Sysmsg[0]->Items(),
               QStringList{QString::fromUtf8("已经与服务器断开连接，请重新入座！")});
@@ -196,7 +196,7 @@ TEST(Pump, LostLinkDuringAHandStartsReconnecting) {
     ClientHarness h;
     ASSERT_TRUE(h.Start());
     h.LogIn();
-    h.client->state().GameRunning = true;
+    h.client->state().Phase = TablePhase::Playing;
     h.socket.PeerClose();
     ASSERT_TRUE(h.Run(0.2));
     EXPECT_FALSE(h.client->form().isMinimized());

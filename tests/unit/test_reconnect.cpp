@@ -19,7 +19,7 @@ struct DroppedDuringAHand : ClientHarness {
         tagged[261] = 0x34;
         socket.Deliver(tagged);
         loop.RunFor(0.2);
-        client->state().GameRunning = true;
+        client->state().Phase = TablePhase::Playing;
         socket.refuse = true;
         socket.PeerClose();
         lostAt = loop.Now();
@@ -78,7 +78,7 @@ TEST(Reconnect, StopsWhenTheHandEndsMeanwhile) {
     int attemptsWhenItEnded = -1;
     h.loop.SingleShot(4000, [&] {  // the server's end of the table, say
         attemptsWhenItEnded = h.client->reconnect().ReconnectAttempts;
-        h.client->state().GameRunning = false;
+        h.client->state().Phase = TablePhase::Open;
     });
     bool runningAfter = true;
     int attemptsAfter = -1, connectsAfter = -1;

@@ -145,7 +145,7 @@ TEST(NestedWaits, ExitConfirmedDuringTheFaceOffLeavesAndTheFaceOffEndsQuietly) {
     });
     ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(compare); }));
     EXPECT_FALSE(h.client->pump().PumpRunning());
-    EXPECT_FALSE(h.s().GameRunning);
+    EXPECT_FALSE(h.s().Playing());
     EXPECT_TRUE(h.f().isMinimized());
     EXPECT_EQ(h.lobby.Codes().back(), kScRestore);
     EXPECT_FALSE(h.f().VsImg->isVisibleTo(h.f().Pic1));

@@ -70,7 +70,7 @@ TEST(UserInfo, TheFourthPlayerFillsTheTable) {
     Seated h;
     h.FillTable();
     EXPECT_EQ(h.s().SeatedCount, 4);
-    EXPECT_TRUE(h.s().TableArmed);
+    EXPECT_TRUE(h.s().Armed());
     EXPECT_FALSE(h.f().isMinimized());
     EXPECT_EQ(h.lobby.Codes().front(), kScMinimize);
     EXPECT_EQ(h.f().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("游戏将在15秒内开始")});
@@ -113,7 +113,7 @@ TEST(UserQuit, RemovesThePlayerWithAMessage) {
     h.peers.users[1] = "top";  // the leaver's video slot
     h.client->DispatchFrame(Named(msg::UserQuit, "top"));
     EXPECT_EQ(h.s().SeatedCount, 3);
-    EXPECT_FALSE(h.s().TableArmed);
+    EXPECT_FALSE(h.s().Armed());
     EXPECT_TRUE(h.s().Seats[2].AccountName.isEmpty());
     EXPECT_TRUE(h.f().Nid[2]->Caption().isEmpty());
     EXPECT_EQ(h.f().Tou[2]->PictureId(), 0);
@@ -131,14 +131,14 @@ TEST(UserQuit, RemovesThePlayerWithAMessage) {
 TEST(ReadyNotice, MarksAndTheThirdOneArmsTheTable) {
     Seated h;
     h.FillTable();
-    h.s().TableArmed = false;
+    h.s().Phase = TablePhase::Open;
     h.client->DispatchFrame(Named(msg::ReadyNotice, "left", 0));  // not 1: nothing
     EXPECT_FALSE(h.f().OK[1]->isVisibleTo(h.f().Pic1));
     for (const char* who : {"left", "top"}) h.client->DispatchFrame(Named(msg::ReadyNotice, who, 1));
     EXPECT_TRUE(h.f().OK[1]->isVisibleTo(h.f().Pic1));
-    EXPECT_FALSE(h.s().TableArmed);
+    EXPECT_FALSE(h.s().Armed());
     h.client->DispatchFrame(Named(msg::ReadyNotice, "right", 1));
-    EXPECT_TRUE(h.s().TableArmed);
+    EXPECT_TRUE(h.s().Armed());
     EXPECT_FALSE(h.client->toolbar().ToolbarUsed[2]);  // continue stays free for the player
     EXPECT_EQ(h.f().AnNiu[2]->PictureId(), h.client->pictureTables().ToolbarPictures[6]);
     EXPECT_FALSE(h.f().OK[0]->isVisibleTo(h.f().Pic1));  // nobody reported the player ready
@@ -160,7 +160,7 @@ TEST(TableEnd, PlayersLeft) {
     end[15] = 1;
     end[6] = 0x0D;
     ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(end); }));
-    EXPECT_TRUE(h.client->state().TableClosed);
+    EXPECT_TRUE(h.client->state().Closed());
     EXPECT_EQ(h.client->exitWindows().frmOtherExit().Label1->Caption(),
               QString::fromUtf8("玩家小红退出了游戏！游戏结束！"));
     EXPECT_TRUE(h.client->exitWindows().frmOtherExit().isVisible());
@@ -171,7 +171,7 @@ TEST(TableEnd, PlayersLeft) {
     ASSERT_TRUE(all.Start());
     all.LogIn();
     all.client->DispatchFrame(end);
-    EXPECT_FALSE(all.client->state().TableClosed);
+    EXPECT_FALSE(all.client->state().Closed());
 }
 
 TEST(TableEnd, CoinShortageTexts) {

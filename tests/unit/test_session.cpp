@@ -82,7 +82,7 @@ TEST(SessionPump, TheLinkWatchLeavesBetweenHandsAndReconnectsDuringOne) {
     }
     Session s;
     s.Up();
-    s.state.GameRunning = true;
+    s.state.Phase = TablePhase::Playing;
     s.transport.Slots.ExitClock.Arm();
     s.socket.Close();
     ASSERT_TRUE(s.Run(0.15));

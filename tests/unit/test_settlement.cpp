@@ -25,7 +25,7 @@ struct AtTable : ClientHarness {
             client->DispatchFrame(
                 UserInfoFrame(1, {seats[i], QStringLiteral("a%1").arg(i), QStringLiteral("N%1").arg(i), "m1", "t",
                                   QString::fromUtf8("童生"), 50000}));
-        client->state().GameRunning = true;
+        client->state().Phase = TablePhase::Playing;
     }
     void Settle(std::array<PacketFrame, 4> rows) {
         for (auto& r : rows) client->DispatchFrame(r);
@@ -48,9 +48,9 @@ TEST(Settlement, NothingUntilTheFourthFrame) {
     h.client->DispatchFrame(ResultFrame(2, false, 100, 100, 3));
     h.client->DispatchFrame(ResultFrame(4, false, 0, 0, 0));
     EXPECT_EQ(h.score().State[0]->count(), 0);
-    EXPECT_TRUE(h.client->state().GameRunning);
+    EXPECT_TRUE(h.client->state().Playing());
     h.client->DispatchFrame(ResultFrame(8, false, 100, 100, 41));
-    EXPECT_FALSE(h.client->state().GameRunning);
+    EXPECT_FALSE(h.client->state().Playing());
     EXPECT_EQ(h.client->settlement().GameCount, 1);
 }
 
@@ -69,14 +69,14 @@ TEST(Settlement, AGameLeftHalfSettledDoesNotCountAtTheNextTable) {
     for (int i = 0; i < 4; ++i)
         h.client->DispatchFrame(UserInfoFrame(4, {seats[i], QStringLiteral("b%1").arg(i), QStringLiteral("M%1").arg(i),
                                                   "m1", "t", QString::fromUtf8("童生"), 50000}));
-    h.client->state().GameRunning = true;
+    h.client->state().Phase = TablePhase::Playing;
     h.client->DispatchFrame(ResultFrame(4, true, 200, 194, 5));
     h.client->DispatchFrame(ResultFrame(8, false, 100, 100, 3));
     h.client->DispatchFrame(ResultFrame(1, false, 0, 0, 0));
-    EXPECT_TRUE(h.client->state().GameRunning) << "settled on the third frame";
+    EXPECT_TRUE(h.client->state().Playing()) << "settled on the third frame";
     EXPECT_EQ(h.client->settlement().GameCount, 0);
     h.client->DispatchFrame(ResultFrame(2, false, 100, 100, 41));
-    EXPECT_FALSE(h.client->state().GameRunning);
+    EXPECT_FALSE(h.client->state().Playing());
     EXPECT_EQ(h.client->settlement().GameCount, 1);
     // This table's winner is the local player, and each seat has one result.
     EXPECT_EQ(h.form().Cash[0]->Caption(), QString::fromUtf8("50194金币"));

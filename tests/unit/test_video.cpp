@@ -25,7 +25,7 @@
 #include "video/VideoDisplay.h"
 #include "video/VideoWindow.h"
 #include "platform/RelayPeerTransport.h"
-#include "video/core/RelayProtocol.h"
+#include "protocol/RelayProtocol.h"
 
 using namespace sorvik;
 using namespace sorvik::test;

@@ -44,6 +44,10 @@ struct SeatProfile {
     double Extra7 = 0;
 };
 
+// Where the table is: between hands (open, or armed for the next one: the view reset and the
+// player's continue taken), in a hand, or over (the server ended it; a new login opens it).
+enum class TablePhase : uint8_t { Open, Armed, Playing, Closed };
+
 struct TableState {
     std::array<SeatState, 4> Seats{};
     std::array<SeatProfile, 4> Profiles{};
@@ -51,9 +55,30 @@ struct TableState {
     int32_t BaseStake = 0;
     int16_t SeatedCount = 0;
     int16_t ProfileCount = 0;
-    bool TableArmed = false;
-    bool GameRunning = false;
-    bool TableClosed = false;
+    // The phase changes only through these steps; everyone reads it.
+    TablePhase Phase = TablePhase::Open;
+    bool Playing() const { return Phase == TablePhase::Playing; }
+    bool Armed() const { return Phase == TablePhase::Armed; }
+    bool Closed() const { return Phase == TablePhase::Closed; }
+    void StartHand() { Phase = TablePhase::Playing; }
+    // The hand is settled: the next one is to be armed.
+    void EndHand() {
+        if (Phase != TablePhase::Closed) Phase = TablePhase::Open;
+    }
+    // The hand stops without a settlement (a leave, a reset).
+    void StopHand() {
+        if (Phase == TablePhase::Playing) Phase = TablePhase::Open;
+    }
+    void Arm() {
+        if (Phase == TablePhase::Open) Phase = TablePhase::Armed;
+    }
+    void Disarm() {
+        if (Phase == TablePhase::Armed) Phase = TablePhase::Open;
+    }
+    void CloseTable() { Phase = TablePhase::Closed; }
+    void Reopen() {
+        if (Phase == TablePhase::Closed) Phase = TablePhase::Open;
+    }
     std::array<bool, 4> LookedInHand{};
     std::array<bool, 4> HandShown{};  // position p's cards were shown face up this hand
     std::array<bool, 4> HasLooked{};

@@ -69,7 +69,7 @@ void Pump::PumpTick() {
 
     // The silence watchdog, then one frame in.
     if (s.ReceiveSlot.Armed && s.ReceiveSlot.Ticks >= 2) {
-        if (state_.GameRunning && ++pump_.SilenceCount >= kSilenceLimit) {
+        if (state_.Playing() && ++pump_.SilenceCount >= kSilenceLimit) {
             if (!lobby_.LobbyFound()) lobby_.EndProgram(0);
             host_.LeaveToLobby();
             host_.SystemMessage(0, QStringLiteral("已经与服务器断开连接，请重新入座！"));
@@ -77,7 +77,7 @@ void Pump::PumpTick() {
         }
         if (transport_.TakeInboundFrame()) {
             router_.DispatchFrame(transport_.InboundFrame);
-            if (state_.GameRunning) pump_.SilenceCount = 0;
+            if (state_.Playing()) pump_.SilenceCount = 0;
         }
         s.ReceiveSlot.Ticks = transport_.ReceiveRing.Pending() >= kFrameSize ? 1 : 0;
     } else {
@@ -114,7 +114,7 @@ void Pump::PumpTick() {
     if (s.ExitClock.Armed && s.ExitClock.Ticks >= 2 && connection_.Winsock1.State() != kSocketConnected) {
         if (!lobby_.LobbyFound()) {
             lobby_.EndProgram(0);
-        } else if (!state_.GameRunning) {
+        } else if (!state_.Playing()) {
             host_.LeaveToLobby();
         } else if (state_.LoginAccepted) {
             state_.LoginAccepted = false;

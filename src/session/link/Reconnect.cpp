@@ -34,7 +34,7 @@ void Reconnect::ReconnectTick() {
         host_.ShowExitMessage(QStringLiteral("网络已断开,请退出大厅重新登陆游戏"));
         return;
     }
-    if (state_.GameRunning) {
+    if (state_.Playing()) {
         ++ReconnectAttempts;
         ReconnectAttempt();
         return;

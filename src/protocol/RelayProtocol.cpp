@@ -1,4 +1,4 @@
-#include "video/core/RelayProtocol.h"
+#include "protocol/RelayProtocol.h"
 
 namespace sorvik::relay {
 namespace {
