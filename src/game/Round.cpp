@@ -168,7 +168,7 @@ bool Round::ShowCompare(const protocol::TurnUpdate& turn, int a) {
     t_.state.HasLooked[l] = false;
     if (t_.state.ActiveCount > 2) p_.cards.CollapseCards(l);
     const int before = t_.state.ActiveCount--;
-    t_.form.Operation[3]->SetPicture(t_.tables.ActionButtonPictures[before == 3 ? 28 : 10]);
+    t_.form.Operation[button::Compare]->SetPicture(t_.tables.ActionButtonPictures[before == 3 ? 28 : 10]);
     return true;
 }
 

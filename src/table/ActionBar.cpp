@@ -21,115 +21,115 @@ void ActionBar::RaiseStep(int n) {
     TextLabel* mine = stakes_.Set(0, QString::number(t_.state.MyStakeUnits + t_.state.PendingRaise));
     mine->adjustSize();
     mine->raise();
-    t_.form.Operation[2]->SetPicture(t_.tables.ActionButtonPictures[30]);
+    t_.form.Operation[button::Follow]->SetPicture(t_.tables.ActionButtonPictures[30]);
     bar_.RaisePending = true;
     for (int k : RaisesClosed(t_.state.CurrentStake, t_.state.PendingRaise, t_.state.StakeFactor))
         buttons_.ShowActionDisabled(k);
 }
 
 void ActionBar::OnActionClick(int k) {
-    if (!t_.state.LoginAccepted || k < 0 || k > 8) return;
-    auto allDisabled = [this] {
-        for (int i = 0; i < 9; ++i) buttons_.ShowActionDisabled(i);
-    };
-    auto action = [this](uint8_t code, int byte15) {
-        t_.transport.SendFrame(ActionFrame(t_.state.Seats[0].SeatBit, code, static_cast<uint8_t>(byte15)));
-    };
-    auto charge = [this](int amount) {
-        chips_.AnimateBet(0, amount);
-        t_.state.MyStakeUnits += amount;
-        TextLabel* mine = stakes_.Set(0, QString::number(t_.state.MyStakeUnits));
-        mine->adjustSize();
-        mine->raise();
-    };
-    if (k == 2) {
-        t_.state.TurnSeconds = t_.state.CountdownReload;
-        t_.transport.Slots.TurnClock.Armed = false;
-        t_.turnClock.Hide();
-    }
+    if (!t_.state.LoginAccepted || k < 0 || k >= button::Count) return;
     switch (k) {
-        case 0:
-            allDisabled();
-            t_.state.MyTurn = false;
-            action(1, 0);
-            --t_.state.ActiveCount;
-            bar_.RaisePending = false;
-            bar_.SkipHoverReset = true;
-            cards_.CollapseCards(0);
-            t_.sound.PlayEffect(QStringLiteral("button.wav"));
-            return;
-        case 1:
-            t_.state.StakeFactor = 2;
-            allDisabled();
-            t_.state.MyTurn = false;
-            action(2, 0);
-            bar_.SkipHoverReset = true;
-            bar_.RaisePending = false;
-            t_.state.PendingRaise = 0;
-            return;
-        case 2: {
-            t_.sound.PlayEffect(QStringLiteral("button.wav"));
-            allDisabled();
-            const int amount = t_.state.CurrentStake + t_.state.PendingRaise;
-            charge(amount);
-            for (TextLabel* l : t_.form.StakeLabel) l->raise();
-            action(4, amount);
-            t_.state.CurrentStake = 0;
-            t_.state.PendingRaise = 0;
-            t_.state.MyTurn = false;
-            bar_.SkipHoverReset = true;
-            bar_.RaisePending = false;
-            return;
-        }
-        case 3: {
-            t_.sound.PlayEffect(QStringLiteral("button.wav"));
-            allDisabled();
-            choice_.BeginCompareChoice();
-            if (t_.state.ActiveCount == 2)
-                charge(2 * t_.state.CurrentStake);
-            else if (t_.state.ActiveCount >= 3)
-                charge(t_.state.CurrentStake);
-            bar_.SkipHoverReset = true;
-            bar_.RaisePending = false;
-            return;
-        }
-        case 4: {
-            t_.sound.PlayEffect(QStringLiteral("button.wav"));
-            bar_.RaisePending = false;
-            allDisabled();
-            t_.state.MyTurn = false;
-            const int amount = 50 * t_.state.StakeFactor;
-            charge(amount);
-            bar_.SkipHoverReset = true;
-            action(4, amount);
-            return;
-        }
-        case 5:
-        case 6:
-        case 7:
-            t_.sound.PlayEffect(QStringLiteral("coin_click.wav"));
-            RaiseStep(k == 5 ? 50 : k == 6 ? 20 : 10);
-            if (k != 5) bar_.SkipHoverReset = true;
-            return;
-        case 8: {
-            t_.sound.PlayEffect(QStringLiteral("button.wav"));
-            allDisabled();
-            t_.state.MyTurn = false;
-            const int amount = t_.state.CurrentStake;
-            charge(amount);
-            bar_.SkipHoverReset = true;
-            action(4, amount);
-            bar_.RaisePending = false;
-            return;
-        }
+        case button::GiveUp: GiveUp(); return;
+        case button::Look: Look(); return;
+        case button::Follow: Follow(); return;
+        case button::Compare: Compare(); return;
+        case button::Highest: Stake(50 * t_.state.StakeFactor); return;
+        case button::Plus50: Raise(50); return;
+        case button::Plus20: Raise(20); return;
+        case button::Plus10: Raise(10); return;
+        case button::Lowest: Stake(t_.state.CurrentStake); return;
     }
 }
 
+void ActionBar::DisableAll() {
+    for (int i = 0; i < button::Count; ++i) buttons_.ShowActionDisabled(i);
+}
+
+void ActionBar::Send(uint8_t code, int value) {
+    t_.transport.SendFrame(ActionFrame(t_.state.Seats[0].SeatBit, code, static_cast<uint8_t>(value)));
+}
+
+void ActionBar::Charge(int amount) {
+    chips_.AnimateBet(0, amount);
+    t_.state.MyStakeUnits += amount;
+    TextLabel* mine = stakes_.Set(0, QString::number(t_.state.MyStakeUnits));
+    mine->adjustSize();
+    mine->raise();
+}
+
+void ActionBar::GiveUp() {
+    DisableAll();
+    t_.state.MyTurn = false;
+    Send(1, 0);
+    --t_.state.ActiveCount;
+    bar_.RaisePending = false;
+    bar_.SkipHoverReset = true;
+    cards_.CollapseCards(0);
+    t_.sound.PlayEffect(QStringLiteral("button.wav"));
+}
+
+void ActionBar::Look() {
+    t_.state.StakeFactor = 2;
+    DisableAll();
+    t_.state.MyTurn = false;
+    Send(2, 0);
+    bar_.SkipHoverReset = true;
+    bar_.RaisePending = false;
+    t_.state.PendingRaise = 0;
+}
+
+void ActionBar::Follow() {
+    // Following ends the turn's clock at once.
+    t_.state.TurnSeconds = t_.state.CountdownReload;
+    t_.transport.Slots.TurnClock.Armed = false;
+    t_.turnClock.Hide();
+    t_.sound.PlayEffect(QStringLiteral("button.wav"));
+    DisableAll();
+    const int amount = t_.state.CurrentStake + t_.state.PendingRaise;
+    Charge(amount);
+    for (TextLabel* l : t_.form.StakeLabel) l->raise();
+    Send(4, amount);
+    t_.state.CurrentStake = 0;
+    t_.state.PendingRaise = 0;
+    t_.state.MyTurn = false;
+    bar_.SkipHoverReset = true;
+    bar_.RaisePending = false;
+}
+
+void ActionBar::Compare() {
+    t_.sound.PlayEffect(QStringLiteral("button.wav"));
+    DisableAll();
+    choice_.BeginCompareChoice();
+    if (t_.state.ActiveCount == 2)
+        Charge(2 * t_.state.CurrentStake);
+    else if (t_.state.ActiveCount >= 3)
+        Charge(t_.state.CurrentStake);
+    bar_.SkipHoverReset = true;
+    bar_.RaisePending = false;
+}
+
+void ActionBar::Stake(int amount) {
+    t_.sound.PlayEffect(QStringLiteral("button.wav"));
+    bar_.RaisePending = false;
+    DisableAll();
+    t_.state.MyTurn = false;
+    Charge(amount);
+    bar_.SkipHoverReset = true;
+    Send(4, amount);
+}
+
+void ActionBar::Raise(int units) {
+    t_.sound.PlayEffect(QStringLiteral("coin_click.wav"));
+    RaiseStep(units);
+    if (units != 50) bar_.SkipHoverReset = true;
+}
+
 void ActionBar::TurnTimeout() {
-    for (int k = 0; k < 9; ++k) buttons_.ShowActionDisabled(k);
+    DisableAll();
     if (t_.state.MyTurn) {
         if (!compare_.ComparePending) {
-            OnActionClick(0);
+            OnActionClick(button::GiveUp);
             cards_.CollapseCards(0);
             t_.messages.AddMessageLine(QStringLiteral("您的时间到了，系统已替您放弃本局。"));
         } else {

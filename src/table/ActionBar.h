@@ -28,10 +28,22 @@ public:
     // Lights the allowed buttons; a table window in the background asks for the player's eye.
     void OfferTurnActions(uint8_t allowedMask, int stake);
     void RaiseStep(int n);
+    // A click on action button `k` (a button::ActionButton).
     void OnActionClick(int k);
     void TurnTimeout();
 
 private:
+    void DisableAll();
+    void Send(uint8_t code, int value);
+    // The player's stake grows by `amount`: chips fly and the label shows the sum.
+    void Charge(int amount);
+    void GiveUp();
+    void Look();
+    void Follow();
+    void Compare();
+    // A bet of `amount` units: the highest or the lowest button.
+    void Stake(int amount);
+    void Raise(int units);
     TableContext& t_;
     ActionBarState& bar_;
     CompareState& compare_;

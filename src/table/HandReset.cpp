@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/core/HandRules.h"
 #include "table/MainForm.h"
 
 namespace sorvik {
@@ -46,7 +47,7 @@ void HandReset::ResetTableView() {
         t_.cards.SetHandSize(p);
         t_.cards.PutOnStack(p);
     }
-    for (int k = 0; k < 9; ++k) actionButtons_.ShowActionDisabled(k);
+    for (int k = 0; k < button::Count; ++k) actionButtons_.ShowActionDisabled(k);
     chips_.UnloadChips();
     for (int p = 0; p < 4; ++p) stakeLabels_.Set(p, {})->Place(geometry::kStakeLabel[p].x, geometry::kStakeLabel[p].y);
     for (PictureBox* b : t_.form.bipai) b->hide();

@@ -26,7 +26,7 @@ void HoverFeedback::TableMouseMove(bool fromBottomBar) {
 }
 
 void HoverFeedback::OnActionHover(int k) {
-    if (k < 0 || k > 8 || ActionHover[k] || !t_.form.Operation[k]->isEnabled()) return;
+    if (k < 0 || k >= button::Count || ActionHover[k] || !t_.form.Operation[k]->isEnabled()) return;
     ActionHover[k] = true;
     t_.sound.PlayEffect(QStringLiteral("mousemove.wav"));
     const int entry = ActionButtonEntry(k, ButtonLook::Hover, t_.state.ActiveCount, actions_.RaisePending);
@@ -38,7 +38,7 @@ void HoverFeedback::ResetActionHover() {
         actions_.SkipHoverReset = false;
         return;
     }
-    for (int k = 0; k < 9; ++k) {
+    for (int k = 0; k < button::Count; ++k) {
         if (!t_.state.ActionEnabled[k] || !ActionHover[k]) continue;
         ActionHover[k] = false;
         const int entry = ActionButtonEntry(k, ButtonLook::Offered, t_.state.ActiveCount, actions_.RaisePending);

@@ -79,4 +79,3 @@ TEST(FrameNumber, LittleEndian) {
     EXPECT_EQ(ReadFrameNumber(f, 80, 4), 10000u);
     EXPECT_EQ(ReadFrameNumber(f, 80, 8), 0x0100000000002710ull);
 }
-

@@ -6,36 +6,38 @@ namespace sorvik {
 
 std::vector<int> OfferedButtons(uint8_t mask, int stake, int stakeFactor) {
     std::vector<int> offered;
-    if (mask & 0x01) offered.push_back(0);
-    if (mask & 0x02) offered.push_back(1);
+    using namespace button;
+    if (mask & 0x01) offered.push_back(GiveUp);
+    if (mask & 0x02) offered.push_back(Look);
     if (mask & 0x04) {
-        offered.push_back(2);
+        offered.push_back(Follow);
         const int cap = 50 * stakeFactor;
-        if (stake != cap) offered.push_back(4);
+        if (stake != cap) offered.push_back(Highest);
         if (cap >= stake + 50)
-            offered.insert(offered.end(), {5, 6, 7, 8});
+            offered.insert(offered.end(), {Plus50, Plus20, Plus10, Lowest});
         else if (cap >= stake + 20)
-            offered.insert(offered.end(), {6, 7, 8});
+            offered.insert(offered.end(), {Plus20, Plus10, Lowest});
         else if (cap >= stake + 10)
-            offered.insert(offered.end(), {7, 8});
+            offered.insert(offered.end(), {Plus10, Lowest});
     }
-    if (mask & 0x08) offered.push_back(3);
+    if (mask & 0x08) offered.push_back(Compare);
     return offered;
 }
 
 std::vector<int> RaisesClosed(int stake, int pendingRaise, int stakeFactor) {
     const int total = stake + pendingRaise;
     const int cap = 50 * stakeFactor;
-    if (cap < total + 10) return {5, 6, 7};
-    if (cap < total + 20) return {5, 6};
-    if (cap < total + 50) return {5};
+    using namespace button;
+    if (cap < total + 10) return {Plus50, Plus20, Plus10};
+    if (cap < total + 20) return {Plus50, Plus20};
+    if (cap < total + 50) return {Plus50};
     return {};
 }
 
 int ActionButtonEntry(int k, ButtonLook look, int activeCount, bool raisePending) {
     const int shift = look == ButtonLook::Offered ? 0 : look == ButtonLook::Disabled ? 1 : 2;
-    if (k == 3) return (activeCount == 2 ? 27 : 9) + shift;
-    if (k == 2 && raisePending && look != ButtonLook::Disabled) return look == ButtonLook::Hover ? 32 : 30;
+    if (k == button::Compare) return (activeCount == 2 ? 27 : 9) + shift;
+    if (k == button::Follow && raisePending && look != ButtonLook::Disabled) return look == ButtonLook::Hover ? 32 : 30;
     return 3 * k + shift;
 }
 

@@ -10,8 +10,11 @@
 
 namespace sorvik {
 
-// Action buttons: 0 give up, 1 look, 2 follow, 3 compare, 4 the highest bet, 5 +50, 6 +20,
-// 7 +10, 8 the lowest bet.
+// The action buttons of a turn, by name; the value is the button's place in the row of nine.
+namespace button {
+enum ActionButton : int { GiveUp, Look, Follow, Compare, Highest, Plus50, Plus20, Plus10, Lowest, Count };
+}  // namespace button
+
 // The buttons a turn offers for its mask (bit 0 give up, 1 look, 2 follow, 3 compare), the
 // stake and the stake factor (2 once the player looked): the raises that stay under the cap
 // of 50 × factor, and the highest bet unless the stake is already the cap.
