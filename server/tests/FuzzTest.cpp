@@ -104,7 +104,7 @@ TEST_P(Fuzz, ServerSurvivesRandomStreams) {
         // The tag as the client keeps it: from the last frame that carries one.
         for (; c.seen < c.link->received.size(); ++c.seen) {
             const PacketFrame& f = c.link->received[c.seen];
-            if (f[3] != msg::ReconnectReply) c.tag = uint16_t(f[260] | f[261] << 8);
+            if (TypeOf(f) != msg::ReconnectReply) c.tag = SessionTagOf(f);
         }
         const uint32_t roll = rng.Below(1000);
         if (roll < 15 || !c.link->Connected()) {
@@ -160,7 +160,7 @@ TEST_P(Fuzz, ServerSurvivesRandomStreams) {
     fresh.Send(LoginFrame("afterwards", "k"));
     auto described = [&] {
         for (const PacketFrame& f : fresh.received)
-            if (f[3] == msg::UserInfo && ReadFrameText(f, 168, 16, TextKind::SingleByte) == "afterwards") return true;
+            if (TypeOf(f) == msg::UserInfo && ReadFrameText(f, 168, 16, TextKind::SingleByte) == "afterwards") return true;
         return false;
     };
     ASSERT_TRUE(WaitFor(
@@ -170,7 +170,7 @@ TEST_P(Fuzz, ServerSurvivesRandomStreams) {
         },
         30000));
     const auto reply = std::find_if(fresh.received.begin(), fresh.received.end(),
-                                    [](const PacketFrame& f) { return f[3] == msg::Login; });
+                                    [](const PacketFrame& f) { return TypeOf(f) == msg::Login; });
     ASSERT_NE(reply, fresh.received.end());
     EXPECT_EQ((*reply)[15], 1);
 }

@@ -56,7 +56,7 @@ struct LiveServer {
     bool started = false;
 };
 
-uint16_t TagOf(const PacketFrame& f) { return uint16_t(f[260] | f[261] << 8); }
+uint16_t TagOf(const PacketFrame& f) { return SessionTagOf(f); }
 
 // Sends one login on a new link and returns the first frame that comes back (all zero when
 // none came within 5 s).
@@ -274,13 +274,13 @@ TEST(Login, ANameThatLeftAHandComesBackOnlyOnceThatHandIsOver) {
     ASSERT_TRUE(s.WaitLog("name=ann why=leave state=playing"));
     // Her coins are still in that hand: she sits nowhere else until it is settled.
     PacketFrame reply = FirstAnswer(s.server->Port(), LoginFrame("ann", "k"));
-    ASSERT_EQ(reply[3], msg::Login);
+    ASSERT_EQ(TypeOf(reply), msg::Login);
     EXPECT_EQ(reply[15], 3);
     EXPECT_TRUE(s.LogHas("why=name_in_use"));
     EXPECT_FALSE(s.LogHas("table_closed table=1"));
     ASSERT_TRUE(s.WaitLog("table_closed table=1", 30000));
     reply = FirstAnswer(s.server->Port(), LoginFrame("ann", "k"));
-    ASSERT_EQ(reply[3], msg::Login);
+    ASSERT_EQ(TypeOf(reply), msg::Login);
     EXPECT_EQ(reply[15], 1);
 }
 
@@ -321,11 +321,11 @@ TEST(Reconnect, AMarkWithNoHeldSeatIsRefusedNotSeatedAnew) {
     client.Send(ReconnectLoginFrame("ann", "k", 0x2345));
     PacketFrame reply;
     ASSERT_TRUE(client.Next(reply, 5000));
-    EXPECT_EQ(reply[3], msg::ReconnectReply);
+    EXPECT_EQ(TypeOf(reply), msg::ReconnectReply);
     EXPECT_NE(reply[15], 1);
     EXPECT_TRUE(s.WaitLog("event=reconnect_refused"));
     EXPECT_TRUE(client.WaitClosed());
-    for (const PacketFrame& f : client.received) EXPECT_NE(f[3], msg::UserInfo);
+    for (const PacketFrame& f : client.received) EXPECT_NE(TypeOf(f), msg::UserInfo);
     EXPECT_EQ(s.server->TableCount(), 0);
 }
 
@@ -354,7 +354,7 @@ TEST(Reconnect, NewLinkGetsReplyMissedFramesAndTheTurn) {
     second.Send(ReconnectLoginFrame("ann", "k", tag));
     PacketFrame reply;
     ASSERT_TRUE(second.Next(reply, 5000));
-    EXPECT_EQ(reply[3], msg::ReconnectReply);
+    EXPECT_EQ(TypeOf(reply), msg::ReconnectReply);
     EXPECT_EQ(reply[15], 1);
     EXPECT_EQ(reply[260], 0);  // the one type without a tag
     EXPECT_EQ(reply[261], 0);
@@ -365,7 +365,7 @@ TEST(Reconnect, NewLinkGetsReplyMissedFramesAndTheTurn) {
         if (l.find("event=reconnect") != std::string::npos) replayed = std::stoul(l.substr(l.find("replayed=") + 9));
     ASSERT_TRUE(WaitFor([&] { return second.received.size() > replayed + 1; }, 5000));
     const PacketFrame& offer = second.received[replayed + 1];
-    EXPECT_EQ(offer[3], msg::TurnUpdate);
+    EXPECT_EQ(TypeOf(offer), msg::TurnUpdate);
     EXPECT_EQ(offer[9], 0);
     EXPECT_NE(offer[12], 0);
     ASSERT_TRUE(WaitFor([&] { return OfType(second.received, msg::GameResult).size() == 4; }, 60000));
@@ -382,7 +382,7 @@ TEST(Reconnect, WrongTagsGiveTheHeldSeatUpInsteadOfLettingItBeGuessed) {
     ASSERT_NE(tag, 0);
     for (int i = 1; i <= 8; ++i) {
         const PacketFrame reply = FirstAnswer(s.server->Port(), ReconnectLoginFrame("ann", "k", uint16_t(tag + i)));
-        EXPECT_EQ(reply[3], msg::Login) << i;
+        EXPECT_EQ(TypeOf(reply), msg::Login) << i;
         EXPECT_EQ(reply[15], 3) << i;  // the name is at a table
     }
     EXPECT_TRUE(s.WaitLog("event=hold_given_up table=1 seat=0 name=ann why=wrong_tags"));
@@ -390,10 +390,10 @@ TEST(Reconnect, WrongTagsGiveTheHeldSeatUpInsteadOfLettingItBeGuessed) {
     // Not even the right tag brings the seat back now, and the name stays out of other tables
     // while its hand is played.
     const PacketFrame reply = FirstAnswer(s.server->Port(), ReconnectLoginFrame("ann", "k", tag));
-    EXPECT_EQ(reply[3], msg::ReconnectReply);
+    EXPECT_EQ(TypeOf(reply), msg::ReconnectReply);
     EXPECT_NE(reply[15], 1);
     const PacketFrame fresh = FirstAnswer(s.server->Port(), LoginFrame("ann", "k"));
-    EXPECT_EQ(fresh[3], msg::Login);
+    EXPECT_EQ(TypeOf(fresh), msg::Login);
     EXPECT_EQ(fresh[15], 3);
 }
 
@@ -427,10 +427,10 @@ TEST(Reconnect, AFreshLoginTakesTheHeldSeatBack) {
     again.Send(LoginFrame("ann", "k"));
     PacketFrame f;
     ASSERT_TRUE(again.Next(f, 5000));
-    EXPECT_EQ(f[3], msg::Login);
+    EXPECT_EQ(TypeOf(f), msg::Login);
     EXPECT_EQ(f[15], 1);
     ASSERT_TRUE(again.Next(f, 5000));
-    EXPECT_EQ(f[3], msg::UserInfo);
+    EXPECT_EQ(TypeOf(f), msg::UserInfo);
     EXPECT_EQ(ReadFrameText(f, 168, 16, TextKind::SingleByte), "ann");
     ASSERT_TRUE(again.Next(f, 5000, msg::GameStart));
     EXPECT_TRUE(s.LogHas("kind=take_back table=1 seat=0"));
@@ -583,7 +583,7 @@ TEST(Links, ASeatedLinkCutOffForNotReadingLeavesNoSeatBehind) {
     EXPECT_TRUE(s.LogHas("name=ann why=link_lost") || s.LogHas("event=seat_held table=1 seat=0 name=ann"));
     // No seat points at the link that is gone: the name logs in again (taking back a held seat).
     const PacketFrame reply = FirstAnswer(s.server->Port(), LoginFrame("ann", "k"));
-    ASSERT_EQ(reply[3], msg::Login);
+    ASSERT_EQ(TypeOf(reply), msg::Login);
     EXPECT_EQ(reply[15], 1);
 }
 
@@ -601,7 +601,7 @@ TEST(Reconnect, AHeldSeatComesBackOnlyWithTheIssuedKey) {
     impostor.Send(ReconnectLoginFrame("ann", IssuedKey("ben"), tag));
     PacketFrame reply;
     ASSERT_TRUE(impostor.Next(reply, 5000));
-    EXPECT_EQ(reply[3], msg::Login);
+    EXPECT_EQ(TypeOf(reply), msg::Login);
     EXPECT_EQ(reply[15], 3);
     EXPECT_TRUE(impostor.WaitClosed());
     EXPECT_TRUE(s.LogHas("why=key_mismatch"));
@@ -611,7 +611,7 @@ TEST(Reconnect, AHeldSeatComesBackOnlyWithTheIssuedKey) {
     ASSERT_TRUE(second.WaitConnected());
     second.Send(ReconnectLoginFrame("ann", IssuedKey("ann"), tag));
     ASSERT_TRUE(second.Next(reply, 5000));
-    EXPECT_EQ(reply[3], msg::ReconnectReply);
+    EXPECT_EQ(TypeOf(reply), msg::ReconnectReply);
     EXPECT_EQ(reply[15], 1);
     EXPECT_TRUE(s.WaitLog("kind=reconnect"));
 }

@@ -23,10 +23,10 @@ public:
 
     void Check(const PacketFrame& f, int recipient) {
         // Nothing of a hand's cards travels in the other frames of a hand.
-        EXPECT_TRUE(f[3] != msg::GameStart || AllZero(f, 16, 79));
-        EXPECT_TRUE(f[3] != msg::ReadyNotice || AllZero(f, 32, 79));
-        EXPECT_TRUE(f[3] != msg::GameResult || AllZero(f, 36, 79));
-        if (f[3] != msg::TurnUpdate) return;
+        EXPECT_TRUE(TypeOf(f) != msg::GameStart || AllZero(f, 16, 79));
+        EXPECT_TRUE(TypeOf(f) != msg::ReadyNotice || AllZero(f, 32, 79));
+        EXPECT_TRUE(TypeOf(f) != msg::GameResult || AllZero(f, 36, 79));
+        if (TypeOf(f) != msg::TurnUpdate) return;
         const Hand* h = table_.CurrentHand();
         ASSERT_NE(h, nullptr);
         const int actor = SeatOfBit(f[6]);
@@ -101,11 +101,11 @@ private:
 // after each settlement; now and then acts out of turn.
 void PlayAtRandom(TableRig& rig, int seat, Rng& rng) {
     rig.Sink(seat).onFrame = [&rig, seat, &rng](const PacketFrame& f) {
-        if (f[3] == msg::GameResult && f[6] == 8) {
+        if (TypeOf(f) == msg::GameResult && f[6] == 8) {
             rig.sched.After(200 + rng.Below(3000), [&rig, seat] { rig.Send(seat, ReadyFrame(seat)); });
             return;
         }
-        if (f[3] != msg::TurnUpdate) return;
+        if (TypeOf(f) != msg::TurnUpdate) return;
         if (f[12] != SeatBit(seat)) {
             if (rng.Percent(3))
                 rig.sched.After(rng.Below(500), [&rig, seat] { rig.Send(seat, ActionFrame(seat, kStake, 10)); });

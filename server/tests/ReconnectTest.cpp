@@ -34,9 +34,9 @@ Visit Play(bool looks, int64_t dropAt, int64_t backAt, bool fresh = false) {
     Visit run;
     bool connected = true, looked = false;
     auto react = [&](const PacketFrame& f) {
-        if (f[3] == msg::TurnUpdate && f[9] == kLook && f[6] == 1) run.lookAt = rig.sched.NowMs();
-        if (f[3] == msg::GameResult && f[6] == 8 && run.endAt < 0) run.endAt = rig.sched.NowMs();
-        if (looks && !looked && f[3] == msg::TurnUpdate && f[12] == 1) {
+        if (TypeOf(f) == msg::TurnUpdate && f[9] == kLook && f[6] == 1) run.lookAt = rig.sched.NowMs();
+        if (TypeOf(f) == msg::GameResult && f[6] == 8 && run.endAt < 0) run.endAt = rig.sched.NowMs();
+        if (looks && !looked && TypeOf(f) == msg::TurnUpdate && f[12] == 1) {
             looked = true;
             rig.sched.After(200, [&] {
                 if (connected) rig.Send(0, ActionFrame(0, kLook, 0));
@@ -78,7 +78,7 @@ std::vector<PacketFrame> FirstHand(const std::vector<PacketFrame>& frames) {
     int results = 0;
     for (const PacketFrame& f : frames) {
         out.push_back(f);
-        if (f[3] == msg::GameResult && ++results == 4) break;
+        if (TypeOf(f) == msg::GameResult && ++results == 4) break;
     }
     return out;
 }
@@ -113,7 +113,7 @@ TEST(Reconnect, ReplayHasEveryMissedFrameOnce) {
         if (run.offerExpected) {
             // The burst ends with a turn offer naming the player to act.
             const PacketFrame& offer = run.after[run.burst - 1];
-            EXPECT_EQ(offer[3], msg::TurnUpdate) << c.name;
+            EXPECT_EQ(TypeOf(offer), msg::TurnUpdate) << c.name;
             EXPECT_EQ(offer[9], 0) << c.name;
             EXPECT_EQ(offer[12], SeatBit(run.current)) << c.name;
             replayEnd = run.burst - 1;
@@ -146,7 +146,7 @@ TEST(Reconnect, AClientStartedAgainTakesTheHeldSeatAndIsShownTheHandFromItsStart
     };
     auto fromGameStart = [](const std::vector<PacketFrame>& frames) {
         auto it =
-            std::find_if(frames.begin(), frames.end(), [](const PacketFrame& f) { return f[3] == msg::GameStart; });
+            std::find_if(frames.begin(), frames.end(), [](const PacketFrame& f) { return TypeOf(f) == msg::GameStart; });
         return std::vector<PacketFrame>(it, frames.end());
     };
     for (const Case& c : cases) {
@@ -155,7 +155,7 @@ TEST(Reconnect, AClientStartedAgainTakesTheHeldSeatAndIsShownTheHandFromItsStart
         ASSERT_GE(run.burst, run.offerExpected ? 7u : 6u) << c.name;
         // Its message lines end on its return.
         const PacketFrame& back = run.after[run.burst - 1];
-        EXPECT_EQ(back[3], msg::Chat) << c.name;
+        EXPECT_EQ(TypeOf(back), msg::Chat) << c.name;
         EXPECT_EQ(ReadFrameText(back, 16, 200, TextKind::Mixed), QString::fromUtf8("您已回到牌桌")) << c.name;
         for (size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(run.after[i][3], msg::UserInfo) << c.name;
@@ -168,7 +168,7 @@ TEST(Reconnect, AClientStartedAgainTakesTheHeldSeatAndIsShownTheHandFromItsStart
         size_t replayEnd = run.burst - 1;
         if (run.offerExpected) {
             const PacketFrame& offer = run.after[run.burst - 2];
-            EXPECT_EQ(offer[3], msg::TurnUpdate) << c.name;
+            EXPECT_EQ(TypeOf(offer), msg::TurnUpdate) << c.name;
             EXPECT_EQ(offer[9], 0) << c.name;
             EXPECT_EQ(offer[12], SeatBit(run.current)) << c.name;
             replayEnd = run.burst - 2;
@@ -189,12 +189,12 @@ TEST(Reconnect, AClientStartedAgainBetweenHandsSeesTheSettledCoins) {
     const Visit run = Play(true, reference.lookAt + 100, reference.endAt + 1000, true);
     ASSERT_GE(run.after.size(), 4u);
     const PacketFrame& own = run.after[0];
-    EXPECT_EQ(own[3], msg::UserInfo);
+    EXPECT_EQ(TypeOf(own), msg::UserInfo);
     EXPECT_EQ(own[226], 1);
     // The coins of her profile are those the first hand left her with.
     int64_t lost = 0;
     for (const PacketFrame& r : FirstHand(reference.before))
-        if (r[3] == msg::GameResult && r[6] == 1) lost = int64_t(ReadFrameNumber(r, 26, 8));
+        if (TypeOf(r) == msg::GameResult && r[6] == 1) lost = int64_t(ReadFrameNumber(r, 26, 8));
     EXPECT_GT(lost, 0);
     EXPECT_EQ(int64_t(ReadFrameNumber(own, 96, 8)), 500000 - lost);
     for (size_t i = 0; i < 4; ++i) EXPECT_NE(run.after[i][3], msg::GameStart);

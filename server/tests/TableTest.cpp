@@ -27,7 +27,7 @@ TEST(TableSeating, ProfilesAsTheClientDecodesThem) {
     const auto& first = rig.Sink(a).frames;
     ASSERT_EQ(first.size(), 4u);
     EXPECT_EQ(first[0][226], SeatBit(a));
-    EXPECT_EQ(first[3][3], msg::Chat);
+    EXPECT_EQ(TypeOf(first[3]), msg::Chat);
     EXPECT_EQ(first[3][6], 0);  // a line from the table itself, no sender seat
     EXPECT_EQ(ReadFrameText(first[3], 16, 200, TextKind::Mixed), QString::fromUtf8("等待其他玩家入座（还差1人）"));
     const int b = rig.SeatPerson("bob");
@@ -39,7 +39,7 @@ TEST(TableSeating, ProfilesAsTheClientDecodesThem) {
     // The table is full now, and both read so after the line that said it was waiting.
     for (int s : {a, b}) {
         const PacketFrame& last = rig.Sink(s).frames.back();
-        EXPECT_EQ(last[3], msg::Chat);
+        EXPECT_EQ(TypeOf(last), msg::Chat);
         EXPECT_EQ(ReadFrameText(last, 16, 200, TextKind::Mixed), QString::fromUtf8("玩家已到齐，牌局即将开始"));
     }
 
@@ -47,7 +47,7 @@ TEST(TableSeating, ProfilesAsTheClientDecodesThem) {
         std::set<uint8_t> described;
         std::set<QString> accounts;
         for (const PacketFrame& f : OfType(rig.Sink(receiver).frames, msg::UserInfo)) {
-            ASSERT_EQ(f[3], msg::UserInfo);
+            ASSERT_EQ(TypeOf(f), msg::UserInfo);
             EXPECT_EQ(f[6], SeatBit(receiver));
             described.insert(f[226]);
             const auto p = protocol::UserInfo::Decode(f);
@@ -121,9 +121,9 @@ TEST(TableSeating, APersonTakesABotsSeatBetweenHandsAndWaitsOutAHand) {
     // Alice saw the hand settled, then the bot go and carol come.
     const auto& seen = rig.Sink(a).frames;
     const auto lastResult =
-        std::find_if(seen.rbegin(), seen.rend(), [](const PacketFrame& f) { return f[3] == msg::GameResult; });
+        std::find_if(seen.rbegin(), seen.rend(), [](const PacketFrame& f) { return TypeOf(f) == msg::GameResult; });
     const auto carolInfo = std::find_if(seen.rbegin(), seen.rend(), [](const PacketFrame& f) {
-        return f[3] == msg::UserInfo && ReadFrameText(f, 168, 16, TextKind::SingleByte) == "carol";
+        return TypeOf(f) == msg::UserInfo && ReadFrameText(f, 168, 16, TextKind::SingleByte) == "carol";
     });
     ASSERT_NE(carolInfo, seen.rend());
     EXPECT_LT(carolInfo, lastResult);  // later in arrival order
@@ -193,7 +193,7 @@ struct TurnRig : TableRig {
         Send(1, ReadyFrame(1));
         // Bob follows whenever it is his turn, so that the hand reaches Alice.
         Sink(1).onFrame = [this](const PacketFrame& f) {
-            if (f[3] == msg::TurnUpdate && f[12] == SeatBit(1) && bobFollows)
+            if (TypeOf(f) == msg::TurnUpdate && f[12] == SeatBit(1) && bobFollows)
                 sched.After(100, [this, stake = f[15]] { Send(1, ActionFrame(1, kStake, stake)); });
         };
         reached = AdvanceUntil(
@@ -218,7 +218,7 @@ TEST(TableTurns, LookFrameCarriesCardsToTheLookerOnly) {
     const PacketFrame& theirs = rig.Sink(1).frames.back();
     const int level = rig.table->CurrentHand()->Level();
     for (const PacketFrame* f : {&mine, &theirs}) {
-        EXPECT_EQ((*f)[3], msg::TurnUpdate);
+        EXPECT_EQ(TypeOf((*f)), msg::TurnUpdate);
         EXPECT_EQ((*f)[9], kLook);
         EXPECT_EQ((*f)[6], SeatBit(0));
         EXPECT_EQ((*f)[12], SeatBit(0));  // the turn stays with the looker
@@ -330,7 +330,7 @@ TEST(TableHand, SettlementFramesAndAccounts) {
     for (int s = 0; s < 4; ++s) coinsBefore[s] = rig.table->SeatProfile(s)->coins;
     // Alice gives up at her first turn.
     rig.Sink(a).onFrame = [&](const PacketFrame& f) {
-        if (f[3] == msg::TurnUpdate && f[12] == SeatBit(a))
+        if (TypeOf(f) == msg::TurnUpdate && f[12] == SeatBit(a))
             rig.sched.After(500, [&] { rig.Send(a, ActionFrame(a, kGiveUp, 0)); });
     };
     rig.Send(a, ReadyFrame(a));
@@ -423,7 +423,7 @@ TEST(TableChat, PacedPerPlayerAndAHeldSeatKeepsTheNewestLines) {
 // The person at `seat` gets ready, and gives up 0.3 s after each turn offered to it.
 void ReadyAndGiveUpWhenOffered(TableRig& rig, int seat) {
     rig.Sink(seat).onFrame = [&rig, seat](const PacketFrame& f) {
-        if (f[3] == msg::TurnUpdate && f[12] == SeatBit(seat))
+        if (TypeOf(f) == msg::TurnUpdate && f[12] == SeatBit(seat))
             rig.sched.After(300, [&rig, seat] { rig.Send(seat, ActionFrame(seat, kGiveUp, 0)); });
     };
     rig.Send(seat, ReadyFrame(seat));
@@ -475,10 +475,10 @@ TEST(TableLeaving, ThePeopleWhoStayPlayOnWithABotOrWaitForAPerson) {
         }
         const auto& seen = rig.Sink(b).frames;
         const auto quit = std::find_if(seen.begin(), seen.end(), [](const PacketFrame& f) {
-            return f[3] == msg::UserQuit && ReadFrameText(f, 16, 16, TextKind::SingleByte) == "alice";
+            return TypeOf(f) == msg::UserQuit && ReadFrameText(f, 16, 16, TextKind::SingleByte) == "alice";
         });
         ASSERT_NE(quit, seen.end()) << c.name;
-        EXPECT_LT(std::find_if(seen.begin(), seen.end(), [](const PacketFrame& f) { return f[3] == msg::GameResult; }),
+        EXPECT_LT(std::find_if(seen.begin(), seen.end(), [](const PacketFrame& f) { return TypeOf(f) == msg::GameResult; }),
                   quit)
             << c.name;
         EXPECT_EQ(LastOfType(seen, msg::ReadyOrLeave), nullptr) << c.name;  // no table end

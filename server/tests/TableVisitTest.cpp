@@ -26,7 +26,7 @@ public:
 
     // Frames must carry this session's tag; the reply to a reconnect is the one exception.
     void CheckTag(const PacketFrame& f) {
-        const uint16_t t = uint16_t(f[260] | f[261] << 8);
+        const uint16_t t = SessionTagOf(f);
         if (tag == 0) tag = t;
         EXPECT_NE(t, 0);
         EXPECT_EQ(t, tag) << "type " << int(f[3]);
@@ -74,12 +74,12 @@ public:
         for (;;) {
             const PacketFrame f = Next();
             if (f[3] == 0) return;
-            if (f[3] == msg::GameResult) {
+            if (TypeOf(f) == msg::GameResult) {
                 results.assign(1, f);
                 for (int i = 0; i < 3; ++i) results.push_back(Expect(msg::GameResult));
                 return;
             }
-            if (f[3] != msg::TurnUpdate) {
+            if (TypeOf(f) != msg::TurnUpdate) {
                 Other(f);
                 continue;
             }

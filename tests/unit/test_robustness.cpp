@@ -23,7 +23,7 @@ TEST(Robustness, RandomServerStreamsEndOnlyThroughTheControlledExit) {
             PacketFrame f;
             for (auto& b : f) b = static_cast<uint8_t>(rng());
             f[3] = types[rng() % std::size(types)];
-            if (f[3] == msg::Login && rng() % 2) f[15] = 1;  // let some logins through
+            if (TypeOf(f) == msg::Login && rng() % 2) f[15] = 1;  // let some logins through
             stream.append(reinterpret_cast<const char*>(f.data()), f.size());
         }
         const bool survived = h.Call([&] {
