@@ -31,7 +31,7 @@ TableClient::TableClient(ClientSeams seams)
       proxy_(connection_, seams.loop, transport_, pumpState_, params_, lobby_, host_, seams.desktop, pump_),
       keepAlive_(seams.loop, transport_, state_),
       reconnect_(seams.loop, connection_, proxy_, transport_, state_, params_, host_),
-      pump_(seams.loop, transport_, state_, pumpState_, connection_, keepAlive_, reconnect_, router_, lobby_, host_,
+      pump_(seams.loop, transport_, state_, session_, pumpState_, connection_, keepAlive_, reconnect_, router_, lobby_, host_,
             host_),
       sound_(seams.sound) {
     RegisterCatalogue();
@@ -240,12 +240,12 @@ void TableClient::MakeFeatures() {
     music_.emplace(seams_.lobby, seams_.desktop, sound_, state_);
     records_.emplace(*form_, seams_.pictures, seams_.desktop, settlement_);
     chatPanels_.emplace(*form_, seams_.pictures, scale_, seams_.desktop, chat_);
-    chatBox_.emplace(*form_, seams_.loop, state_, chat_, transport_, *chatPanels_);
+    chatBox_.emplace(*form_, seams_.loop, state_, session_, chat_, transport_, *chatPanels_);
     chatDisplay_.emplace(*toolbarView_, state_, pumpState_, transport_, *chatPanels_, sound_, seams_.desktop,
                          [this](const QString& line) { messageView_->AddMessageLine(line); });
     chatPanels_->onPhrase = [this](const QString& phrase) { chatBox_->SendPhrase(phrase); };
     chatBox_->onBossKey = [this] { toolbarFeature_->OnTableKey(Qt::Key_F1); };
-    context_.emplace(TableContext{state_, transport_, seams_.loop, sound_, pictureTables_, scale_, *form_, lobby_,
+    context_.emplace(TableContext{state_, session_, transport_, seams_.loop, sound_, pictureTables_, scale_, *form_, lobby_,
                                   *toolbarView_, *turnClock_, *bubbles_, *cardImages_, *messageView_});
     actionButtons_.emplace(state_, pictureTables_, *form_);
     exitWindows_.emplace(seams_.pictures, pictureTables_, scale_);

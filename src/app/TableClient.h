@@ -134,6 +134,7 @@ public:
     // The model.
     Transport& transport() { return transport_; }
     TableState& state() { return state_; }
+    SessionFacts& session() { return session_; }
     TableDisplay& display() { return display_; }
     PumpState& pumpState() { return pumpState_; }
     SettlementState& settlement() { return settlement_; }
@@ -206,6 +207,7 @@ private:
     // The model.
     Transport transport_;
     TableState state_;
+    SessionFacts session_;
     TableDisplay display_;
     PumpState pumpState_;
     SettlementState settlement_;

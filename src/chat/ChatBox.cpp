@@ -12,10 +12,11 @@ constexpr int kChatListLimit = 100;
 
 }  // namespace
 
-ChatBox::ChatBox(MainForm& form, EventLoop& loop, const TableState& state, ChatState& chat, Transport& transport,
+ChatBox::ChatBox(MainForm& form, EventLoop& loop, const TableState& state, const SessionFacts& session, ChatState& chat, Transport& transport,
                  ChatPanels& panels)
     : form_(form),
       state_(state),
+      session_(session),
       chat_(chat),
       transport_(transport),
       panels_(panels),
@@ -85,7 +86,7 @@ void ChatBox::ChatTimerTick() {
 }
 
 void ChatBox::StartPrivateMessage(int p) {
-    if (p < 1 || p > 3 || !state_.LoginAccepted) return;
+    if (p < 1 || p > 3 || !session_.LoginAccepted) return;
     const QString& name = state_.Profiles[p].NickName;
     if (name.isEmpty()) return;
     chat_.PrivateTarget = state_.Seats[p].SeatBit;

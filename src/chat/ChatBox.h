@@ -8,13 +8,14 @@
 #include "chat/ChatPanels.h"
 #include "game/core/TableState.h"
 #include "platform/EventLoop.h"
+#include "session/core/SessionFacts.h"
 #include "session/core/Transport.h"
 
 namespace sorvik {
 
 class ChatBox {
 public:
-    ChatBox(MainForm& form, EventLoop& loop, const TableState& state, ChatState& chat, Transport& transport,
+    ChatBox(MainForm& form, EventLoop& loop, const TableState& state, const SessionFacts& session, ChatState& chat, Transport& transport,
             ChatPanels& panels);
     void OnChatKey(int key);  // a key in the chat box, before the box acts on it
     void OnChatChanged();
@@ -32,6 +33,7 @@ private:
 
     MainForm& form_;
     const TableState& state_;
+    const SessionFacts& session_;
     ChatState& chat_;
     Transport& transport_;
     ChatPanels& panels_;

@@ -16,9 +16,9 @@ void LoginReplies::OnLoginReply(const protocol::LoginReply& reply) {
     // From here each step stands alone: one that faults is skipped.
     const uint8_t result = reply.result;
     if (result == 1) {
-        Step([&] { t_.state.LoginAccepted = true; });
+        Step([&] { t_.session.LoginAccepted = true; });
         Step([&] { t_.lobby.NotifyLobby(kLobbyConnected); });
-        Step([&] { t_.state.ServerOption9 = reply.option9; });
+        Step([&] { t_.session.ServerOption9 = reply.option9; });
         Step([&] {
             messages_.Clear(0);
             messages_.Clear(1);
@@ -27,9 +27,9 @@ void LoginReplies::OnLoginReply(const protocol::LoginReply& reply) {
         });
         Step([&] { t_.state.CountdownReload = t_.state.BossKeyActive ? 2 : reply.countdown; });
         Step([&] {
-            t_.state.NewsUrl = reply.newsUrl;
-            if (t_.state.NewsUrl.isEmpty()) return;
-            news_.ShowPage(t_.state.NewsUrl);
+            t_.session.NewsUrl = reply.newsUrl;
+            if (t_.session.NewsUrl.isEmpty()) return;
+            news_.ShowPage(t_.session.NewsUrl);
         });
         return;
     }
@@ -48,8 +48,8 @@ void LoginReplies::OnLoginReply(const protocol::LoginReply& reply) {
 
 void LoginReplies::OnReconnectReply(const protocol::ReconnectReply& reply) {
     if (reply.accepted) {
-        t_.state.LoginAccepted = true;
-        t_.state.Reconnected = true;
+        t_.session.LoginAccepted = true;
+        t_.session.Reconnected = true;
         messages_.Clear(0);
         messages_.Clear(1);
         messages_.Add(0, QStringLiteral("正在重连服务器，请等待...！"));

@@ -28,7 +28,7 @@ void ActionBar::RaiseStep(int n) {
 }
 
 void ActionBar::OnActionClick(int k) {
-    if (!t_.state.LoginAccepted || k < 0 || k >= button::Count) return;
+    if (!t_.session.LoginAccepted || k < 0 || k >= button::Count) return;
     switch (k) {
         case button::GiveUp: GiveUp(); return;
         case button::Look: Look(); return;

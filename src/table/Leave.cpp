@@ -27,7 +27,7 @@ void Leave::SendQuit() {
     keepAlive_.Stop();
     if (connection_.Winsock1.State() == kSocketConnected) connection_.Winsock1.SendData(leave.data(), leave.size());
     // Lets the frame leave before the socket is closed.
-    t_.loop.WaitSeconds(t_.state.Reconnected ? 0.8 : 0.4);
+    t_.loop.WaitSeconds(t_.session.Reconnected ? 0.8 : 0.4);
 }
 
 void Leave::TeardownTable() {

@@ -3,6 +3,7 @@
 // Everything here lives for the whole run.
 
 #include "game/core/TableState.h"
+#include "session/core/SessionFacts.h"
 #include "platform/EventLoop.h"
 #include "session/core/Transport.h"
 #include "session/link/Lobby.h"
@@ -17,6 +18,7 @@ class MainForm;
 
 struct TableContext {
     TableState& state;
+    SessionFacts& session;
     Transport& transport;
     EventLoop& loop;
     Sound& sound;

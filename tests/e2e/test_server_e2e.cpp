@@ -69,7 +69,7 @@ TEST(ServerTable, SeatedWithThreeBotsAndTheirReadyMarks) {
     Server server(kQuickBots);
     ASSERT_GT(server.port, 0);
     Client c(server.port, "alice");
-    ASSERT_TRUE(WaitFor([&] { return c.s().LoginAccepted; }, 10));
+    ASSERT_TRUE(WaitFor([&] { return c.client->session().LoginAccepted; }, 10));
     ASSERT_TRUE(WaitFor([&] { return Seated(c) == 4; }, 10));
     EXPECT_EQ(c.s().SeatedCount, 4);
     EXPECT_EQ(c.s().Seats[0].AccountName, "alice");

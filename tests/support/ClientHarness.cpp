@@ -113,11 +113,11 @@ void ClientHarness::LogIn() {
     reply.countdown = 15;
     socket.Deliver(reply.Encode());
     // Accepted from an earlier visit is not enough: this login's reply must have been read.
-    auto taken = [&] { return !client->pumpState().LoginPending && client->state().LoginAccepted; };
+    auto taken = [&] { return !client->pumpState().LoginPending && client->session().LoginAccepted; };
     loop.RunUntil(taken, 1.0);
     if (taken() && !desktop.ended) return;
     std::fprintf(stderr, "ClientHarness: the client did not take the login (sent %d bytes, accepted %d, ended %d)\n",
-                 int(socket.raw.size()), int(client->state().LoginAccepted), int(desktop.ended));
+                 int(socket.raw.size()), int(client->session().LoginAccepted), int(desktop.ended));
     std::abort();
 }
 

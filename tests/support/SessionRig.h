@@ -50,6 +50,7 @@ struct SessionRig {
     FakeTable table;
     Transport transport;
     TableState state;
+    SessionFacts session;
     PumpState pumpState;
     StartupParameters params;
     Lobby lobby{lobbyLink, desktop};
@@ -59,7 +60,7 @@ struct SessionRig {
     ProxyHandshake proxy{connection, loop, transport, pumpState, params, lobby, table, desktop, pump};
     KeepAlive keepAlive{loop, transport, state};
     Reconnect reconnect{loop, connection, proxy, transport, state, params, table};
-    Pump pump{loop, transport, state, pumpState, connection, keepAlive, reconnect, router, lobby, table, table};
+    Pump pump{loop, transport, state, session, pumpState, connection, keepAlive, reconnect, router, lobby, table, table};
 
     SessionRig() {
         lobby.SetTitle(QString::fromUtf8(kDefaultLobbyTitle));
@@ -71,7 +72,7 @@ struct SessionRig {
     // Connected and logged in, the pump running.
     void Up() {
         socket.Accept();
-        state.LoginAccepted = true;
+        session.LoginAccepted = true;
         transport.RingReceive = true;
         transport.Slots.ReceiveSlot.Arm();
         pump.StartPump();

@@ -22,7 +22,7 @@ TEST(Dispatcher, SessionTagFromEveryFrameButTheReconnectReply) {
     reply[260] = 0x11;
     h.client->DispatchFrame(reply);
     EXPECT_EQ(h.client->transport().SessionTag, (std::array<uint8_t, 2>{0xAB, 0xCD}));
-    EXPECT_TRUE(h.client->state().Reconnected);
+    EXPECT_TRUE(h.client->session().Reconnected);
     EXPECT_FALSE(h.desktop.ended);
 }
 
@@ -76,14 +76,15 @@ TEST(LoginReply, Accepted) {
     std::copy(url, url + sizeof url - 1, reply.begin() + 16);
     h.client->DispatchFrame(reply);
     const TableState& s = h.client->state();
-    EXPECT_TRUE(s.LoginAccepted);
+    const SessionFacts& session = h.client->session();
+    EXPECT_TRUE(session.LoginAccepted);
     EXPECT_FALSE(h.client->pumpState().LoginPending);
     EXPECT_FALSE(s.Closed());
     EXPECT_TRUE(h.client->keepAlive().KeepAliveRunning());
     EXPECT_FALSE(h.client->exitWindows().frmOtherExit().isVisible());
-    EXPECT_EQ(s.ServerOption9, 0x5A);
+    EXPECT_EQ(session.ServerOption9, 0x5A);
     EXPECT_EQ(s.CountdownReload, 12);
-    EXPECT_EQ(s.NewsUrl, "http://127.0.0.1/news");
+    EXPECT_EQ(session.NewsUrl, "http://127.0.0.1/news");
     EXPECT_EQ(h.lobby.Codes(), std::vector<uint32_t>{kLobbyConnected});
     EXPECT_EQ(h.client->form().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("连接服务器成功！")});
     EXPECT_EQ(h.client->form().Sysmsg[1]->Items().size(), 1);
@@ -129,7 +130,7 @@ TEST(LoginReply, RefusedShowsTheReasonInABoxThenEndsTheProgram) {
         EXPECT_TRUE(h.desktop.ended);
         EXPECT_EQ(h.client->form().Sysmsg[0]->Items(), QStringList{QString::fromUtf8(c.text)});
         EXPECT_EQ(h.lobby.Codes(), (std::vector<uint32_t>{kLobbyReconnect, kScRestore}));
-        EXPECT_FALSE(h.client->state().LoginAccepted);
+        EXPECT_FALSE(h.client->session().LoginAccepted);
     }
 }
 
@@ -149,7 +150,7 @@ TEST(LoginReply, TheServerClosingTheLinkWhileTheRefusalIsReadChangesNothing) {
     EXPECT_EQ(h.desktop.boxes.size(), 1u);
     EXPECT_EQ(h.lobby.Codes(), (std::vector<uint32_t>{kLobbyReconnect, kScRestore}));
     EXPECT_EQ(h.socket.Frames().size(), sent);  // no leave frame, no second login
-    EXPECT_FALSE(h.client->state().LoginAccepted);
+    EXPECT_FALSE(h.client->session().LoginAccepted);
 }
 
 TEST(ReconnectReply, AcceptedOrRefused) {
@@ -158,7 +159,7 @@ TEST(ReconnectReply, AcceptedOrRefused) {
     PacketFrame reply = ServerFrame(msg::ReconnectReply);
     reply[15] = 1;
     h.client->DispatchFrame(reply);
-    EXPECT_TRUE(h.client->state().LoginAccepted);
+    EXPECT_TRUE(h.client->session().LoginAccepted);
     EXPECT_EQ(h.client->form().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("正在重连服务器，请等待...！")});
 
     ClientHarness refused;

@@ -53,9 +53,9 @@ TEST(GoldenFrames, TheLoginRepliesAsTheClientReadsThem) {
         ASSERT_TRUE(h.Start());
         h.Connect();
         ASSERT_TRUE(Deliver(h, golden::kLoginAccepted));
-        EXPECT_TRUE(h.client->state().LoginAccepted);
+        EXPECT_TRUE(h.client->session().LoginAccepted);
         EXPECT_EQ(h.client->state().CountdownReload, 10);
-        EXPECT_EQ(h.client->state().NewsUrl, "http://127.0.0.1/news");
+        EXPECT_EQ(h.client->session().NewsUrl, "http://127.0.0.1/news");
     }
     {
         ClientHarness h;

@@ -123,7 +123,7 @@ TEST(Leave, ConfirmedExitDuringAHand) {
 
 TEST(Leave, ConfirmedExitAfterAReconnectWaitsLonger) {
     LoggedIn h;
-    h.client->state().Reconnected = true;
+    h.client->session().Reconnected = true;
     h.client->exitDialogs().ExitConfirmed();
     ASSERT_EQ(h.socket.closeTimes.size(), 1u);
     EXPECT_NEAR(h.socket.closeTimes[0] - h.socket.sendTimes.back(), 0.8, 1e-9);

@@ -72,7 +72,7 @@ TEST(Proxy, AuthenticatedTunnelCarriesTheLoginAndTheFirstFrames) {
     EXPECT_EQ(login, std::string(reinterpret_cast<const char*>(h.client->connection().LoginFrame.data()), 272));
     EXPECT_TRUE(h.client->pump().PumpRunning());
     ASSERT_TRUE(h.Run(0.2));
-    EXPECT_TRUE(h.client->state().LoginAccepted);
+    EXPECT_TRUE(h.client->session().LoginAccepted);
 }
 
 TEST(Proxy, RefusalsShowTheirMessageAndCloseTheSocket) {

@@ -200,7 +200,7 @@ TEST(Pump, LostLinkDuringAHandStartsReconnecting) {
     h.socket.PeerClose();
     ASSERT_TRUE(h.Run(0.2));
     EXPECT_FALSE(h.client->form().isMinimized());
-    EXPECT_FALSE(h.client->state().LoginAccepted);
+    EXPECT_FALSE(h.client->session().LoginAccepted);
     EXPECT_TRUE(h.client->keepAlive().KeepAliveRunning());
     EXPECT_TRUE(h.client->reconnect().ReconnectRunning());
     EXPECT_TRUE(h.client->pump().PumpRunning());

@@ -51,8 +51,8 @@ TEST(Reconnect, GetsBackInWithTheMarkedLoginFrame) {
     reply[15] = 1;
     h.socket.Deliver(reply);
     ASSERT_TRUE(h.Run(0.2));
-    EXPECT_TRUE(h.client->state().LoginAccepted);
-    EXPECT_TRUE(h.client->state().Reconnected);
+    EXPECT_TRUE(h.client->session().LoginAccepted);
+    EXPECT_TRUE(h.client->session().Reconnected);
     // Later connections of the run keep the marks.
     EXPECT_EQ(h.client->connection().LoginFrame[4], 28);
 }

@@ -39,7 +39,7 @@ TEST(SessionPump, TheClocksRunInTheirOrderInOneTick) {
     s.table.calls.clear();
     ASSERT_TRUE(s.Run(0.5));
     EXPECT_EQ(s.table.calls, QStringList(10, "CompareBlink"));
-    s.state.LoginAccepted = false;
+    s.session.LoginAccepted = false;
     s.table.calls.clear();
     ASSERT_TRUE(s.Run(1.0));
     EXPECT_FALSE(s.table.calls.contains("TurnClock"));
@@ -87,7 +87,7 @@ TEST(SessionPump, TheLinkWatchLeavesBetweenHandsAndReconnectsDuringOne) {
     s.socket.Close();
     ASSERT_TRUE(s.Run(0.15));
     EXPECT_FALSE(s.table.calls.contains("LeaveToLobby"));
-    EXPECT_FALSE(s.state.LoginAccepted);
+    EXPECT_FALSE(s.session.LoginAccepted);
     EXPECT_TRUE(s.keepAlive.KeepAliveRunning());
     EXPECT_TRUE(s.reconnect.ReconnectRunning());
     // Without the lobby the program ends.

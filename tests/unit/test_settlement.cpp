@@ -64,7 +64,7 @@ TEST(Settlement, AGameLeftHalfSettledDoesNotCountAtTheNextTable) {
     // Sent to another table, where the local player sits at seat 4.
     h.lobby.SendToClient(kLobbyReconnect);
     h.LogIn();
-    ASSERT_TRUE(h.client->state().LoginAccepted);
+    ASSERT_TRUE(h.client->session().LoginAccepted);
     const uint8_t seats[4] = {4, 8, 1, 2};
     for (int i = 0; i < 4; ++i)
         h.client->DispatchFrame(UserInfoFrame(4, {seats[i], QStringLiteral("b%1").arg(i), QStringLiteral("M%1").arg(i),

@@ -73,7 +73,7 @@ TEST(WebPanel, ThePageFromTheLoginReplyShowsOverTheBird) {
     NewsTable h;
     h.Count();
     h.LoginReply(pages.Url());
-    EXPECT_EQ(h.client->state().NewsUrl, pages.Url());
+    EXPECT_EQ(h.client->session().NewsUrl, pages.Url());
     EXPECT_TRUE(h.web().isVisibleTo(h.client->form().Pic1));
     ASSERT_TRUE(h.Settle(0));
     // The image stands as an empty placeholder: no local file was read for it.

@@ -96,10 +96,6 @@ struct TableState {
     int16_t LastActorPosition = 0;
     int16_t ResultFramesSinceReset = 0;
     int16_t ResultFramesTotal = 0;
-    bool LoginAccepted = false;
-    bool Reconnected = false;
-    uint8_t ServerOption9 = 0;
-    QString NewsUrl;
 
     // Display position 0..3 of a seat byte, relative to the local seat.
     int PositionOfSeat(uint8_t seatByte) const;

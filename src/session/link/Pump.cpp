@@ -15,12 +15,13 @@ constexpr double kOneSecond = 1.0 - 1e-6;
 
 }  // namespace
 
-Pump::Pump(EventLoop& loop, Transport& transport, TableState& state, PumpState& pump, Connection& connection,
+Pump::Pump(EventLoop& loop, Transport& transport, TableState& state, SessionFacts& session, PumpState& pump, Connection& connection,
            KeepAlive& keepAlive, Reconnect& reconnect, FrameRouter& router, Lobby& lobby, SessionHost& host,
            PumpClocks& clocks)
     : loop_(loop),
       transport_(transport),
       state_(state),
+      session_(session),
       pump_(pump),
       connection_(connection),
       keepAlive_(keepAlive),
@@ -97,14 +98,14 @@ void Pump::PumpTick() {
 
     // The turn countdown.
     const double now = loop_.Now();
-    if (s.TurnClock.Armed && state_.LoginAccepted && now - pump_.TurnClockLast >= kOneSecond) {
+    if (s.TurnClock.Armed && session_.LoginAccepted && now - pump_.TurnClockLast >= kOneSecond) {
         pump_.TurnClockLast = now;
         clocks_.TurnClockStep();
     }
     s.TurnClock.Ticks = 0;
 
     // The next-game countdown.
-    if (s.StartClock.Armed && state_.LoginAccepted && now - pump_.StartClockLast >= kOneSecond) {
+    if (s.StartClock.Armed && session_.LoginAccepted && now - pump_.StartClockLast >= kOneSecond) {
         pump_.StartClockLast = now;
         clocks_.StartClockStep();
     }
@@ -116,8 +117,8 @@ void Pump::PumpTick() {
             lobby_.EndProgram(0);
         } else if (!state_.Playing()) {
             host_.LeaveToLobby();
-        } else if (state_.LoginAccepted) {
-            state_.LoginAccepted = false;
+        } else if (session_.LoginAccepted) {
+            session_.LoginAccepted = false;
             s.ExitClock.Disarm();
             keepAlive_.Start();
             reconnect_.StartReconnect();

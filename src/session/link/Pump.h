@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "session/core/SessionFacts.h"
 #include "session/link/FrameRouter.h"
 #include "session/link/Connection.h"
 #include "session/link/KeepAlive.h"
@@ -17,7 +18,7 @@ constexpr int kSilenceLimit = 5000;
 
 class Pump {
 public:
-    Pump(EventLoop& loop, Transport& transport, TableState& state, PumpState& pump, Connection& connection,
+    Pump(EventLoop& loop, Transport& transport, TableState& state, SessionFacts& session, PumpState& pump, Connection& connection,
          KeepAlive& keepAlive, Reconnect& reconnect, FrameRouter& router, Lobby& lobby, SessionHost& host,
          PumpClocks& clocks);
     void StartPump();
@@ -30,6 +31,7 @@ private:
     EventLoop& loop_;
     Transport& transport_;
     TableState& state_;
+    SessionFacts& session_;
     PumpState& pump_;
     Connection& connection_;
     KeepAlive& keepAlive_;
