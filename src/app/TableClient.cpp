@@ -260,7 +260,7 @@ void TableClient::MakeFeatures() {
     chrome_.emplace(*context_, *video_);
     chrome_->onClose = [this] { exitDialogs_->ToggleExitConfirm(); };
     bossKey_.emplace(*context_, *playerCard_, *settings_, *exitWindows_, *records_, *chatPanels_);
-    hover_.emplace(*context_, toolbar_, actionBar_, *records_, *playerCard_, *chrome_);
+    hover_.emplace(*context_, toolbar_, actionBar_, *actionButtons_, *records_, *playerCard_, *chrome_);
     compareChoice_.emplace(*context_, compare_);
     actionBarFeature_.emplace(*context_, actionBar_, compare_, *actionButtons_, *stakeLabels_, *chips_, *cardDisplay_,
                               *compareChoice_, seams_.desktop);

@@ -51,7 +51,7 @@ void ActionButtons::ShowActionDisabled(int k) {
     const int entry = ActionButtonEntry(k, ButtonLook::Disabled, state_.ActiveCount, false);
     form_.Operation[k]->SetPicture(tables_.ActionButtonPictures[entry]);
     form_.Operation[k]->setEnabled(false);
-    state_.ActionEnabled[k] = false;
+    offered_.at(static_cast<size_t>(k)) = false;
 }
 
 void ActionButtons::OfferAction(int k) {
@@ -61,7 +61,7 @@ void ActionButtons::OfferAction(int k) {
     b->SetPicture(tables_.ActionButtonPictures[entry]);
     b->show();
     b->setEnabled(true);
-    state_.ActionEnabled[k] = true;
+    offered_.at(static_cast<size_t>(k)) = true;
 }
 
 namespace {

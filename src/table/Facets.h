@@ -50,9 +50,12 @@ public:
         : state_(state), tables_(tables), form_(form) {}
     void ShowActionDisabled(int k);
     void OfferAction(int k);
+    // Whether button `k` is offered to the player now.
+    bool Offered(int k) const { return k >= 0 && k < int(offered_.size()) && offered_[static_cast<size_t>(k)]; }
 
 private:
     TableState& state_;
+    std::array<bool, 9> offered_{};
     const PictureTables& tables_;
     MainForm& form_;
 };

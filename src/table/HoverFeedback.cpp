@@ -39,7 +39,7 @@ void HoverFeedback::ResetActionHover() {
         return;
     }
     for (int k = 0; k < button::Count; ++k) {
-        if (!t_.state.ActionEnabled[k] || !ActionHover[k]) continue;
+        if (!buttons_.Offered(k) || !ActionHover[k]) continue;
         ActionHover[k] = false;
         const int entry = ActionButtonEntry(k, ButtonLook::Offered, t_.state.ActiveCount, actions_.RaisePending);
         t_.form.Operation[k]->SetPicture(t_.tables.ActionButtonPictures[entry]);

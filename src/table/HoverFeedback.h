@@ -6,6 +6,7 @@
 #include <array>
 
 #include "results/RecordWindows.h"
+#include "table/Facets.h"
 #include "table/PlayerCard.h"
 #include "table/TableContext.h"
 #include "table/WindowChrome.h"
@@ -15,9 +16,15 @@ namespace sorvik {
 
 class HoverFeedback {
 public:
-    HoverFeedback(TableContext& table, ToolbarState& toolbar, ActionBarState& actions, RecordWindows& records,
-                  PlayerCard& card, WindowChrome& chrome)
-        : t_(table), toolbar_(toolbar), actions_(actions), records_(records), card_(card), chrome_(chrome) {}
+    HoverFeedback(TableContext& table, ToolbarState& toolbar, ActionBarState& actions, const ActionButtons& buttons,
+                  RecordWindows& records, PlayerCard& card, WindowChrome& chrome)
+        : t_(table),
+          toolbar_(toolbar),
+          actions_(actions),
+          buttons_(buttons),
+          records_(records),
+          card_(card),
+          chrome_(chrome) {}
     void OnToolbarHover(int k);
     void TableMouseMove(bool fromBottomBar);
     void OnActionHover(int k);
@@ -28,6 +35,7 @@ public:
 private:
     TableContext& t_;
     ToolbarState& toolbar_;
+    const ActionButtons& buttons_;
     ActionBarState& actions_;
     RecordWindows& records_;
     PlayerCard& card_;

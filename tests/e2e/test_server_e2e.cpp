@@ -290,7 +290,7 @@ TEST(ServerTable, ThreeHandsThroughTheButtonsSettleWithTheSameCoins) {
                 if (c.s().MyTurn && actedInTurn != turnNumber) {
                     actedInTurn = turnNumber;
                     const int hand = settled + 1;
-                    auto offered = [&](int k) { return c.s().ActionEnabled[k]; };
+                    auto offered = [&](int k) { return c.client->actionButtons().Offered(k); };
                     if (hand == 1 && offered(7)) {
                         click(f.Operation[7]);
                         raised = true;
@@ -368,11 +368,11 @@ TEST(ServerTable, ACompareWithAChoiceOfTargetThroughTheMarkers) {
     auto click = [](PictureBox* p) { emit p->clicked(); };
     auto looker = [&](Client& x) {
         if (!x.s().MyTurn) return;
-        if (x.s().ActionEnabled[1] && !x.s().HasLooked[0])
+        if (x.client->actionButtons().Offered(1) && !x.s().HasLooked[0])
             click(x.f().Operation[1]);
-        else if (x.s().ActionEnabled[2])
+        else if (x.client->actionButtons().Offered(2))
             click(x.f().Operation[2]);
-        else if (x.s().ActionEnabled[0])
+        else if (x.client->actionButtons().Offered(0))
             click(x.f().Operation[0]);
     };
     bool chose = false;
@@ -388,7 +388,7 @@ TEST(ServerTable, ACompareWithAChoiceOfTargetThroughTheMarkers) {
                 if (a.s().MyTurn && !a.client->compare().ComparePending) {
                     int looked = 0;
                     for (int p = 1; p <= 3; ++p) looked += a.s().HasLooked[p] ? 1 : 0;
-                    if (a.s().ActionEnabled[3] && looked >= 2 && a.s().ActiveCount > 2) {
+                    if (a.client->actionButtons().Offered(3) && looked >= 2 && a.s().ActiveCount > 2) {
                         click(a.f().Operation[3]);
                         for (int k = 0; k < 3 && !chose; ++k)
                             if (a.f().bipai[size_t(k)]->isVisibleTo(a.f().Pic1)) {
@@ -396,7 +396,7 @@ TEST(ServerTable, ACompareWithAChoiceOfTargetThroughTheMarkers) {
                                 click(a.f().bipai[size_t(k)]);
                                 chose = true;
                             }
-                    } else if (a.s().ActionEnabled[2]) {
+                    } else if (a.client->actionButtons().Offered(2)) {
                         click(a.f().Operation[2]);
                     }
                 }

@@ -161,8 +161,8 @@ TEST(GoldenFrames, AProfileATurnAndAHandsResultsAsTheClientReadsThem) {
         std::sort(codes.begin(), codes.end());
         EXPECT_EQ(codes, (std::vector<uint32_t>{0x0201, 0x0D04, 0x0E08}));
         EXPECT_TRUE(h.client->state().MyTurn);
-        EXPECT_TRUE(h.client->state().ActionEnabled[0]);   // give up
-        EXPECT_FALSE(h.client->state().ActionEnabled[1]);  // look: already done
+        EXPECT_TRUE(h.client->actionButtons().Offered(0));   // give up
+        EXPECT_FALSE(h.client->actionButtons().Offered(1));  // look: already done
         // The four results: the local player won 2910 after tax.
         const double coins = h.client->state().Profiles[0].Coins;
         for (const golden::Bytes& r : golden::kResults) ASSERT_TRUE(Deliver(h, r, 1));

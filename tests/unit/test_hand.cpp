@@ -31,7 +31,7 @@ struct InHand : ClientHarness {
     std::vector<PacketFrame> Actions() { return socket.FramesOfType(msg::PlayerAction); }
     // Runs the pump until queued frames are out.
     void Flush() { loop.RunFor(0.3); }
-    bool Offered(int k) { return client->state().ActionEnabled[k] && client->form().Operation[k]->isEnabled(); }
+    bool Offered(int k) { return client->actionButtons().Offered(k) && client->form().Operation[k]->isEnabled(); }
     MainForm& f() { return client->form(); }
     TableState& s() { return client->state(); }
 };

@@ -89,7 +89,6 @@ struct TableState {
     int32_t CurrentStake = 0;
     int32_t PendingRaise = 0;
     int16_t StakeFactor = 1;
-    std::array<bool, 9> ActionEnabled{};
     int16_t TurnSeconds = 0;
     int16_t CountdownReload = 10;
     bool BossKeyActive = false;
