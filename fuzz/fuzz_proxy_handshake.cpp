@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool framed = false;
     PacketFrame first{};
     for (int type = 0; type < 256; ++type)
-        s->router.Register(FrameType(type), [&](const PacketFrame& f) {
+        s->router.Register(msg::Type(type), [&](const PacketFrame& f) {
             if (!framed) first = f;
             framed = true;
         });
