@@ -284,13 +284,14 @@ private:
     // The schema, created or brought up to date; a run id; the hands of dead processes made void.
     std::string Prepare() {
         std::string why;
-        if (!Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)", &why))
-            return "cannot create the schema: " + why;
         int version = 0;
         {
             QSqlQuery q(db_);
-            if (!q.exec("SELECT MAX(version) FROM schema_version")) return "cannot read the schema version";
-            if (q.next() && !q.value(0).isNull()) version = q.value(0).toInt();
+            if (q.exec("SELECT MAX(version) FROM schema_version")) {
+                if (q.next() && !q.value(0).isNull()) version = q.value(0).toInt();
+            } else if (!Exec("CREATE TABLE schema_version (version INTEGER NOT NULL)", &why)) {
+                return "cannot create the schema: " + why;
+            }
         }
         if (version > kSchemaVersion)
             return "the ledger " + where_.Describe() + " has schema version " + std::to_string(version) +
