@@ -339,8 +339,7 @@ private:
             while (q.next()) open.push_back(q.value(0).toLongLong());
         }
         if (!open.empty()) {
-            now_ = UtcNow();
-            if (!db_.transaction()) return "cannot begin: " + Error(db_.lastError());
+            if (!Begin()) return "cannot begin: " + Error(db_.lastError());
             for (int64_t id : open) {
                 Op op;
                 op.kind = Op::Kind::Void;
@@ -410,9 +409,7 @@ private:
                     if (why.empty()) why = Error(db_.lastError());
                 }
             } else {
-                now_ = UtcNow();
-                db_.transaction();
-                bool ok = true;
+                bool ok = Begin();
                 for (auto& op : voids) ok = ok && Apply(*op) == Outcome::Ok;
                 ok = ok && FlushDeltas() == Outcome::Ok && db_.commit();
                 if (!ok) {
@@ -471,16 +468,22 @@ private:
 
     bool Alive() { return Exec("SELECT 1 FROM house"); }
 
-    // Operations [from, to) in one transaction; each marked ok when it committed.
-    bool Attempt(std::vector<std::unique_ptr<Op>>& batch, size_t from, size_t to, std::string* why) {
+    // A transaction with nothing carried over from one that failed.
+    bool Begin() {
         deltas_.clear();
         house_ = 0;
         now_ = UtcNow();
         settledHere_.clear();
         openedHere_.clear();
+        return db_.transaction();
+    }
+
+    // Operations [from, to) in one transaction; each marked ok when it committed.
+    bool Attempt(std::vector<std::unique_ptr<Op>>& batch, size_t from, size_t to, std::string* why) {
+        const bool begun = Begin();
         for (size_t i = from; i < to; ++i)
             if (batch[i]->kind == Op::Kind::Settle) settledHere_.insert(batch[i]->settle.id);
-        if (!db_.transaction()) {
+        if (!begun) {
             *why = Error(db_.lastError());
             return false;
         }

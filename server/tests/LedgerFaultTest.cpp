@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cstdio>
 #include <random>
 
 #include "Databases.h"
@@ -60,6 +61,8 @@ TEST_P(LedgerFaults, KilledAtRandomMomentsTheLedgerLosesNothingAcknowledged) {
         ASSERT_TRUE(last.read) << "after kill " << k;
         ASSERT_EQ(last.problem, "") << "after kill " << k;
     }
+    std::printf("%s: %d kills, %lld hands settled, %lld void, %zu acknowledged in the logs\n", EngineName(GetParam()),
+                kills, (long long)last.settled, (long long)last.voided, acknowledged.size());
     // Thousands of hands in all, most of them settled and acknowledged.
     EXPECT_GE(last.settled, 2000);
     EXPECT_GE(acknowledged.size(), size_t(1000));
