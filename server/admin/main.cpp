@@ -3,6 +3,7 @@
 // refused, 2 for a wrong command line, 3 when no server answers.
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <cstdio>
@@ -60,10 +61,12 @@ int main(int argc, char** argv) {
     QLocalSocket link;
     link.connectToServer(path);
     if (!link.waitForConnected(3000)) {
+        const bool exists = QFileInfo::exists(path);
         std::fprintf(stderr,
                      "sorvik-admin: no sorvik-server answers on %s (%s). Is the server running? Its control socket "
                      "is in its log (event=control_listening); give it with --control PATH.\n",
-                     path.toLocal8Bit().constData(), link.errorString().toLocal8Bit().constData());
+                     path.toLocal8Bit().constData(),
+                     exists ? link.errorString().toLocal8Bit().constData() : "no such socket");
         return 3;
     }
     link.write(line + '\n');
