@@ -1,5 +1,6 @@
 #include "Relay.h"
 
+#include <QDateTime>
 #include <cstdio>
 
 #include "platform/QtEventLoop.h"
@@ -27,8 +28,13 @@ Relay::~Relay() {
 
 bool Relay::Listen(const QHostAddress& address, quint16 port) { return server_.listen(address, port); }
 
+QString LogStamp() {
+    // Wall-clock time, UTC, to the millisecond, as the game server writes it.
+    return QStringLiteral("time=%1 ").arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+}
+
 void Relay::Log(const QString& line) const {
-    if (!quiet_) std::fprintf(stderr, "%s\n", qPrintable(line));
+    if (!quiet_) std::fprintf(stderr, "%s\n", qPrintable(LogStamp() + line));
 }
 
 void Relay::OnConnection() {

@@ -29,6 +29,9 @@
 
 namespace sorvik::relay {
 
+// "time=2026-05-01T12:00:00.123Z ": the head of every log line.
+QString LogStamp();
+
 class Relay : public QObject {
     Q_OBJECT
 public:

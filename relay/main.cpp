@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sorvik-relay: cannot listen on %s:%d\n", qPrintable(address.toString()), n);
         return 1;
     }
-    std::fprintf(stderr, "event=listening address=%s port=%d keys=%s\n", qPrintable(address.toString()), n,
+    std::fprintf(stderr, "%sevent=listening address=%s port=%d keys=%s\n", qPrintable(sorvik::relay::LogStamp()),
+                 qPrintable(address.toString()), n,
                  parser.isSet(secretFile) ? "issued" : "any");
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "Log.h"
 
+#include <QDateTime>
 #include <cstdio>
 
 namespace sorvik::server {
@@ -35,9 +36,8 @@ std::string Logger::Quote(const std::string& value) {
 
 void Logger::Event(const char* event, std::initializer_list<LogField> fields) {
     if (quiet_) return;
-    char head[48];
-    std::snprintf(head, sizeof head, "t=%.3f event=", clock_.elapsed() / 1000.0);
-    std::string line = head;
+    // Wall-clock time, UTC, to the millisecond: lines from several programs line up.
+    std::string line = "time=" + QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString() + " event=";
     line += event;
     for (const auto& [key, value] : fields) {
         line += ' ';

@@ -1,5 +1,5 @@
 #pragma once
-// Structured log lines, one per event: "t=12.345 event=name key=value ...", on standard
+// Structured log lines, one per event: "time=2026-05-01T12:00:00.123Z event=name key=value ...", on standard
 // error by default. Values with spaces, quotes or '=' are quoted. Keys and passwords are
 // never passed here.
 

@@ -1,7 +1,10 @@
 #include "Options.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
 #include <QHostAddress>
+#include <QStandardPaths>
 #include <random>
 
 #include "protocol/LoginKeys.h"
@@ -70,9 +73,28 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
         "table), at the same address: N, 'auto' for a free one, 'off' for none. Default: the game port + 1 "
         "(a free one with --port auto).",
         "port");
-    p.addOptions({help,   listen, port, bots,  tables, think,    ready,         deal,
-                  start,  turn,   seed, fast,  hands,  key,      secretFile,    issueKey,
-                  refuse, news,   base, coins, pot,    maxLinks, maxPerAddress, lobbyPort});
+    const QCommandLineOption database(
+        "database",
+        "Where the ledger (accounts, hands, the house, coins issued) lives: sqlite:PATH, "
+        "postgresql://USER@HOST:PORT/DB (password from --database-password-file or SORVIK_DB_PASSWORD), "
+        "or none (in memory, lost at the end).",
+        "where", "none");
+    const QCommandLineOption passwordFile("database-password-file",
+                                          "File holding the PostgreSQL password (one line).", "path");
+    const QCommandLineOption sqliteMaxPages("sqlite-max-pages",
+                                            "Cap the SQLite ledger at this many pages (to try a full disk).", "n");
+    const QCommandLineOption refill("refill-hours",
+                                    "An account under the coins for a hand gets the starting coins again at its "
+                                    "login at most once in this many hours (0: never).",
+                                    "hours", "24");
+    const QCommandLineOption control("control",
+                                     "The control socket for sorvik-admin (mode 0600). Default: "
+                                     "sorvik-server.control in the runtime directory.",
+                                     "path");
+    p.addOptions({help,   listen,   port,     bots,         tables,     think,          ready,  deal,   start,
+                  turn,   seed,     fast,     hands,        key,        secretFile,     issueKey, refuse, news,
+                  base,   coins,    pot,      maxLinks,     maxPerAddress, lobbyPort, database, passwordFile,
+                  sqliteMaxPages, refill, control});
     r.usage = p.helpText().toStdString();
     if (!p.parse(arguments)) {
         r.ok = false;
@@ -114,7 +136,7 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
     }
     if (!ToInt(p.value(bots), 0, 4, v)) return fail("bots (0..4)");
     o.bots = int(v);
-    if (!ToInt(p.value(tables), 1, 64, v)) return fail("tables (1..64)");
+    if (!ToInt(p.value(tables), 1, 1024, v)) return fail("tables (1..1024)");
     o.tables = int(v);
     if (!ToInt(p.value(think), 0, 600000, o.thinkMs)) return fail("think-ms");
     if (!ToInt(p.value(ready), 0, 600000, o.readyMs)) return fail("ready-ms");
@@ -186,6 +208,40 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
     o.maxConnections = int(v);
     if (!ToInt(p.value(maxPerAddress), 1, 65535, v)) return fail("max-per-address (1..65535)");
     o.maxPerAddress = int(v);
+    std::string why;
+    if (!o.database.Parse(p.value(database).toStdString(), &why)) {
+        r.ok = false;
+        r.error = why;
+        return r;
+    }
+    if (p.isSet(sqliteMaxPages)) {
+        if (!ToInt(p.value(sqliteMaxPages), 1, int64_t(1) << 40, v)) return fail("sqlite-max-pages");
+        o.database.sqliteMaxPages = v;
+    }
+    if (o.database.kind == LedgerLocation::Kind::Postgres) {
+        // Never from the command line, where every user of the machine can read it.
+        if (p.isSet(passwordFile)) {
+            QFile f(p.value(passwordFile));
+            if (!f.open(QIODevice::ReadOnly)) {
+                r.ok = false;
+                r.error = "cannot read the database password file " + p.value(passwordFile).toStdString();
+                return r;
+            }
+            o.database.password = QString::fromUtf8(f.readLine(4096)).trimmed().toStdString();
+        } else if (const QByteArray env = qgetenv("SORVIK_DB_PASSWORD"); !env.isEmpty()) {
+            o.database.password = env.toStdString();
+        }
+    }
+    if (!ToInt(p.value(refill), 0, 24 * 3650, v)) return fail("refill-hours");
+    o.refillSeconds = v * 3600;
+    r.controlGiven = p.isSet(control);
+    if (r.controlGiven) {
+        r.control = p.value(control);
+    } else {
+        QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (dir.isEmpty()) dir = QDir::tempPath();
+        r.control = dir + "/sorvik-server.control";
+    }
     return r;
 }
 

@@ -14,6 +14,8 @@ struct ParsedOptions {
     bool ok = true;
     bool help = false;
     std::optional<std::string> issueKey;  // print this name's key and exit
+    QString control;                      // the control socket's path
+    bool controlGiven = false;            // named on the command line (not the default)
     std::string error;
     std::string usage;
 };

@@ -14,6 +14,17 @@ uint32_t NameHash(const std::string& s) {
 
 }  // namespace
 
+Profile& AccountBook::Load(const AccountRecord& record) {
+    Profile& p = Login(record.name, 0);
+    p.ledgerName = record.name;
+    p.coins = record.coins;
+    p.points = record.points;
+    p.wins = int32_t(record.wins);
+    p.losses = int32_t(record.losses);
+    p.logins = int32_t(record.logins);
+    return p;
+}
+
 Profile& AccountBook::Login(const std::string& account, int64_t reserve) {
     auto [it, created] = accounts_.try_emplace(account);
     Profile& p = it->second;

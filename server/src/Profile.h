@@ -7,12 +7,14 @@
 #include <map>
 #include <string>
 
+#include "Ledger.h"
 #include "Rng.h"
 
 namespace sorvik::server {
 
 struct Profile {
     std::string account;  // single-byte login name
+    std::string ledgerName;  // the account's name in the ledger (a bot's is unique to it)
     QString nick;         // GBK, mixed text
     std::string face;     // m1..m10, w1..w10
     bool male = true;
@@ -30,6 +32,8 @@ public:
     // than `reserve` is given the starting coins again.
     Profile& Login(const std::string& account, int64_t reserve);
     Profile* Find(const std::string& account);
+    // The account as the ledger has it, at a login.
+    Profile& Load(const AccountRecord& record);
 
 private:
     int64_t startingCoins_;

@@ -8,6 +8,7 @@
 
 #include "LobbyService.h"
 #include "protocol/Gbk.h"
+#include "protocol/LoginKeys.h"
 
 namespace sorvik::server {
 
@@ -85,7 +86,13 @@ void Connection::CloseSoon() {
 // --- Server -----------------------------------------------------------------------------
 
 Server::Server(const ServerOptions& options, Scheduler& scheduler, Logger& log)
-    : opt_(options), sched_(scheduler), log_(log), rng_(options.seed ^ 0xA5A5A5A5ull), accounts_(options.coins) {
+    : opt_(options),
+      sched_(scheduler),
+      log_(log),
+      rng_(options.seed ^ 0xA5A5A5A5ull),
+      ledger_(options.database.kind == LedgerLocation::Kind::Memory ? MakeMemoryLedger()
+                                                                      : MakeSqlLedger(options.database)),
+      accounts_(options.coins) {
     QObject::connect(&listener_, &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
 }
 
@@ -119,6 +126,18 @@ TableOptions Server::TableOptionsFor(int bots) const {
 }
 
 bool Server::Listen() {
+    std::string why;
+    if (!ledger_->Open(&why)) {
+        log_.Event("ledger_failed", {{"database", opt_.database.Describe()}, {"why", why}});
+        return false;
+    }
+    log_.Event("ledger_open", {{"database", opt_.database.Describe()}});
+    ledger_->onAvailability = [this](bool available, const std::string& note) {
+        if (available)
+            log_.Event("ledger_available", {{"note", note.empty() ? std::string("logins taken again") : note}});
+        else
+            log_.Event("ledger_unavailable", {{"why", note}, {"logins", "refused"}, {"hands", "void"}});
+    };
     const QHostAddress address(opt_.listen);
     if (opt_.port != 0) {
         if (!listener_.listen(address, quint16(opt_.port))) {
@@ -477,6 +496,7 @@ void Server::Refuse(Connection* c, uint8_t result, const char* why) {
 }
 
 void Server::HandleLogin(Connection* c, const PacketFrame& f) {
+    if (c->loginPending) return Invalid(c, "second_login", f);
     const LoginRequest req = ParseLogin(f, opt_.key, opt_.secret);
     if (opt_.refuse == 2 || opt_.refuse == 3) return Refuse(c, uint8_t(opt_.refuse), "refuse_option");
     if (!req.valid) return Refuse(c, 3, req.problem.c_str());
@@ -532,8 +552,34 @@ void Server::HandleLogin(Connection* c, const PacketFrame& f) {
             return Refuse(c, 3, "name_in_use");
 
     if (stopping_) return Refuse(c, 2, "stopping");
+    if (!ledger_->Available()) return Refuse(c, 2, "ledger_unavailable");
+    if (pendingLogins_.count(req.name)) return Refuse(c, 3, "name_in_use");
+    // The account comes from the ledger; the seat is found when it is there.
+    pendingLogins_.insert(req.name);
+    c->loginPending = true;
+    const LoginTerms terms{opt_.coins, ReserveCoins(opt_.rules), opt_.refillSeconds};
+    ledger_->Login(req.name, terms,
+                   [this, id = c->id, name = req.name](const LoginOutcome& out) { LoggedIn(id, name, out); });
+}
+
+void Server::LoggedIn(int connId, const std::string& name, const LoginOutcome& out) {
+    pendingLogins_.erase(name);
+    auto it = conns_.find(connId);
+    if (it == conns_.end()) return;
+    Connection* c = it->second;
+    c->loginPending = false;
+    if (c->phase != Connection::Phase::AwaitLogin) return;
+    if (!out.ok) return Refuse(c, 2, "ledger_unavailable");
+    if (stopping_) return Refuse(c, 2, "stopping");
+    if (kicked_.count(name)) return Refuse(c, 3, "kicked");
+    if (out.refilled > 0)
+        log_.Event("refill", {{"name", name}, {"coins", out.refilled}, {"every_s", opt_.refillSeconds}});
+    if (out.account.coins < ReserveCoins(opt_.rules)) {
+        log_.Event("short_of_coins", {{"name", name}, {"coins", out.account.coins}, {"needs", ReserveCoins(opt_.rules)}});
+        return Refuse(c, 2, "not_enough_coins");
+    }
     Table* t = nullptr;
-    if (auto r = reserved_.find(req.name); r != reserved_.end()) {
+    if (auto r = reserved_.find(name); r != reserved_.end()) {
         // Friends meet at the table they named; it opens with the first of them.
         const Reserved wanted = r->second;
         reserved_.erase(r);
@@ -550,10 +596,14 @@ void Server::HandleLogin(Connection* c, const PacketFrame& f) {
     if (!t && opt_.bots < 4) t = NewTable(std::min(opt_.bots, 3));
     if (!t) return Refuse(c, 2, "no_seat");
 
-    Profile& account = accounts_.Login(req.name, ReserveCoins(opt_.rules));
-    Bind(c, req.name, NewTag(), t->Id(), -1);
-    log_.Event("login",
-               {{"conn", c->id}, {"name", req.name}, {"kind", "login"}, {"table", t->Id()}, {"table_name", t->Name()}});
+    Profile& account = accounts_.Load(out.account);
+    Bind(c, name, NewTag(), t->Id(), -1);
+    log_.Event("login", {{"conn", c->id},
+                         {"name", name},
+                         {"kind", "login"},
+                         {"table", t->Id()},
+                         {"table_name", t->Name()},
+                         {"coins", account.coins}});
     c->SendFrame(LoginReplyFrame(1, opt_.newsUrl));
     c->seat = t->SeatHuman(account, c, c->tag);
 }
@@ -563,6 +613,7 @@ void Server::Bind(Connection* c, const std::string& name, uint16_t tag, int tabl
     c->timer = 0;
     c->name = name;
     c->tag = tag;
+    c->since = UtcNow();
     c->phase = Connection::Phase::Seated;
     c->tableId = tableId;
     c->seat = seat;
@@ -588,6 +639,25 @@ void Server::SeatReleased(FrameSink* sink) {
         return;
     }
 }
+
+void Server::BotSeated(Profile& bot) {
+    // A bot's account is its own: the table's seat names are used again by later bots.
+    bot.ledgerName = bot.account + "#" + std::to_string(ledger_->NewHandId());
+    ledger_->NewBot(bot.ledgerName, bot.coins);
+}
+
+int64_t Server::HandOpened(const HandOpening& hand) {
+    HandOpening h = hand;
+    h.id = ledger_->NewHandId();
+    ledger_->OpenHand(h);
+    return h.id;
+}
+
+void Server::SettleHand(const HandSettlement& hand, std::function<void(bool)> done) {
+    ledger_->Settle(hand, std::move(done));
+}
+
+void Server::HandVoided(int64_t handId) { ledger_->Void(handId); }
 
 void Server::TableEnded(int tableId) {
     // Removed once the table's own call has returned.
@@ -621,7 +691,8 @@ RunSummary Server::Summary() const {
     for (const auto& [id, t] : tables_) {
         l += t->Accounts();
         seated += t->CoinsSeated();
-        if (t->CurrentHand() && !t->CurrentHand()->Over()) ++s.inFlight;
+        l.tax += t->TaxBeingSettled();
+        if (t->CurrentHand() && (!t->CurrentHand()->Over() || t->Settling())) ++s.inFlight;
     }
     s.started = l.handsStarted;
     s.settled = l.handsSettled;
@@ -639,24 +710,44 @@ RunSummary Server::Summary() const {
     return s;
 }
 
-void Server::Stop(int code) {
+void Server::Stop(int code, const QString& text) {
     if (stopping_) return;
     stopping_ = true;
     log_.Event("stopping", {{"code", code}});
-    // No table plays on: people are told, bot tables just close.
-    for (auto& [id, t] : tables_) t->Notice(QString::fromUtf8("服务器已关闭，游戏结束！"));
-    // Let queued frames leave before the process ends.
+    // No table plays on: people are told, bot tables just close, hands in play are void.
+    const QString notice = text.isEmpty() ? QString::fromUtf8("服务器已关闭，游戏结束！") : text;
+    for (auto& [id, t] : tables_) t->Notice(notice);
+    // Let queued frames leave, and the ledger write what it was given, before the process ends.
     for (auto& [id, c] : conns_) c->CloseSoon();
     sched_.After(300, [this, code] {
+        ledger_->Drain(10000);
         if (onStop) onStop(code);
     });
 }
 
-void Server::Command(const QString& rawLine) {
+namespace {
+// A name as an operator types it: printable single-byte text without spaces.
+bool PlainName(const QString& name, int most) {
+    bool ok = !name.isEmpty() && name.size() <= most;
+    for (QChar ch : name) ok &= ch.unicode() > 0x20 && ch.unicode() < 0x7F;
+    return ok;
+}
+}  // namespace
+
+void Server::Command(const QString& rawLine, Reply reply) {
     const QString line = rawLine.trimmed();
-    if (line.isEmpty()) return;
+    if (line.isEmpty()) {
+        if (reply) reply(false, {"no command (try help)"});
+        return;
+    }
+    const bool fromInput = !reply;  // standard input: the answer goes to the log
+    if (fromInput)
+        reply = [this](bool ok, const QStringList& lines) {
+            for (const QString& l : lines) log_.Event(ok ? "reply" : "command_failed", {{"line", l.toStdString()}});
+        };
     const QString word = line.section(' ', 0, 0);
     const QString rest = line.section(' ', 1).trimmed();
+    if (!fromInput) log_.Event("control", {{"command", word.toStdString()}});
     if (word == "notice") {
         bool ok = false;
         const int id = rest.section(' ', 0, 0).toInt(&ok);
@@ -664,12 +755,15 @@ void Server::Command(const QString& rawLine) {
         Table* t = ok ? FindTable(id) : nullptr;
         if (!t || text.isEmpty()) {
             log_.Event("command_failed", {{"command", "notice"}, {"why", t ? "no_text" : "no_such_table"}});
+            if (!fromInput) reply(false, {t ? "notice TABLE TEXT: no text" : "no such table"});
             return;
         }
         log_.Event("command", {{"command", "notice"}, {"table", id}});
         t->Notice(text);
+        if (!fromInput) reply(true, {QStringLiteral("table %1 told and ended").arg(id)});
     } else if (word == "kick") {
         const std::string name = rest.toStdString();
+        if (!PlainName(rest, 16)) return reply(false, {"kick NAME: a login name"});
         bool found = false;
         for (auto& [id, t] : tables_) {
             if (t->State() == TableState::Closed) continue;
@@ -690,9 +784,12 @@ void Server::Command(const QString& rawLine) {
             if (c) c->CloseSoon();
             break;
         }
-        if (!name.empty()) kicked_.insert(name);
+        kicked_.insert(name);
         log_.Event("command", {{"command", "kick"}, {"name", name}, {"found", found}});
+        if (!fromInput)
+            reply(true, {QString::fromStdString(name) + (found ? " kicked" : " was not seated; refused from now on")});
     } else if (word == "tables") {
+        QStringList lines;
         for (auto& [id, t] : tables_) {
             std::string players;
             for (int s = 0; s < 4; ++s) {
@@ -700,23 +797,103 @@ void Server::Command(const QString& rawLine) {
                 if (!players.empty()) players += ',';
                 players += p ? p->account + (t->Held(s) ? "(held)" : "") : "-";
             }
-            log_.Event("table", {{"table", id},
-                                 {"state", TableStateName(t->State())},
-                                 {"hands", t->Accounts().handsSettled},
-                                 {"players", players},
-                                 {"name", t->Name()}});
+            if (fromInput)
+                log_.Event("table", {{"table", id},
+                                     {"state", TableStateName(t->State())},
+                                     {"hands", t->Accounts().handsSettled},
+                                     {"players", players},
+                                     {"name", t->Name()}});
+            lines << QStringLiteral("%1\t%2\t%3\t%4\t%5")
+                         .arg(id)
+                         .arg(TableStateName(t->State()))
+                         .arg(t->Accounts().handsSettled)
+                         .arg(QString::fromStdString(players), QString::fromStdString(t->Name()));
         }
-        log_.Event("tables", {{"count", int64_t(tables_.size())},
-                              {"connections", int64_t(conns_.size())},
-                              {"refused_links", refusedLinks_},
-                              {"closed_waiting_links", evictedLinks_}});
-    } else if (word == "quit") {
-        log_.Event("command", {{"command", "quit"}});
-        Stop(0);
+        if (fromInput)
+            log_.Event("tables", {{"count", int64_t(tables_.size())},
+                                  {"connections", int64_t(conns_.size())},
+                                  {"refused_links", refusedLinks_},
+                                  {"closed_waiting_links", evictedLinks_}});
+        else
+            reply(true, lines);
+    } else if (word == "players") {
+        QStringList lines;
+        for (auto& [id, c] : conns_)
+            if (c->phase == Connection::Phase::Seated)
+                lines << QStringLiteral("%1\t%2\t%3\t%4")
+                             .arg(QString::fromStdString(c->name))
+                             .arg(c->tableId)
+                             .arg(c->seat)
+                             .arg(QString::fromStdString(c->since));
+        reply(true, lines);
+    } else if (word == "account") {
+        if (!PlainName(rest, 64)) return reply(false, {"account NAME"});
+        ledger_->Account(rest.toStdString(), [reply](bool ok, std::optional<AccountRecord> a) {
+            if (!ok) return reply(false, {"the ledger is unavailable"});
+            if (!a) return reply(false, {"no such account"});
+            auto n = [](int64_t v) { return QString::number(v); };
+            reply(true, {"name\t" + QString::fromStdString(a->name), "coins\t" + n(a->coins), "level\t" + n(a->level),
+                         "points\t" + n(a->points), "wins\t" + n(a->wins), "losses\t" + n(a->losses),
+                         "logins\t" + n(a->logins), "bot\t" + n(a->bot),
+                         "first_seen\t" + QString::fromStdString(a->firstSeen),
+                         "last_seen\t" + QString::fromStdString(a->lastSeen),
+                         "last_refill\t" + QString::fromStdString(a->lastRefill.empty() ? "-" : a->lastRefill)});
+        });
+    } else if (word == "accounts") {
+        ledger_->Accounts([reply](bool ok, std::vector<std::pair<std::string, int64_t>> list) {
+            if (!ok) return reply(false, {"the ledger is unavailable"});
+            QStringList lines;
+            for (const auto& [name, coins] : list) lines << QString::fromStdString(name) + "\t" + QString::number(coins);
+            reply(true, lines);
+        });
+    } else if (word == "totals") {
+        ledger_->Totals([reply](bool ok, LedgerTotals t) {
+            if (!ok) return reply(false, {"the ledger is unavailable"});
+            reply(true, {"issued\t" + QString::number(t.issued), "accounts\t" + QString::number(t.accounts),
+                         "house\t" + QString::number(t.house), "in_play\t" + QString::number(t.inPlay)});
+        });
+    } else if (word == "grant") {
+        const QString name = rest.section(' ', 0, 0);
+        bool ok = false;
+        const qlonglong coins = rest.section(' ', 1, 1).toLongLong(&ok);
+        const QString reason = rest.section(' ', 2).trimmed();
+        if (!PlainName(name, 16) || name.startsWith("bot-") || !ok || coins < 1 || coins > (qlonglong(1) << 40) ||
+            reason.isEmpty())
+            return reply(false, {"grant NAME COINS REASON (a person's account, 1..2^40 coins, a reason)"});
+        const std::string who = name.toStdString();
+        log_.Event("grant", {{"name", who}, {"coins", int64_t(coins)}, {"reason", reason.toStdString()}});
+        ledger_->Grant(who, coins, reason.toStdString(), [this, reply, who, coins](GrantOutcome g) {
+            if (!g.ok) return reply(false, {QString::fromStdString(g.why)});
+            // A player at a table plays on with the coins granted.
+            if (Profile* p = accounts_.Find(who)) p->coins += coins;
+            reply(true, {QString::fromStdString(who) + "\t" + QString::number(g.coins)});
+        });
+    } else if (word == "issue-key") {
+        if (!opt_.secret) return reply(false, {"issue-key needs a server started with --secret-file"});
+        if (!PlainName(rest, 16)) return reply(false, {"issue-key NAME: 1..16 printable characters, no spaces"});
+        const QByteArray key = KeyFor(*opt_.secret, rest);
+        if (fromInput) {
+            // The one place a key is written out, and never to the log.
+            std::printf("%s\n", key.constData());
+            std::fflush(stdout);
+            return;
+        }
+        reply(true, {QString::fromLatin1(key)});
+    } else if (word == "quit" || word == "stop") {
+        log_.Event("command", {{"command", word.toStdString()}});
+        if (!fromInput) reply(true, {"stopping"});
+        Stop(0, rest);
     } else if (word == "help") {
-        log_.Event("help", {{"commands", "notice <table> <text>; kick <name>; tables; quit"}});
+        const char* commands =
+            "tables; players; account NAME; accounts; totals; grant NAME COINS REASON; notice TABLE TEXT; kick NAME; "
+            "stop [TEXT]; issue-key NAME";
+        if (fromInput)
+            log_.Event("help", {{"commands", commands}});
+        else
+            reply(true, QString::fromLatin1(commands).split("; "));
     } else {
         log_.Event("command_unknown", {{"command", word.toStdString()}});
+        if (!fromInput) reply(false, {"unknown command " + word + " (try help)"});
     }
 }
 

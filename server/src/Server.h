@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "Ledger.h"
 #include "Log.h"
 #include "Profile.h"
 #include "Rules.h"
@@ -50,6 +51,11 @@ struct ServerOptions {
     // The lobby interface's port: -1 the game port + 1 (any free one with --port auto), 0 any
     // free one, -2 none.
     int lobbyPort = -1;
+    // The ledger (--database); none keeps it in memory for the run.
+    LedgerLocation database;
+    // An account under the coins for a hand is refilled at its login at most once in this
+    // long (0: never).
+    int64_t refillSeconds = 86400;
 };
 
 class Server;
@@ -70,6 +76,8 @@ public:
     int seat = -1;
     std::string name;
     uint16_t tag = 0;
+    std::string since;          // the login's time, UTC
+    bool loginPending = false;  // its account is being read from the ledger
     int invalidLogged = 0;
     int64_t invalidCount = 0;
     std::array<uint8_t, 272> partial{};
@@ -112,8 +120,11 @@ public:
     // Reserves `name`'s next login a seat at the table called `table` (opened at that login
     // when there is none) for a minute. The key is checked as a login's.
     Reservation Reserve(const QString& name, const QString& key, const QString& table);
-    // One operator command line.
-    void Command(const QString& line);
+    // One operator command line, from standard input (the answer is logged) or the control
+    // socket (the answer goes to `reply`: whether it did, and lines of text).
+    using Reply = std::function<void(bool ok, const QStringList& lines)>;
+    void Command(const QString& line, Reply reply = nullptr);
+    Ledger& GetLedger() { return *ledger_; }
     // Called when the server should stop (quit command, counted run done), with the exit code.
     std::function<void(int)> onStop;
     // Called once with the summary of a counted run.
@@ -128,6 +139,11 @@ public:
     void TableEnded(int tableId) override;
     void HandSettled(int tableId) override;
     void SeatAssigned(FrameSink* sink, int seat) override;
+    void BotSeated(Profile& bot) override;
+    int64_t HandOpened(const HandOpening& hand) override;
+    void SettleHand(const HandSettlement& hand, std::function<void(bool)> done) override;
+    void HandVoided(int64_t handId) override;
+    bool LedgerAvailable() const override { return ledger_->Available(); }
     // Stops as the operator's quit does: a notice to every table, then the exit.
     void Shutdown() { Stop(0); }
 
@@ -155,6 +171,8 @@ private:
     void HandleLogin(Connection* c, const PacketFrame& f);
     // The link is now `name`'s at this table and seat (-1: the seat is given later).
     void Bind(Connection* c, const std::string& name, uint16_t tag, int tableId, int seat);
+    // The account is read (or made): the person is seated.
+    void LoggedIn(int connId, const std::string& name, const LoginOutcome& outcome);
     void Refuse(Connection* c, uint8_t result, const char* why);
     void Invalid(Connection* c, const char* why, const PacketFrame& f);
     friend class Connection;
@@ -168,7 +186,7 @@ private:
     uint16_t NewTag();
     Connection* ConnectionOf(const std::string& name);
     void RemoveConnection(Connection* c);
-    void Stop(int code);
+    void Stop(int code, const QString& text = {});
     TableOptions TableOptionsFor(int bots) const;
 
     ServerOptions opt_;
@@ -184,10 +202,12 @@ private:
     };
     std::map<std::string, Reserved> reserved_;  // by account name
     Rng rng_;
+    std::unique_ptr<Ledger> ledger_;
     AccountBook accounts_;
     std::map<int, std::unique_ptr<Table>> tables_;
     std::map<int, Connection*> conns_;
     std::set<std::string> kicked_;
+    std::set<std::string> pendingLogins_;  // names whose account is being read
     int nextTableId_ = 1;
     int nextConnId_ = 1;
     bool stopping_ = false;

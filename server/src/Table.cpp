@@ -78,7 +78,10 @@ Table::Table(int id, const Rules& rules, const TableOptions& options, Scheduler&
     for (int s = 0; s < 4; ++s) seats_[s].rng.Seed(seed ^ (0x5851F42D4C957F2Dull * (s + 1)));
 }
 
-Table::~Table() { DisarmAll(); }
+Table::~Table() {
+    *alive_ = false;
+    DisarmAll();
+}
 
 void Table::Arm(TimerSlot& slot, int64_t ms, std::function<void()> task) {
     Disarm(slot);
@@ -114,6 +117,7 @@ void Table::AddBot(int seat) {
     Seat& s = seats_[seat];
     s.kind = Seat::Kind::Bot;
     s.bot = MakeBotProfile(id_, seat, opt_.botCoins, s.rng);
+    host_.BotSeated(s.bot);
     ResetSeat(s);
     ledger_.coinsIn += s.bot.coins;
     if (state_ != TableState::Waiting || PeopleSeated() > 0)
@@ -393,6 +397,11 @@ void Table::MarkReady(int seat) {
 
 void Table::StartHand() {
     Disarm(startTimer_);
+    if (!host_.LedgerAvailable()) {
+        // No hand the ledger could not record: the table waits for it.
+        Arm(startTimer_, 1000, [this] { StartTimerFired(); });
+        return;
+    }
     for (Seat& s : seats_) {
         Disarm(s.botTimer);
         s.ready = false;
@@ -404,6 +413,15 @@ void Table::StartHand() {
         for (int k = 0; k < 3; ++k) cards[s][k] = deck[3 * s + k];
     first_ = first_ < 0 ? int(rng_.Below(4)) : (first_ + 1) & 3;
     hand_.emplace(rules_, cards, first_);
+    HandOpening opening;
+    opening.table = id_;
+    opening.ante = int64_t(rules_.anteUnits) * rules_.baseStake;
+    for (int s = 0; s < 4; ++s) {
+        const Profile& p = seats_[s].profile();
+        opening.accounts[s] = p.ledgerName.empty() ? p.account : p.ledgerName;
+    }
+    opening.cards = HandText(cards[0]) + "|" + HandText(cards[1]) + "|" + HandText(cards[2]) + "|" + HandText(cards[3]);
+    handId_ = host_.HandOpened(opening);
     events_.clear();
     begun_ = false;
     state_ = TableState::Playing;
@@ -536,39 +554,112 @@ void Table::HandleAction(int seat, const protocol::PlayerAction& action) {
     Publish(r.event);
 }
 
+std::string Table::ActionsText() const {
+    // One word per action, in order: seat, then x give up (X by the server), l look,
+    // s<units> stake, c<units>:<winner>-<loser> compare; a trailing ! when the limit opened all.
+    std::string out;
+    for (const TurnEvent& ev : events_) {
+        if (ev.kind == EventKind::Begin) continue;
+        if (!out.empty()) out += ' ';
+        out += std::to_string(ev.actor);
+        switch (ev.kind) {
+            case EventKind::GiveUp: out += ev.forced ? "X" : "x"; break;
+            case EventKind::Look: out += "l"; break;
+            case EventKind::Stake: out += "s" + std::to_string(ev.units); break;
+            case EventKind::Compare:
+                out += "c" + std::to_string(ev.units) + ":" + std::to_string(ev.winner) + "-" + std::to_string(ev.loser);
+                break;
+            case EventKind::Begin: break;
+        }
+        if (ev.opened) out += "!";
+    }
+    return out;
+}
+
 void Table::FinishHand() {
     Disarm(turnTimer_);
     Disarm(dealTimer_);
     for (Seat& s : seats_) Disarm(s.botTimer);
     const int winner = hand_->Winner();
-    const std::array<SeatResult, 4> results = Settle(hand_->Contributions(), winner, rules_);
-    std::array<int, 4> levels{};
+    Pending p;
+    p.results = Settle(hand_->Contributions(), winner, rules_);
+    p.record.id = handId_;
+    p.record.winner = winner;
+    p.record.pot = hand_->Pot();
+    p.record.tax = p.results[winner].tax;
+    p.record.actions = ActionsText();
     for (int s = 0; s < 4; ++s) {
-        Profile& p = seats_[s].profile();
-        const SeatResult& r = results[s];
+        Profile& pr = seats_[s].profile();
+        p.profiles[s] = &pr;
+        p.pointsBefore[s] = pr.points;
+        const int64_t before = pr.coins;
+        const SeatResult& r = p.results[s];
         if (s == winner) {
-            p.coins += r.final;
-            ++p.wins;
+            pr.coins += r.final;
+            ++pr.wins;
         } else {
-            p.coins -= r.final;
-            if (p.coins < 0) p.coins = 0;
-            ++p.losses;
+            pr.coins -= r.final;
+            if (pr.coins < 0) pr.coins = 0;
+            ++pr.losses;
         }
-        p.points = PointsAfter(p.points, r.final, s == winner);
-        levels[s] = LevelForPoints(p.points);
+        pr.points = PointsAfter(pr.points, r.final, s == winner);
+        p.levels[s] = LevelForPoints(pr.points);
+        p.record.delta[s] = pr.coins - before;
+        p.record.stake[s] = int64_t(hand_->Contributed(s)) * rules_.baseStake;
+        p.record.points[s] = pr.points;
+        p.record.level[s] = p.levels[s];
     }
-    ledger_.tax += results[winner].tax;
+    // The results go out once the ledger has the settlement; until then the table waits.
+    settling_ = true;
+    settlingTax_ = p.record.tax;
+    p.since = std::chrono::steady_clock::now();
+    host_.SettleHand(p.record, [this, alive = alive_, p](bool ok) {
+        if (*alive) Settled(ok, p);
+    });
+}
+
+void Table::Settled(bool ok, const Pending& p) {
+    settling_ = false;
+    const int winner = p.record.winner;
+    const int64_t ledgerUs =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - p.since).count();
+    if (!ok) {
+        // Not written: the hand is void, its coins back where they were, and the table ends.
+        for (int s = 0; s < 4; ++s) {
+            Profile& pr = *p.profiles[s];
+            pr.coins -= p.record.delta[s];
+            --(s == winner ? pr.wins : pr.losses);
+            pr.points = p.pointsBefore[s];
+        }
+        ++ledger_.handsAbandoned;
+        log_.Event("hand_void", {{"table", id_}, {"hand", handNumber_}, {"hand_id", p.record.id}, {"why", "ledger"}});
+        if (state_ != TableState::Closed) {
+            const PacketFrame f = TableNoticeFrame(QString::fromUtf8("账目暂时无法记录，本局作废，筹码已退回"));
+            Broadcast([&](int) { return f; });
+            for (const Arrival& a : arrivals_) a.sink->SendFrame(f);
+            hand_.reset();
+            Close("ledger");
+        }
+        return;
+    }
+    ledger_.tax += p.record.tax;
     ++ledger_.handsSettled;
+    if (state_ == TableState::Closed) {
+        host_.HandSettled(id_);
+        return;
+    }
     const int base = rules_.baseStake;
     for (int recipient = 0; recipient < 4; ++recipient) {
         if (seats_[recipient].kind != Seat::Kind::Human || seats_[recipient].departed) continue;
-        for (int s = 0; s < 4; ++s) Deliver(recipient, GameResultFrame(s, results[s], winner, base, levels[s]));
+        for (int s = 0; s < 4; ++s) Deliver(recipient, GameResultFrame(s, p.results[s], winner, base, p.levels[s]));
     }
     log_.Event("hand_end", {{"table", id_},
                             {"hand", handNumber_},
+                            {"hand_id", p.record.id},
                             {"winner", winner},
-                            {"pot", hand_->Pot()},
-                            {"tax", results[winner].tax},
+                            {"pot", p.record.pot},
+                            {"tax", p.record.tax},
+                            {"ledger_us", ledgerUs},
                             {"cards", HandText(hand_->Cards(0)) + "|" + HandText(hand_->Cards(1)) + "|" +
                                           HandText(hand_->Cards(2)) + "|" + HandText(hand_->Cards(3))},
                             {"coins", std::to_string(static_cast<long long>(seats_[0].profile().coins)) + "|" +
@@ -710,7 +801,7 @@ void Table::Departure(int seat, const char* why) {
         case TableState::Playing:
             // Settled with the hand as a give-up; the seat is freed when the hand ends.
             s.departed = true;
-            if (hand_ && hand_->Active(seat)) Publish(hand_->ForceGiveUp(seat));
+            if (hand_ && !settling_ && hand_->Active(seat)) Publish(hand_->ForceGiveUp(seat));
             return;
         case TableState::Closed: return;
     }
@@ -775,10 +866,13 @@ void Table::Notice(const QString& text) {
     const PacketFrame f = TableNoticeFrame(text);
     Broadcast([&](int) { return f; });
     for (const Arrival& a : arrivals_) a.sink->SendFrame(f);
-    if (hand_) {
+    if (hand_ && !settling_) {
+        // Cut short: void, the antes back (a hand being settled is the ledger's to decide).
         ++ledger_.handsAbandoned;
-        hand_.reset();
+        log_.Event("hand_void", {{"table", id_}, {"hand", handNumber_}, {"hand_id", handId_}, {"why", "notice"}});
+        host_.HandVoided(handId_);
     }
+    hand_.reset();
     Close("notice");
 }
 

@@ -4,7 +4,9 @@
 
 #include <QString>
 #include <array>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "Bot.h"
 #include "Frames.h"
 #include "Hand.h"
+#include "Ledger.h"
 #include "Log.h"
 #include "Profile.h"
 #include "Rng.h"
@@ -37,6 +40,25 @@ public:
     virtual void HandSettled(int tableId) = 0;
     // A person who waited for the hand being played to end now has this seat.
     virtual void SeatAssigned(FrameSink* sink, int seat) = 0;
+
+    // The ledger's side of the table. By default nothing is recorded and a settlement stands
+    // at once.
+    // A new bot sits down: its account (the profile's ledger name) is made, with its coins.
+    virtual void BotSeated(Profile& bot) { bot.ledgerName = bot.account; }
+    // A hand begins: every seat's ante goes into play. Returns the hand's id.
+    virtual int64_t HandOpened(const HandOpening& hand) {
+        (void)hand;
+        return 0;
+    }
+    // The hand's settlement; `done` says whether it is durable (only then are results sent).
+    virtual void SettleHand(const HandSettlement& hand, std::function<void(bool)> done) {
+        (void)hand;
+        done(true);
+    }
+    // A hand cut short: the antes go back.
+    virtual void HandVoided(int64_t handId) { (void)handId; }
+    // New hands start only while the ledger can record them.
+    virtual bool LedgerAvailable() const { return true; }
 };
 
 struct TableOptions {
@@ -115,6 +137,10 @@ public:
     bool Held(int seat) const { return seats_[seat].held; }
     const Hand* CurrentHand() const { return hand_ ? &*hand_ : nullptr; }
     bool HandBegun() const { return begun_; }
+    // The hand is over and its settlement is being written.
+    bool Settling() const { return settling_; }
+    // The tax of that settlement: the seats' coins already show the hand.
+    int64_t TaxBeingSettled() const { return settling_ ? settlingTax_ : 0; }
 
     struct Ledger {
         int64_t handsStarted = 0, handsSettled = 0, handsAbandoned = 0;
@@ -219,6 +245,17 @@ private:
     // A held seat's player is back on `sink`: the hold ends and the others are told.
     void Return(int seat, FrameSink* sink);
     void FinishHand();
+    struct Pending {
+        HandSettlement record;
+        std::array<SeatResult, 4> results;
+        std::array<int, 4> levels{};
+        std::array<Profile*, 4> profiles{};
+        std::array<int64_t, 4> pointsBefore{};
+        std::chrono::steady_clock::time_point since;
+    };
+    // The ledger's answer on a settlement: the results go out, or the hand is void.
+    void Settled(bool ok, const Pending& p);
+    std::string ActionsText() const;
     void Departure(int seat, const char* why);
     void HoldExpired(int seat);
     void EndTable(uint8_t reason, uint8_t remaining);
@@ -244,6 +281,10 @@ private:
     bool toldWaiting_ = false;       // the people were told the table waits for more
     TimerSlot startTimer_, dealTimer_, turnTimer_;
     Ledger ledger_;
+    int64_t handId_ = 0;     // the ledger's id of the hand being played
+    bool settling_ = false;  // its settlement is being written
+    int64_t settlingTax_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the ledger's late answers
 };
 
 const char* TableStateName(TableState s);

@@ -1,5 +1,5 @@
-// sorvik-server: the reference game server. Operator commands come on standard input;
-// its end stops nothing.
+// sorvik-server: the reference game server. Operator commands come on the control socket
+// (sorvik-admin) and on standard input; the end of standard input stops nothing.
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "Control.h"
 #include "Options.h"
 #include "Server.h"
 #include "platform/TerminationSignals.h"
@@ -43,6 +44,18 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     };
     if (!server.Listen()) return 2;
+
+    // The operator's control socket. The default one is skipped when another server has it;
+    // one named with --control must be had.
+    ControlSocket control(server);
+    std::string why;
+    if (control.Listen(parsed.control, &why))
+        log.Event("control_listening", {{"path", parsed.control.toStdString()}});
+    else if (parsed.controlGiven) {
+        log.Event("control_failed", {{"path", parsed.control.toStdString()}, {"why", why}});
+        return 2;
+    } else
+        log.Event("control_unavailable", {{"path", parsed.control.toStdString()}, {"why", why}});
 
     // SIGTERM (a service being stopped) and SIGINT stop the server as `quit` does: every table
     // is told before the links close.

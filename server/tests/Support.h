@@ -134,6 +134,13 @@ public:
     int ExitCode() const { return process_.exitCode(); }
     void Write(const QByteArray& line) { process_.write(line); }
     void CloseInput() { process_.closeWriteChannel(); }
+    // SIGKILL, as a crash; SIGTERM, as systemctl stop.
+    void Kill() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    void Terminate() { process_.terminate(); }
+    QProcess::ExitStatus ExitStatus() const { return process_.exitStatus(); }
 
 private:
     QProcess process_;

@@ -98,12 +98,14 @@ TEST_F(InstalledTree, LaysOutTheProgramFolderCommandsAndDesktopFiles) {
         {"/usr/lib/sorvik/plugin", Folder},
         {"/usr/lib/sorvik/bin/sorvik-lobby", Program},
         {"/usr/lib/sorvik/bin/sorvik-server", Program},
+        {"/usr/lib/sorvik/bin/sorvik-admin", Program},
         {"/usr/lib/sorvik/bin/sorvik-relay", Program},
         {"/usr/share/applications/io.github.sorvik.Sorvik.desktop", File},
         {"/usr/share/metainfo/io.github.sorvik.Sorvik.metainfo.xml", File},
         {"/usr/share/man/man6/sorvik.6.gz", File},
         {"/usr/share/man/man6/sorvik-lobby.6.gz", File},
         {"/usr/share/man/man6/sorvik-server.6.gz", File},
+        {"/usr/share/man/man6/sorvik-admin.6.gz", File},
         {"/usr/share/man/man6/sorvik-relay.6.gz", File},
         {"/usr/share/doc/sorvik/copyright", File},
         {"/usr/share/doc/sorvik/changelog.Debian.gz", File},
@@ -160,7 +162,10 @@ TEST_F(InstalledTree, LaysOutTheProgramFolderCommandsAndDesktopFiles) {
     // files hold only commented defaults.
     for (const QString name : {"sorvik-server", "sorvik-relay"}) {
         const QString unit = ReadText(Installed("/lib/systemd/system/" + name + ".service"));
-        EXPECT_TRUE(unit.contains("\nExecStart=/usr/bin/" + name + " $OPTIONS\n")) << unit.toStdString();
+        // The server's ledger and control socket live in the unit's state and runtime directories.
+        const QString fixed =
+            name == "sorvik-server" ? " --database ${LEDGER} --control ${RUNTIME_DIRECTORY}/control" : "";
+        EXPECT_TRUE(unit.contains("\nExecStart=/usr/bin/" + name + fixed + " $OPTIONS\n")) << unit.toStdString();
         EXPECT_TRUE(unit.contains("\nEnvironmentFile=-/etc/default/" + name + "\n")) << unit.toStdString();
         EXPECT_TRUE(unit.contains("\nDynamicUser=yes\n")) << unit.toStdString();
         EXPECT_TRUE(QFileInfo(Installed("/usr/bin/" + name)).isExecutable()) << name.toStdString();
