@@ -31,7 +31,9 @@ int WriteFrameText(PacketFrame& frame, int start, const QString& text) {
             frame[pos++] = static_cast<uint8_t>(code & 0xFF);
         } else {
             if (pos >= kFrameSize) break;
-            frame[pos++] = static_cast<uint8_t>(code);
+            // A single byte from 0x80 up (the code page's euro sign) would be read as the lead
+            // byte of a pair: it is written as the code page's default character instead.
+            frame[pos++] = code >= 0x80 ? uint8_t('?') : static_cast<uint8_t>(code);
         }
     }
     return pos;
@@ -95,7 +97,7 @@ void WriteTextField(PacketFrame& f, int start, int width, const QString& text, b
         } else {
             if (paired || code == 0) continue;
             if (pos + 1 > end) break;
-            f[pos++] = uint8_t(code);
+            f[pos++] = code >= 0x80 ? uint8_t('?') : uint8_t(code);  // as in WriteFrameText
         }
     }
 }

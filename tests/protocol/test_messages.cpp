@@ -190,6 +190,14 @@ TEST(Frame, TextFieldsKeepTheirWidthAndCharacters) {
     WriteTextField(f, 16, 5, QString::fromUtf8("小明明"));
     EXPECT_EQ(ReadFrameText(f, 16, 5, TextKind::Mixed), QString::fromUtf8("小明"));
     EXPECT_EQ(f[20], 0);
+    // The euro sign's code is a single byte from 0x80 up, which a reader takes for a lead byte:
+    // it is written as "?" and what follows it stays whole.
+    PacketFrame euro{};
+    WriteTextField(euro, 16, 32, QString::fromUtf8("€小明"));
+    EXPECT_EQ(ReadFrameText(euro, 16, 32, TextKind::Mixed), QString::fromUtf8("?小明"));
+    PacketFrame chat{};
+    Chat::PutText(chat, QString::fromUtf8("a€b"));
+    EXPECT_EQ(ReadFrameText(chat, 16, 200, TextKind::Mixed), "a?b");
     // Paired fields hold double-byte characters only.
     PacketFrame g{};
     WriteTextField(g, 72, 8, QString::fromUtf8("上a海"), true);
