@@ -33,8 +33,8 @@ double Throughput(const QString& database, const QString& control, int hands, in
     QProcess p;
     p.setStandardErrorFile(QProcess::nullDevice());
     p.start(QStringLiteral(SORVIK_SERVER_PATH),
-            {"--bots", "4", "--tables", QString::number(tables), "--fast", "--hands", QString::number(hands),
-             "--port", "auto", "--lobby-port", "off", "--database", database, "--control", control});
+            {"--bots", "4", "--tables", QString::number(tables), "--fast", "--hands", QString::number(hands), "--port",
+             "auto", "--lobby-port", "off", "--database", database, "--control", control});
     if (!p.waitForFinished(600000)) return -1;
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     const QRegularExpressionMatch m = QRegularExpression(" hands=(\\d+) seconds=([0-9.]+)").match(out);
@@ -44,8 +44,8 @@ double Throughput(const QString& database, const QString& control, int hands, in
 void Latency(const QString& database, const QString& control, int seconds, Row& row) {
     QProcess p;
     p.start(QStringLiteral(SORVIK_SERVER_PATH),
-            {"--bots", "4", "--tables", "64", "--think-ms", "100", "--ready-ms", "100", "--deal-ms", "100",
-             "--port", "auto", "--lobby-port", "off", "--database", database, "--control", control});
+            {"--bots", "4", "--tables", "64", "--think-ms", "100", "--ready-ms", "100", "--deal-ms", "100", "--port",
+             "auto", "--lobby-port", "off", "--database", database, "--control", control});
     p.waitForStarted(5000);
     QElapsedTimer t;
     t.start();
@@ -59,7 +59,8 @@ void Latency(const QString& database, const QString& control, int seconds, Row& 
     err += p.readAllStandardError();
     std::vector<double> ms;
     static const QRegularExpression re("event=hand_end .*ledger_us=(\\d+)");
-    for (auto it = re.globalMatch(QString::fromUtf8(err)); it.hasNext();) ms.push_back(it.next().captured(1).toDouble() / 1000);
+    for (auto it = re.globalMatch(QString::fromUtf8(err)); it.hasNext();)
+        ms.push_back(it.next().captured(1).toDouble() / 1000);
     std::sort(ms.begin(), ms.end());
     row.samples = ms.size();
     if (!ms.empty()) {
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
         int runs = 0;
         auto location = [&]() -> QString {
             if (e.engine < 0) return "none";
-            if (Engine(e.engine) == Engine::Sqlite) return QStringLiteral("sqlite:%1/ledger%2.sqlite").arg(dir.path()).arg(++runs);
+            if (Engine(e.engine) == Engine::Sqlite)
+                return QStringLiteral("sqlite:%1/ledger%2.sqlite").arg(dir.path()).arg(++runs);
             FreshLedger fresh;
             std::string why;
             if (!MakeFreshLedger(Engine::Postgres, fresh, &why)) {
@@ -109,8 +111,9 @@ int main(int argc, char** argv) {
     std::printf("%-18s %14s %12s %12s %9s\n", "ledger", "hands/s fast", "median ms", "p99 ms", "samples");
     for (const Row& r : rows)
         std::printf("%-18s %14.0f %12.2f %12.2f %9zu\n", r.engine, r.handsPerSecond, r.medianMs, r.p99Ms, r.samples);
-    std::printf("(fast: %d hands on %d bot tables; latency: 64 tables, 100 ms think/ready/deal, %d s each;\n"
-                " the latency is a hand's end to its settlement's commit; 0 in memory)\n",
-                hands, tables, seconds);
+    std::printf(
+        "(fast: %d hands on %d bot tables; latency: 64 tables, 100 ms think/ready/deal, %d s each;\n"
+        " the latency is a hand's end to its settlement's commit; 0 in memory)\n",
+        hands, tables, seconds);
     return 0;
 }

@@ -49,7 +49,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::fprintf(stderr, "%sevent=listening address=%s port=%d keys=%s\n", qPrintable(sorvik::relay::LogStamp()),
-                 qPrintable(address.toString()), n,
-                 parser.isSet(secretFile) ? "issued" : "any");
+                 qPrintable(address.toString()), n, parser.isSet(secretFile) ? "issued" : "any");
     return app.exec();
 }

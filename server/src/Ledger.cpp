@@ -6,9 +6,7 @@
 
 namespace sorvik::server {
 
-std::string UtcNow() {
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
-}
+std::string UtcNow() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString(); }
 
 bool LedgerLocation::Parse(const std::string& text, std::string* why) {
     if (text == "none") {
@@ -49,8 +47,7 @@ std::string LedgerLocation::Describe() const {
     switch (kind) {
         case Kind::Memory: return "none";
         case Kind::Sqlite: return "sqlite:" + path;
-        case Kind::Postgres:
-            return "postgresql://" + user + "@" + host + ":" + std::to_string(port) + "/" + database;
+        case Kind::Postgres: return "postgresql://" + user + "@" + host + ":" + std::to_string(port) + "/" + database;
     }
     return "?";
 }

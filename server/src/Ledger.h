@@ -108,7 +108,7 @@ struct LedgerLocation {
     std::string path;  // SQLite
     std::string user, host, database;
     int port = 5432;
-    std::string password;  // PostgreSQL, from a file or the environment; never logged
+    std::string password;        // PostgreSQL, from a file or the environment; never logged
     int64_t sqliteMaxPages = 0;  // a cap on the SQLite file's size, 0: none
     bool Parse(const std::string& text, std::string* why);
     std::string Describe() const;  // for the log: no password

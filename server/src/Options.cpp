@@ -79,8 +79,8 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
         "postgresql://USER@HOST:PORT/DB (password from --database-password-file or SORVIK_DB_PASSWORD), "
         "or none (in memory, lost at the end).",
         "where", "none");
-    const QCommandLineOption passwordFile("database-password-file",
-                                          "File holding the PostgreSQL password (one line).", "path");
+    const QCommandLineOption passwordFile("database-password-file", "File holding the PostgreSQL password (one line).",
+                                          "path");
     const QCommandLineOption sqliteMaxPages("sqlite-max-pages",
                                             "Cap the SQLite ledger at this many pages (to try a full disk).", "n");
     const QCommandLineOption refill("refill-hours",
@@ -91,10 +91,10 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
                                      "The control socket for sorvik-admin (mode 0600). Default: "
                                      "sorvik-server.control in the runtime directory.",
                                      "path");
-    p.addOptions({help,   listen,   port,     bots,         tables,     think,          ready,  deal,   start,
-                  turn,   seed,     fast,     hands,        key,        secretFile,     issueKey, refuse, news,
-                  base,   coins,    pot,      maxLinks,     maxPerAddress, lobbyPort, database, passwordFile,
-                  sqliteMaxPages, refill, control});
+    p.addOptions({help,     listen,       port,           bots,   tables, think,    ready,         deal,
+                  start,    turn,         seed,           fast,   hands,  key,      secretFile,    issueKey,
+                  refuse,   news,         base,           coins,  pot,    maxLinks, maxPerAddress, lobbyPort,
+                  database, passwordFile, sqliteMaxPages, refill, control});
     r.usage = p.helpText().toStdString();
     if (!p.parse(arguments)) {
         r.ok = false;

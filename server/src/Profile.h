@@ -13,10 +13,10 @@
 namespace sorvik::server {
 
 struct Profile {
-    std::string account;  // single-byte login name
+    std::string account;     // single-byte login name
     std::string ledgerName;  // the account's name in the ledger (a bot's is unique to it)
-    QString nick;         // GBK, mixed text
-    std::string face;     // m1..m10, w1..w10
+    QString nick;            // GBK, mixed text
+    std::string face;        // m1..m10, w1..w10
     bool male = true;
     QString location;  // double-byte characters only
     QString title;     // double-byte characters only

@@ -91,7 +91,7 @@ Server::Server(const ServerOptions& options, Scheduler& scheduler, Logger& log)
       log_(log),
       rng_(options.seed ^ 0xA5A5A5A5ull),
       ledger_(options.database.kind == LedgerLocation::Kind::Memory ? MakeMemoryLedger()
-                                                                      : MakeSqlLedger(options.database)),
+                                                                    : MakeSqlLedger(options.database)),
       accounts_(options.coins) {
     QObject::connect(&listener_, &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
 }
@@ -575,7 +575,8 @@ void Server::LoggedIn(int connId, const std::string& name, const LoginOutcome& o
     if (out.refilled > 0)
         log_.Event("refill", {{"name", name}, {"coins", out.refilled}, {"every_s", opt_.refillSeconds}});
     if (out.account.coins < ReserveCoins(opt_.rules)) {
-        log_.Event("short_of_coins", {{"name", name}, {"coins", out.account.coins}, {"needs", ReserveCoins(opt_.rules)}});
+        log_.Event("short_of_coins",
+                   {{"name", name}, {"coins", out.account.coins}, {"needs", ReserveCoins(opt_.rules)}});
         return Refuse(c, 2, "not_enough_coins");
     }
     Table* t = nullptr;
@@ -843,7 +844,8 @@ void Server::Command(const QString& rawLine, Reply reply) {
         ledger_->Accounts([reply](bool ok, std::vector<std::pair<std::string, int64_t>> list) {
             if (!ok) return reply(false, {"the ledger is unavailable"});
             QStringList lines;
-            for (const auto& [name, coins] : list) lines << QString::fromStdString(name) + "\t" + QString::number(coins);
+            for (const auto& [name, coins] : list)
+                lines << QString::fromStdString(name) + "\t" + QString::number(coins);
             reply(true, lines);
         });
     } else if (word == "totals") {

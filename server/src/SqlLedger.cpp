@@ -100,8 +100,8 @@ public:
             lock_ = std::make_unique<QLockFile>(QString::fromStdString(where_.path) + ".lock");
             lock_->setStaleLockTime(0);
             if (!lock_->tryLock(100)) {
-                *why = "the ledger " + where_.path + " is in use by another server (lock file " + where_.path +
-                       ".lock)";
+                *why =
+                    "the ledger " + where_.path + " is in use by another server (lock file " + where_.path + ".lock)";
                 return false;
             }
         }
@@ -238,8 +238,9 @@ private:
         if (!db_.isValid()) {
             const bool sqlite = where_.kind == LedgerLocation::Kind::Sqlite;
             db_ = QSqlDatabase::addDatabase(sqlite ? "QSQLITE" : "QPSQL", connection_);
-            if (!db_.isValid()) return std::string("the Qt SQL driver for ") + (sqlite ? "SQLite" : "PostgreSQL") +
-                                       " is missing (Debian: libqt6sql6-" + (sqlite ? "sqlite" : "psql") + ")";
+            if (!db_.isValid())
+                return std::string("the Qt SQL driver for ") + (sqlite ? "SQLite" : "PostgreSQL") +
+                       " is missing (Debian: libqt6sql6-" + (sqlite ? "sqlite" : "psql") + ")";
             if (sqlite) {
                 db_.setDatabaseName(QString::fromStdString(where_.path));
                 db_.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
@@ -359,7 +360,8 @@ private:
     }
 
     void Loop() {
-        if (voidedAtStart_ > 0) Post([this, n = voidedAtStart_] {
+        if (voidedAtStart_ > 0)
+            Post([this, n = voidedAtStart_] {
                 if (onAvailability) onAvailability(true, "voided_open_hands=" + std::to_string(n));
             });
         for (;;) {
@@ -403,8 +405,7 @@ private:
             std::vector<std::unique_ptr<Op>> voids;
             voids.swap(retry_);
             if (voids.empty()) {
-                if (!db_.transaction() || !Exec("UPDATE house SET coins = coins WHERE id = 1", &why) ||
-                    !db_.commit()) {
+                if (!db_.transaction() || !Exec("UPDATE house SET coins = coins WHERE id = 1", &why) || !db_.commit()) {
                     db_.rollback();
                     if (why.empty()) why = Error(db_.lastError());
                 }
@@ -532,9 +533,7 @@ private:
         });
     }
 
-    void Post(std::function<void()> f) {
-        QMetaObject::invokeMethod(context_, std::move(f), Qt::QueuedConnection);
-    }
+    void Post(std::function<void()> f) { QMetaObject::invokeMethod(context_, std::move(f), Qt::QueuedConnection); }
 
     // --- statements ---------------------------------------------------------------------
 
@@ -617,8 +616,7 @@ private:
         }
         deltas_.clear();
         if (house_ != 0) {
-            if (!Run(Prepared("UPDATE house SET coins = coins + ? WHERE id = 1"), {Num(house_)}))
-                return Outcome::Error;
+            if (!Run(Prepared("UPDATE house SET coins = coins + ? WHERE id = 1"), {Num(house_)})) return Outcome::Error;
             house_ = 0;
         }
         return Outcome::Ok;
@@ -691,8 +689,8 @@ private:
                                       "cards, actions, pot, tax, winner, put_in, results) "
                                       "VALUES (?, ?, ?, ?, 'settled', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                              {Num(o.id), o.table, Text(paired->second->at), Text(now_), Text(Seats(o.accounts)),
-                              Num(o.ante), Num(4 * o.ante), Text(o.cards), Text(h.actions), h.pot, Num(h.tax),
-                              h.winner, Text(joined(h.stake)), Text(joined(h.delta))}))
+                              Num(o.ante), Num(4 * o.ante), Text(o.cards), Text(h.actions), h.pot, Num(h.tax), h.winner,
+                              Text(joined(h.stake)), Text(joined(h.delta))}))
                         return Outcome::Error;
                 } else {
                     QSqlQuery& q = Prepared(
@@ -761,8 +759,7 @@ private:
                                  last.addSecs(t.refillSeconds) <= QDateTime::currentDateTimeUtc();
                 if (a->coins < t.minimum && a->coins < t.startingCoins && t.refillSeconds > 0 && due) {
                     op.login.refilled = t.startingCoins - a->coins;
-                    if (Issue(op.name, op.login.refilled, "refill", "under the minimum at login", now) !=
-                            Outcome::Ok ||
+                    if (Issue(op.name, op.login.refilled, "refill", "under the minimum at login", now) != Outcome::Ok ||
                         !Run(Prepared("UPDATE accounts SET coins = ?, last_refill = ? WHERE name = ?"),
                              {Num(t.startingCoins), Text(now), Text(op.name)}))
                         return Outcome::Error;
@@ -843,9 +840,9 @@ private:
     std::map<const char*, QSqlQuery> prepared_;
     std::map<int, QSqlQuery> updates_;  // by rows
     std::map<std::string, Delta> deltas_;
-    std::string now_;                             // the time of the transaction being written
-    std::set<int64_t> settledHere_;               // hands settled in it
-    std::map<int64_t, const Op*> openedHere_;     // and opened in it too
+    std::string now_;                          // the time of the transaction being written
+    std::set<int64_t> settledHere_;            // hands settled in it
+    std::map<int64_t, const Op*> openedHere_;  // and opened in it too
     int64_t house_ = 0;
     int64_t issueSeq_ = 0;
     int64_t voidedAtStart_ = 0;

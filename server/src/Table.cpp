@@ -567,7 +567,8 @@ std::string Table::ActionsText() const {
             case EventKind::Look: out += "l"; break;
             case EventKind::Stake: out += "s" + std::to_string(ev.units); break;
             case EventKind::Compare:
-                out += "c" + std::to_string(ev.units) + ":" + std::to_string(ev.winner) + "-" + std::to_string(ev.loser);
+                out +=
+                    "c" + std::to_string(ev.units) + ":" + std::to_string(ev.winner) + "-" + std::to_string(ev.loser);
                 break;
             case EventKind::Begin: break;
         }

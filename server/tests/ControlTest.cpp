@@ -35,7 +35,8 @@ AdminRun Admin(const QString& control, const QStringList& command) {
 // "name\tnumber" lines into a map.
 std::map<QString, int64_t> Figures(const QString& text) {
     std::map<QString, int64_t> m;
-    for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) m[line.section('\t', 0, 0)] = line.section('\t', 1).toLongLong();
+    for (const QString& line : text.split('\n', Qt::SkipEmptyParts))
+        m[line.section('\t', 0, 0)] = line.section('\t', 1).toLongLong();
     return m;
 }
 
@@ -54,7 +55,7 @@ TEST_P(ControlOnEngine, TheOperatorSeesAndSteersAndAGrantOutlivesTheServer) {
         ServerProcess server(args);
         ASSERT_TRUE(server.Started()) << server.Stderr().toStdString();
         ASSERT_TRUE(server.WaitStderr("event=control_listening", 5000));
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(control).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
         EXPECT_TRUE(S_ISSOCK(st.st_mode));

@@ -58,7 +58,9 @@ bool PostgresCluster::PgCtl(const QStringList& args, std::string* why) {
     QStringList all;
     QString program = bin_ + "/pg_ctl";
     if (asPostgres_) {
-        all << "-u" << "postgres" << "--" << program;
+        all << "-u"
+            << "postgres"
+            << "--" << program;
         program = "runuser";
     }
     all << args;
@@ -104,8 +106,18 @@ bool PostgresCluster::Init(std::string* why) {
         if (::chown(QFile::encodeName(pwfile).constData(), pw->pw_uid, pw->pw_gid) != 0) return false;
     }
     QProcess init;
-    QStringList args = {bin_ + "/initdb", "-D", dir_.path() + "/data", "-U", kUser, "--pwfile", pwfile,
-                        "--auth-local=trust", "--auth-host=scram-sha-256", "-E", "UTF8", "--no-sync"};
+    QStringList args = {bin_ + "/initdb",
+                        "-D",
+                        dir_.path() + "/data",
+                        "-U",
+                        kUser,
+                        "--pwfile",
+                        pwfile,
+                        "--auth-local=trust",
+                        "--auth-host=scram-sha-256",
+                        "-E",
+                        "UTF8",
+                        "--no-sync"};
     if (asPostgres_)
         init.start("runuser", QStringList{"-u", "postgres", "--"} + args);
     else

@@ -43,7 +43,7 @@ const char* EngineName(Engine e);
 // A fresh ledger location of the engine (its password set for PostgreSQL), or nullopt with why.
 struct FreshLedger {
     LedgerLocation where;
-    QString text;                 // as --database takes it
+    QString text;                        // as --database takes it
     std::unique_ptr<QTemporaryDir> dir;  // SQLite's folder
 };
 bool MakeFreshLedger(Engine engine, FreshLedger& out, std::string* why);

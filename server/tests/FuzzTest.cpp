@@ -160,7 +160,8 @@ TEST_P(Fuzz, ServerSurvivesRandomStreams) {
     fresh.Send(LoginFrame("afterwards", "k"));
     auto described = [&] {
         for (const PacketFrame& f : fresh.received)
-            if (TypeOf(f) == msg::UserInfo && ReadFrameText(f, 168, 16, TextKind::SingleByte) == "afterwards") return true;
+            if (TypeOf(f) == msg::UserInfo && ReadFrameText(f, 168, 16, TextKind::SingleByte) == "afterwards")
+                return true;
         return false;
     };
     ASSERT_TRUE(WaitFor(

@@ -19,8 +19,8 @@ namespace {
 using namespace test;
 
 QStringList BotTables(const FreshLedger& fresh, const QString& control) {
-    return {"--bots", "4", "--tables", "8", "--fast", "--lobby-port", "off", "--database", fresh.text, "--control",
-            control};
+    return {"--bots", "4",          "--tables", "8",         "--fast", "--lobby-port",
+            "off",    "--database", fresh.text, "--control", control};
 }
 
 void UsePassword() { qputenv("SORVIK_DB_PASSWORD", PostgresCluster::kPassword); }
@@ -133,7 +133,8 @@ TEST(LedgerFaultsOnSqlite, AFullFileRefusesNewWorkAndLosesNothing) {
     std::set<int64_t> acknowledged;
     {
         QStringList args = BotTables(fresh, dir.path() + "/control");
-        args << "--sqlite-max-pages" << "80";
+        args << "--sqlite-max-pages"
+             << "80";
         ServerProcess server(args);
         ASSERT_TRUE(server.Started()) << server.Stderr().toStdString();
         ASSERT_TRUE(server.WaitStderr("event=ledger_unavailable", 60000)) << server.Stderr().right(2000).toStdString();

@@ -145,8 +145,8 @@ TEST(Reconnect, AClientStartedAgainTakesTheHeldSeatAndIsShownTheHandFromItsStart
         {"dropped during the deal", false, start + 1000, start + 2500, &quiet},
     };
     auto fromGameStart = [](const std::vector<PacketFrame>& frames) {
-        auto it =
-            std::find_if(frames.begin(), frames.end(), [](const PacketFrame& f) { return TypeOf(f) == msg::GameStart; });
+        auto it = std::find_if(frames.begin(), frames.end(),
+                               [](const PacketFrame& f) { return TypeOf(f) == msg::GameStart; });
         return std::vector<PacketFrame>(it, frames.end());
     };
     for (const Case& c : cases) {

@@ -478,8 +478,9 @@ TEST(TableLeaving, ThePeopleWhoStayPlayOnWithABotOrWaitForAPerson) {
             return TypeOf(f) == msg::UserQuit && ReadFrameText(f, 16, 16, TextKind::SingleByte) == "alice";
         });
         ASSERT_NE(quit, seen.end()) << c.name;
-        EXPECT_LT(std::find_if(seen.begin(), seen.end(), [](const PacketFrame& f) { return TypeOf(f) == msg::GameResult; }),
-                  quit)
+        EXPECT_LT(
+            std::find_if(seen.begin(), seen.end(), [](const PacketFrame& f) { return TypeOf(f) == msg::GameResult; }),
+            quit)
             << c.name;
         EXPECT_EQ(LastOfType(seen, msg::ReadyOrLeave), nullptr) << c.name;  // no table end
         EXPECT_TRUE(rig.host.ended.empty()) << c.name;

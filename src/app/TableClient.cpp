@@ -31,8 +31,8 @@ TableClient::TableClient(ClientSeams seams)
       proxy_(connection_, seams.loop, transport_, pumpState_, params_, lobby_, host_, seams.desktop, pump_),
       keepAlive_(seams.loop, transport_, state_),
       reconnect_(seams.loop, connection_, proxy_, transport_, state_, params_, host_),
-      pump_(seams.loop, transport_, state_, session_, pumpState_, connection_, keepAlive_, reconnect_, router_, lobby_, host_,
-            host_),
+      pump_(seams.loop, transport_, state_, session_, pumpState_, connection_, keepAlive_, reconnect_, router_, lobby_,
+            host_, host_),
       sound_(seams.sound) {
     RegisterCatalogue();
     connection_.onHandshakeBytes = [this] { proxy_.HandshakeReceived(); };
@@ -245,8 +245,8 @@ void TableClient::MakeFeatures() {
                          [this](const QString& line) { messageView_->AddMessageLine(line); });
     chatPanels_->onPhrase = [this](const QString& phrase) { chatBox_->SendPhrase(phrase); };
     chatBox_->onBossKey = [this] { toolbarFeature_->OnTableKey(Qt::Key_F1); };
-    context_.emplace(TableContext{state_, session_, transport_, seams_.loop, sound_, pictureTables_, scale_, *form_, lobby_,
-                                  *toolbarView_, *turnClock_, *bubbles_, *cardImages_, *messageView_});
+    context_.emplace(TableContext{state_, session_, transport_, seams_.loop, sound_, pictureTables_, scale_, *form_,
+                                  lobby_, *toolbarView_, *turnClock_, *bubbles_, *cardImages_, *messageView_});
     actionButtons_.emplace(state_, pictureTables_, *form_);
     exitWindows_.emplace(seams_.pictures, pictureTables_, scale_);
     handReset_.emplace(*context_, compare_, *chatPanels_, *notice_, *actionButtons_, *chips_, *stakeLabels_,

@@ -12,8 +12,8 @@ constexpr int kChatListLimit = 100;
 
 }  // namespace
 
-ChatBox::ChatBox(MainForm& form, EventLoop& loop, const TableState& state, const SessionFacts& session, ChatState& chat, Transport& transport,
-                 ChatPanels& panels)
+ChatBox::ChatBox(MainForm& form, EventLoop& loop, const TableState& state, const SessionFacts& session, ChatState& chat,
+                 Transport& transport, ChatPanels& panels)
     : form_(form),
       state_(state),
       session_(session),

@@ -15,8 +15,8 @@ namespace sorvik {
 
 class ChatBox {
 public:
-    ChatBox(MainForm& form, EventLoop& loop, const TableState& state, const SessionFacts& session, ChatState& chat, Transport& transport,
-            ChatPanels& panels);
+    ChatBox(MainForm& form, EventLoop& loop, const TableState& state, const SessionFacts& session, ChatState& chat,
+            Transport& transport, ChatPanels& panels);
     void OnChatKey(int key);  // a key in the chat box, before the box acts on it
     void OnChatChanged();
     void SendChatByEnter();

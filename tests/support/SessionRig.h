@@ -60,7 +60,8 @@ struct SessionRig {
     ProxyHandshake proxy{connection, loop, transport, pumpState, params, lobby, table, desktop, pump};
     KeepAlive keepAlive{loop, transport, state};
     Reconnect reconnect{loop, connection, proxy, transport, state, params, table};
-    Pump pump{loop, transport, state, session, pumpState, connection, keepAlive, reconnect, router, lobby, table, table};
+    Pump pump{loop,      transport, state,  session, pumpState, connection,
+              keepAlive, reconnect, router, lobby,   table,     table};
 
     SessionRig() {
         lobby.SetTitle(QString::fromUtf8(kDefaultLobbyTitle));

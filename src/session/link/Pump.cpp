@@ -15,9 +15,9 @@ constexpr double kOneSecond = 1.0 - 1e-6;
 
 }  // namespace
 
-Pump::Pump(EventLoop& loop, Transport& transport, TableState& state, SessionFacts& session, PumpState& pump, Connection& connection,
-           KeepAlive& keepAlive, Reconnect& reconnect, FrameRouter& router, Lobby& lobby, SessionHost& host,
-           PumpClocks& clocks)
+Pump::Pump(EventLoop& loop, Transport& transport, TableState& state, SessionFacts& session, PumpState& pump,
+           Connection& connection, KeepAlive& keepAlive, Reconnect& reconnect, FrameRouter& router, Lobby& lobby,
+           SessionHost& host, PumpClocks& clocks)
     : loop_(loop),
       transport_(transport),
       state_(state),

@@ -18,9 +18,9 @@ constexpr int kSilenceLimit = 5000;
 
 class Pump {
 public:
-    Pump(EventLoop& loop, Transport& transport, TableState& state, SessionFacts& session, PumpState& pump, Connection& connection,
-         KeepAlive& keepAlive, Reconnect& reconnect, FrameRouter& router, Lobby& lobby, SessionHost& host,
-         PumpClocks& clocks);
+    Pump(EventLoop& loop, Transport& transport, TableState& state, SessionFacts& session, PumpState& pump,
+         Connection& connection, KeepAlive& keepAlive, Reconnect& reconnect, FrameRouter& router, Lobby& lobby,
+         SessionHost& host, PumpClocks& clocks);
     void StartPump();
     void StopPump();
     // Whether the pump should run: a tick restarts the timer only then.
