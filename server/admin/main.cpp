@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         path = args.first().mid(10);
         args = args.mid(1);
     }
-    if (args.isEmpty() || path.isEmpty() && args.first().startsWith("--")) {
+    if (args.isEmpty() || (path.isEmpty() && args.first().startsWith("--"))) {
         std::fputs(kUsage, stderr);
         return 2;
     }

@@ -96,10 +96,19 @@ void Settlement::ShowSeatResult(const protocol::GameResult& row, std::array<QStr
     });
 }
 
-void Settlement::ShowWin(int p, double final) {
+void Settlement::AddToTotals(int p, double change) {
     SettlementState& totals = settlement_;
+    Step([&] {
+        totals.CumulativeScore[p] += change;
+        HeroWindow& hero = records_.Hero();
+        hero.sunScore[p]->SetCaption(PlainAmount(totals.CumulativeScore[p]) + QStringLiteral("金币"));
+        hero.sunScore[p]->adjustSize();
+    });
+    Step([&] { AddNet(totals.RunningNet[p], change); });
+}
+
+void Settlement::ShowWin(int p, double final) {
     SeatProfile& profile = t_.state.Profiles[p];
-    HeroWindow& hero = records_.Hero();
     SuanfenWindow& sf = records_.suanfen();
     const QString F = PlainAmount(final);
     TextLabel* result = t_.form.StakeLabel[p];
@@ -115,12 +124,7 @@ void Settlement::ShowWin(int p, double final) {
         if (t_.sound.SoundOn) t_.sound.PlayEffect(p == 0 ? QStringLiteral("victory.wav") : QStringLiteral("fail.wav"));
     });
     Step([&] { records_.AddHeroLine(p, F); });
-    Step([&] {
-        totals.CumulativeScore[p] += final;
-        hero.sunScore[p]->SetCaption(PlainAmount(totals.CumulativeScore[p]) + QStringLiteral("金币"));
-        hero.sunScore[p]->adjustSize();
-    });
-    Step([&] { AddNet(totals.RunningNet[p], final); });
+    AddToTotals(p, final);
     Step([&] { sf.sf[p + 4]->SetCaption(" " + F); });
     Step([&] {
         stakeLabels_.Set(p, F);
@@ -133,9 +137,7 @@ void Settlement::ShowWin(int p, double final) {
 }
 
 void Settlement::ShowLoss(int p, double final) {
-    SettlementState& totals = settlement_;
     SeatProfile& profile = t_.state.Profiles[p];
-    HeroWindow& hero = records_.Hero();
     SuanfenWindow& sf = records_.suanfen();
     const QString F = PlainAmount(final);
     TextLabel* result = t_.form.StakeLabel[p];
@@ -152,12 +154,7 @@ void Settlement::ShowLoss(int p, double final) {
         records_.AddBillLine(p + 4, lost);
     });
     Step([&] { records_.AddHeroLine(p, final != 0 ? "-" + F : F); });
-    Step([&] {
-        totals.CumulativeScore[p] -= final;
-        hero.sunScore[p]->SetCaption(PlainAmount(totals.CumulativeScore[p]) + QStringLiteral("金币"));
-        hero.sunScore[p]->adjustSize();
-    });
-    Step([&] { AddNet(totals.RunningNet[p], -final); });
+    AddToTotals(p, -final);
     Step([&] { sf.sf[p + 4]->SetCaption("-" + F); });
     Step([&] {
         stakeLabels_.Set(p, "-" + F);

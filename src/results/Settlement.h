@@ -42,6 +42,8 @@ private:
     // A winner's and a loser's lines, coins, history and label; `final` what it won or lost.
     void ShowWin(int position, double final);
     void ShowLoss(int position, double final);
+    // A result added to the position's totals in the history and the score panel.
+    void AddToTotals(int position, double change);
     // The hand counted and saved, the lines and the countdown for the next one.
     void FinishHand(const std::array<QString, 4>& outcome);
     TableContext& t_;

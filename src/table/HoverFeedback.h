@@ -35,8 +35,8 @@ public:
 private:
     TableContext& t_;
     ToolbarState& toolbar_;
-    const ActionButtons& buttons_;
     ActionBarState& actions_;
+    const ActionButtons& buttons_;
     RecordWindows& records_;
     PlayerCard& card_;
     WindowChrome& chrome_;

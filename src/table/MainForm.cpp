@@ -393,10 +393,7 @@ int VideoToolPicture(int icon, bool hover) {
 }
 
 void MainForm::SetBackground(bool alternative) {
-    QPixmap bg;
-    const QString size = scale_->ScaleX < 1.0 ? QStringLiteral("-small") : QString();
-    if (pictures_) bg = pictures_->Named((alternative ? "table-blue" : "table-green") + size);
-    Background->setPixmap(bg);
+    Background->setPixmap(Art(alternative ? "table-blue" : "table-green"));
     Background->setGeometry(0, 0, Pic1->width(), Pic1->height());
     Background->lower();
 }
