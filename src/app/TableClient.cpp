@@ -3,7 +3,6 @@
 
 #include <QFont>
 #include <cstdlib>
-#include <type_traits>
 
 #include "chat/ChatWindows.h"
 #include "app/TableClient.h"
@@ -59,32 +58,29 @@ TableClient::~TableClient() {
     seams_.lobby.onMessage = nullptr;
 }
 
+// Each handler gets its message decoded; a frame that is not one takes the fault path.
+template <class M, class F>
+void TableClient::Route(F handle) {
+    router_.Register(M::kType, [handle](const PacketFrame& f) {
+        const auto message = M::Decode(f);
+        if (!message) throw DispatchFault(message.reason);
+        handle(*message);
+    });
+}
+
 void TableClient::RegisterCatalogue() {
-    // Each handler gets its message decoded; a frame that is not one takes the fault path.
-    auto route = [this]<class M>(std::type_identity<M>, auto handle) {
-        router_.Register(M::kType, [handle](const PacketFrame& f) {
-            const auto message = M::Decode(f);
-            if (!message) throw DispatchFault(message.reason);
-            handle(*message);
-        });
-    };
-    route(std::type_identity<protocol::GameStart>{}, [this](const protocol::GameStart& m) { round_->OnGameStart(m); });
-    route(std::type_identity<protocol::TurnUpdate>{},
-          [this](const protocol::TurnUpdate& m) { round_->OnTurnUpdate(m); });
-    route(std::type_identity<protocol::GameResult>{},
-          [this](const protocol::GameResult& m) { settlementFeature_->OnGameResult(m); });
-    route(std::type_identity<protocol::TableEnd>{}, [this](const protocol::TableEnd& m) { tableEnd_->OnTableEnd(m); });
-    route(std::type_identity<protocol::LoginReply>{},
-          [this](const protocol::LoginReply& m) { loginReplies_->OnLoginReply(m); });
-    route(std::type_identity<protocol::UserInfo>{}, [this](const protocol::UserInfo& m) { seating_->OnUserInfo(m); });
-    route(std::type_identity<protocol::UserQuit>{}, [this](const protocol::UserQuit& m) { seating_->OnUserQuit(m); });
-    route(std::type_identity<protocol::TableNotice>{},
-          [this](const protocol::TableNotice& m) { tableEnd_->OnTableNotice(m); });
-    route(std::type_identity<protocol::ReadyNotice>{},
-          [this](const protocol::ReadyNotice& m) { seating_->OnReadyNotice(m); });
-    route(std::type_identity<protocol::ReconnectReply>{},
-          [this](const protocol::ReconnectReply& m) { loginReplies_->OnReconnectReply(m); });
-    route(std::type_identity<protocol::Chat>{}, [this](const protocol::Chat& m) { chatDisplay_->ShowChat(m); });
+    using namespace protocol;
+    Route<GameStart>([this](const auto& m) { round_->OnGameStart(m); });
+    Route<TurnUpdate>([this](const auto& m) { round_->OnTurnUpdate(m); });
+    Route<GameResult>([this](const auto& m) { settlementFeature_->OnGameResult(m); });
+    Route<TableEnd>([this](const auto& m) { tableEnd_->OnTableEnd(m); });
+    Route<LoginReply>([this](const auto& m) { loginReplies_->OnLoginReply(m); });
+    Route<UserInfo>([this](const auto& m) { seating_->OnUserInfo(m); });
+    Route<UserQuit>([this](const auto& m) { seating_->OnUserQuit(m); });
+    Route<TableNotice>([this](const auto& m) { tableEnd_->OnTableNotice(m); });
+    Route<ReadyNotice>([this](const auto& m) { seating_->OnReadyNotice(m); });
+    Route<ReconnectReply>([this](const auto& m) { loginReplies_->OnReconnectReply(m); });
+    Route<Chat>([this](const auto& m) { chatDisplay_->ShowChat(m); });
 }
 
 void TableClient::Load(const QString& commandLine) {

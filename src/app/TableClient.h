@@ -191,6 +191,9 @@ private:
     void WireWindows();
     // The messages the table acts on, each with its handler.
     void RegisterCatalogue();
+    // Registers the handler of message type M.
+    template <class M, class F>
+    void Route(F handle);
     // Builds the features over the table window, in the order they depend on each other.
     // The start-up, in order: one client per desktop; the window, its controls and the
     // features; the lobby's fields; the video link, the login frame and the first connection;

@@ -38,7 +38,6 @@ enum Type : uint8_t {
 
 // The bytes every frame has.
 inline uint8_t TypeOf(const PacketFrame& f) { return f[3]; }
-inline uint8_t SeatByteOf(const PacketFrame& f) { return f[6]; }
 // The session tag the server stamps on every frame but the reconnect reply (bytes 260..261,
 // low byte first).
 inline uint16_t SessionTagOf(const PacketFrame& f) { return uint16_t(f[260] | f[261] << 8); }
