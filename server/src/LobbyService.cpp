@@ -4,6 +4,8 @@
 #include <QHttpServerResponse>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPromise>
+#include <memory>
 #include <random>
 
 #include "Rng.h"
@@ -17,22 +19,54 @@ constexpr qsizetype kMaxBody = 4096;  // a reservation is a few dozen bytes
 QHttpServerResponse Error(const char* why, QHttpServerResponder::StatusCode status) {
     return QHttpServerResponse(QJsonObject{{"error", QString::fromLatin1(why)}}, status);
 }
+
+// A request's body: a small JSON object with a name and a key. The reason when it is not.
+const char* ReadBody(const QHttpServerRequest& request, QJsonObject* out) {
+    if (request.body().size() > kMaxBody) return "too_long";
+    QJsonParseError parsed{};
+    const QJsonDocument doc = QJsonDocument::fromJson(request.body(), &parsed);
+    if (parsed.error != QJsonParseError::NoError || !doc.isObject()) return "not_json";
+    *out = doc.object();
+    if (!out->value("name").isString() || !out->value("key").isString()) return "fields";
+    return nullptr;
+}
 }  // namespace
 
 LobbyService::LobbyService(Server& server) : server_(server) {
     http_.route("/tables", QHttpServerRequest::Method::Get, [this] { return server_.TableList(); });
     http_.route("/seat", QHttpServerRequest::Method::Post, [this](const QHttpServerRequest& request) {
         using Status = QHttpServerResponder::StatusCode;
-        if (request.body().size() > kMaxBody) return Error("too_long", Status::BadRequest);
-        QJsonParseError parsed{};
-        const QJsonDocument doc = QJsonDocument::fromJson(request.body(), &parsed);
-        if (parsed.error != QJsonParseError::NoError || !doc.isObject()) return Error("not_json", Status::BadRequest);
-        const QJsonObject o = doc.object();
-        if (!o.value("name").isString() || !o.value("key").isString() || !o.value("table").isString())
-            return Error("fields", Status::BadRequest);
+        QJsonObject o;
+        if (const char* why = ReadBody(request, &o)) return Error(why, Status::BadRequest);
+        const QJsonValue id = o.value("table_id");
+        const bool byId = id.isDouble() && id.toDouble() >= 1 && id.toDouble() <= 1e9 &&
+                          id.toDouble() == double(qint64(id.toDouble()));
+        if (!byId && !o.value("table").isString()) return Error("fields", Status::BadRequest);
         const Server::Reservation r =
-            server_.Reserve(o.value("name").toString(), o.value("key").toString(), o.value("table").toString());
+            server_.Reserve(o.value("name").toString(), o.value("key").toString(),
+                            {byId ? int(id.toDouble()) : 0, byId ? QString() : o.value("table").toString()});
         return QHttpServerResponse(r.body, static_cast<Status>(r.status));
+    });
+    // The account is read from the ledger, which may answer after a database commit: the
+    // answer is a future, so the tables never wait for it.
+    http_.route("/account", QHttpServerRequest::Method::Post, [this](const QHttpServerRequest& request) {
+        using Status = QHttpServerResponder::StatusCode;
+        auto promise = std::make_shared<QPromise<QHttpServerResponse>>();
+        QFuture<QHttpServerResponse> future = promise->future();
+        promise->start();
+        auto answer = [promise](QHttpServerResponse&& response) {
+            promise->addResult(std::move(response));
+            promise->finish();
+        };
+        QJsonObject o;
+        if (const char* why = ReadBody(request, &o)) {
+            answer(Error(why, Status::BadRequest));
+        } else {
+            server_.AccountOf(o.value("name").toString(), o.value("key").toString(), [answer](Server::Reservation r) {
+                answer(QHttpServerResponse(r.body, static_cast<Status>(r.status)));
+            });
+        }
+        return future;
     });
 }
 

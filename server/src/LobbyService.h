@@ -3,11 +3,16 @@
 // but for seat reservations. The game's frames stay on the game port.
 //
 //   GET  /tables   the tables people sit at: id, name, the people and bots, hands, free seats
-//   POST /seat     {"name": N, "key": K, "table": T}: N's next login sits at the table called
-//                  T (opened then if there is none), within a minute; the key is checked as a
-//                  login's. Answers {"table": T, "people": n, "seconds": 60}, or {"error": why}
-//                  with 400 (a malformed request), 403 (the key), 409 (the table is full) or
-//                  503 (the server takes no people).
+//   POST /seat     {"name": N, "key": K, "table": T} or {..., "table_id": ID}: N's next login
+//                  sits at the table called T (opened then if there is none), or at the listed
+//                  table ID, within a minute; the key is checked as a login's. Answers
+//                  {"table": T, "people": n, "seconds": 60}, or {"error": why} with 400 (a
+//                  malformed request), 403 (the key), 404 (no such table), 409 (the table is
+//                  full) or 503 (the server takes no people).
+//   POST /account  {"name": N, "key": K}: N's coins, wins, losses and level from the ledger,
+//                  the table N sits at, and why N's last login was refused (a few minutes).
+//
+// Every body is at most 4 KiB; reservations are bounded by the links the server holds.
 
 #include <QHostAddress>
 #include <QHttpServer>

@@ -20,6 +20,7 @@ constexpr int kInvalidLogLimit = 20;
 constexpr int64_t kLimitLogEveryMs = 10000;  // a flood at the link limits logs one line per this
 constexpr int64_t kReservationMs = 60000;    // a reserved seat waits this long for its login
 constexpr int kMaxTableName = 16;            // characters of a table's name
+constexpr int64_t kRefusalKeptMs = 300000;   // a refused login's reason, for the player's lobby
 }  // namespace
 
 long ReadProcStatusKb(const char* field) {
@@ -228,13 +229,10 @@ QJsonObject Server::TableList() const {
     return QJsonObject{{"tables", list}};
 }
 
-Server::Reservation Server::Reserve(const QString& name, const QString& key, const QString& table) {
-    auto refuse = [&](int status, const char* why) {
-        log_.Event("reservation_refused", {{"name", name.toStdString()}, {"why", why}});
-        return Reservation{status, QJsonObject{{"error", QString::fromLatin1(why)}}};
-    };
-    if (stopping_ || opt_.bots >= 4 || opt_.refuse) return refuse(503, "no_people");
-    // The name and the key are checked as a login frame's.
+// The name and the key of a lobby request, checked as a login frame's would be: the account's
+// name, or the refusal (status and reason).
+Server::Caller Server::CheckCaller(const QString& name, const QString& key) const {
+    auto refuse = [](int status, const char* why) { return Caller{{}, status, why}; };
     const QByteArray nameBytes = name.toLatin1(), keyBytes = key.toLatin1();
     if (nameBytes.size() > 16 || keyBytes.size() > 200 || QString::fromLatin1(keyBytes) != key)
         return refuse(400, "fields");
@@ -244,25 +242,83 @@ Server::Reservation Server::Reserve(const QString& name, const QString& key, con
     const std::optional<PacketFrame> login = asked.Encode();
     if (!login) return refuse(400, "name_not_printable");  // a character of more than one byte
     const LoginRequest req = ParseLogin(*login, opt_.key, opt_.secret);
-    if (!req.valid) return refuse(req.problem == "key_mismatch" ? 403 : 400, req.problem.c_str());
+    if (!req.valid) return Caller{{}, req.problem == "key_mismatch" ? 403 : 400, req.problem};
     if (req.name.rfind("bot-", 0) == 0) return refuse(400, "reserved_name");
     if (kicked_.count(req.name)) return refuse(403, "kicked");
-    const QString trimmed = table.trimmed();
-    bool plain = !trimmed.isEmpty() && trimmed.size() <= kMaxTableName;
-    for (const QChar ch : trimmed) plain &= ch.isLetterOrNumber() || ch == u'-' || ch == u'_';
-    if (!plain) return refuse(400, "table_name");
-    const std::string tableName = trimmed.toStdString();
-    const Table* t = TableNamed(tableName);
+    return Caller{req.name, 200, {}};
+}
+
+Server::Reservation Server::Reserve(const QString& name, const QString& key, const TableChoice& table) {
+    auto refuse = [&](int status, const std::string& why) {
+        log_.Event("reservation_refused", {{"name", name.toStdString()}, {"why", why}});
+        return Reservation{status, QJsonObject{{"error", QString::fromStdString(why)}}};
+    };
+    if (stopping_ || opt_.bots >= 4 || opt_.refuse) return refuse(503, "no_people");
+    const Caller caller = CheckCaller(name, key);
+    if (caller.status != 200) return refuse(caller.status, caller.why);
+    std::string tableName;
+    const Table* t = nullptr;
+    if (table.id > 0) {
+        // A table from the list, by its number: it must still be open to people.
+        t = FindTable(table.id);
+        if (!t || t->State() == TableState::Closed || t->Bots() == 4) return refuse(404, "no_such_table");
+        tableName = t->Name().empty() ? "#" + std::to_string(t->Id()) : t->Name();
+    } else {
+        const QString trimmed = table.name.trimmed();
+        bool plain = !trimmed.isEmpty() && trimmed.size() <= kMaxTableName;
+        for (const QChar ch : trimmed) plain &= ch.isLetterOrNumber() || ch == u'-' || ch == u'_';
+        if (!plain) return refuse(400, "table_name");
+        tableName = trimmed.toStdString();
+        t = TableNamed(tableName);
+    }
     if (t && !t->HasRoom()) return refuse(409, "full");
     // Reservations last a minute: the old ones go, and there are never more than one per link
     // the server can hold, so names made up by the thousand cannot fill its memory.
     const int64_t now = sched_.NowMs();
     std::erase_if(reserved_, [now](const auto& r) { return r.second.untilMs < now; });
-    if (!reserved_.count(req.name) && int64_t(reserved_.size()) >= opt_.maxConnections) return refuse(503, "busy");
-    reserved_[req.name] = {tableName, now + kReservationMs};
-    log_.Event("reserved", {{"name", req.name}, {"table_name", tableName}});
-    return {200,
-            QJsonObject{{"table", trimmed}, {"people", t ? t->People() : 0}, {"seconds", int(kReservationMs / 1000)}}};
+    if (!reserved_.count(caller.name) && int64_t(reserved_.size()) >= opt_.maxConnections) return refuse(503, "busy");
+    reserved_[caller.name] = {tableName, t ? t->Id() : 0, now + kReservationMs};
+    log_.Event("reserved", {{"name", caller.name}, {"table_name", tableName}});
+    return {200, QJsonObject{{"table", QString::fromStdString(tableName)},
+                             {"people", t ? t->People() : 0},
+                             {"seconds", int(kReservationMs / 1000)}}};
+}
+
+void Server::AccountOf(const QString& name, const QString& key, std::function<void(Reservation)> done) {
+    const Caller caller = CheckCaller(name, key);
+    if (caller.status != 200) {
+        log_.Event("account_refused", {{"name", name.toStdString()}, {"why", caller.why}});
+        return done({caller.status, QJsonObject{{"error", QString::fromStdString(caller.why)}}});
+    }
+    QJsonObject refusal;
+    if (auto r = refusals_.find(caller.name); r != refusals_.end() && r->second.atMs + kRefusalKeptMs >= sched_.NowMs())
+        refusal = QJsonObject{{"why", QString::fromStdString(r->second.why)},
+                              {"seconds_ago", int((sched_.NowMs() - r->second.atMs) / 1000)}};
+    // Where the name sits now, if anywhere.
+    QJsonObject seat;
+    for (const auto& [id, t] : tables_)
+        if (t->State() != TableState::Closed && t->HasAccount(caller.name))
+            seat = QJsonObject{{"table", id}, {"held", t->HeldSeatOf(caller.name) >= 0}};
+    ledger_->Account(caller.name, [this, name = caller.name, refusal, seat, done = std::move(done)](
+                                      bool ok, std::optional<AccountRecord> account) {
+        if (!ok) return done({503, QJsonObject{{"error", "ledger_unavailable"}}});
+        QJsonObject body{{"name", QString::fromStdString(name)}};
+        if (account) {
+            body.insert("coins", qint64(account->coins));
+            body.insert("wins", qint64(account->wins));
+            body.insert("losses", qint64(account->losses));
+            body.insert("level", account->level);
+            body.insert("logins", qint64(account->logins));
+            body.insert("since", QString::fromStdString(account->firstSeen));
+        } else {
+            // Not seen yet: what the first login will give.
+            body.insert("coins", qint64(opt_.coins));
+            body.insert("new", true);
+        }
+        if (!refusal.isEmpty()) body.insert("last_refusal", refusal);
+        if (!seat.isEmpty()) body.insert("seat", seat);
+        done({200, body});
+    });
 }
 
 uint16_t Server::NewTag() {
@@ -489,10 +545,23 @@ void Server::HandleFrame(Connection* c, const PacketFrame& f) {
     }
 }
 
-void Server::Refuse(Connection* c, uint8_t result, const char* why) {
-    log_.Event("login_refused", {{"conn", c->id}, {"result", int(result)}, {"why", why}});
+void Server::Refuse(Connection* c, uint8_t result, const char* why, const std::string& name) {
+    if (name.empty()) {
+        log_.Event("login_refused", {{"conn", c->id}, {"result", int(result)}, {"why", why}});
+    } else {
+        log_.Event("login_refused", {{"conn", c->id}, {"name", name}, {"result", int(result)}, {"why", why}});
+        NoteRefusal(name, why);
+    }
     c->SendFrame(LoginReplyFrame(result, {}));
     c->CloseSoon();
+}
+
+void Server::NoteRefusal(const std::string& name, const std::string& why) {
+    // Kept a few minutes, for the player's lobby to say why; bounded like the reservations.
+    const int64_t now = sched_.NowMs();
+    std::erase_if(refusals_, [now](const auto& r) { return r.second.atMs + kRefusalKeptMs < now; });
+    if (!refusals_.count(name) && int64_t(refusals_.size()) >= opt_.maxConnections) return;
+    refusals_[name] = {why, now};
 }
 
 void Server::HandleLogin(Connection* c, const PacketFrame& f) {
@@ -501,7 +570,7 @@ void Server::HandleLogin(Connection* c, const PacketFrame& f) {
     if (opt_.refuse == 2 || opt_.refuse == 3) return Refuse(c, uint8_t(opt_.refuse), "refuse_option");
     if (!req.valid) return Refuse(c, 3, req.problem.c_str());
     if (req.name.rfind("bot-", 0) == 0) return Refuse(c, 3, "reserved_name");
-    if (kicked_.count(req.name)) return Refuse(c, 3, "kicked");
+    if (kicked_.count(req.name)) return Refuse(c, 3, "kicked", req.name);
 
     if (req.reconnectMark) {
         for (auto& [id, t] : tables_) {
@@ -546,14 +615,14 @@ void Server::HandleLogin(Connection* c, const PacketFrame& f) {
     }
 
     for (auto& [id, t] : tables_)
-        if (t->State() != TableState::Closed && t->HasAccount(req.name)) return Refuse(c, 3, "name_in_use");
+        if (t->State() != TableState::Closed && t->HasAccount(req.name)) return Refuse(c, 3, "name_in_use", req.name);
     for (auto& [id, other] : conns_)
         if (other != c && other->name == req.name && other->phase == Connection::Phase::Seated)
-            return Refuse(c, 3, "name_in_use");
+            return Refuse(c, 3, "name_in_use", req.name);
 
-    if (stopping_) return Refuse(c, 2, "stopping");
-    if (!ledger_->Available()) return Refuse(c, 2, "ledger_unavailable");
-    if (pendingLogins_.count(req.name)) return Refuse(c, 3, "name_in_use");
+    if (stopping_) return Refuse(c, 2, "stopping", req.name);
+    if (!ledger_->Available()) return Refuse(c, 2, "ledger_unavailable", req.name);
+    if (pendingLogins_.count(req.name)) return Refuse(c, 3, "name_in_use", req.name);
     // The account comes from the ledger; the seat is found when it is there.
     pendingLogins_.insert(req.name);
     c->loginPending = true;
@@ -569,15 +638,15 @@ void Server::LoggedIn(int connId, const std::string& name, const LoginOutcome& o
     Connection* c = it->second;
     c->loginPending = false;
     if (c->phase != Connection::Phase::AwaitLogin) return;
-    if (!out.ok) return Refuse(c, 2, "ledger_unavailable");
-    if (stopping_) return Refuse(c, 2, "stopping");
-    if (kicked_.count(name)) return Refuse(c, 3, "kicked");
+    if (!out.ok) return Refuse(c, 2, "ledger_unavailable", name);
+    if (stopping_) return Refuse(c, 2, "stopping", name);
+    if (kicked_.count(name)) return Refuse(c, 3, "kicked", name);
     if (out.refilled > 0)
         log_.Event("refill", {{"name", name}, {"coins", out.refilled}, {"every_s", opt_.refillSeconds}});
     if (out.account.coins < ReserveCoins(opt_.rules)) {
         log_.Event("short_of_coins",
                    {{"name", name}, {"coins", out.account.coins}, {"needs", ReserveCoins(opt_.rules)}});
-        return Refuse(c, 2, "not_enough_coins");
+        return Refuse(c, 2, "not_enough_coins", name);
     }
     Table* t = nullptr;
     if (auto r = reserved_.find(name); r != reserved_.end()) {
@@ -585,17 +654,19 @@ void Server::LoggedIn(int connId, const std::string& name, const LoginOutcome& o
         const Reserved wanted = r->second;
         reserved_.erase(r);
         if (wanted.untilMs >= sched_.NowMs()) {
-            t = TableNamed(wanted.table);
+            t = wanted.tableId > 0 ? FindTable(wanted.tableId) : TableNamed(wanted.table);
+            if (t && t->State() == TableState::Closed) t = nullptr;
+            if (!t && wanted.tableId > 0) return Refuse(c, 2, "table_gone", name);
             if (!t) {
                 t = NewTable(std::min(opt_.bots, 3));
                 t->SetName(wanted.table);
             }
-            if (!t->HasRoom()) return Refuse(c, 2, "table_full");
+            if (!t->HasRoom()) return Refuse(c, 2, "table_full", name);
         }
     }
     if (!t) t = TableForPerson();
     if (!t && opt_.bots < 4) t = NewTable(std::min(opt_.bots, 3));
-    if (!t) return Refuse(c, 2, "no_seat");
+    if (!t) return Refuse(c, 2, "no_seat", name);
 
     Profile& account = accounts_.Load(out.account);
     Bind(c, name, NewTag(), t->Id(), -1);

@@ -117,9 +117,17 @@ public:
         int status = 200;  // HTTP status
         QJsonObject body;
     };
-    // Reserves `name`'s next login a seat at the table called `table` (opened at that login
-    // when there is none) for a minute. The key is checked as a login's.
-    Reservation Reserve(const QString& name, const QString& key, const QString& table);
+    // A table chosen in the lobby: by its number in the list, or by a name friends agreed on.
+    struct TableChoice {
+        int id = 0;
+        QString name;
+    };
+    // Reserves `name`'s next login a seat at the chosen table (a named one is opened at that
+    // login when there is none) for a minute. The key is checked as a login's.
+    Reservation Reserve(const QString& name, const QString& key, const TableChoice& table);
+    // The account's coins and record from the ledger, where it sits, and why its last login
+    // was refused (for a few minutes); the key is checked as a login's.
+    void AccountOf(const QString& name, const QString& key, std::function<void(Reservation)> done);
     // One operator command line, from standard input (the answer is logged) or the control
     // socket (the answer goes to `reply`: whether it did, and lines of text).
     using Reply = std::function<void(bool ok, const QStringList& lines)>;
@@ -173,7 +181,9 @@ private:
     void Bind(Connection* c, const std::string& name, uint16_t tag, int tableId, int seat);
     // The account is read (or made): the person is seated.
     void LoggedIn(int connId, const std::string& name, const LoginOutcome& outcome);
-    void Refuse(Connection* c, uint8_t result, const char* why);
+    // Refuses a login; with the account's name once its key has been checked.
+    void Refuse(Connection* c, uint8_t result, const char* why, const std::string& name = {});
+    void NoteRefusal(const std::string& name, const std::string& why);
     void Invalid(Connection* c, const char* why, const PacketFrame& f);
     friend class Connection;
     // A client that left more than kMaxQueuedBytes unread: logged once, as the link closes.
@@ -198,9 +208,21 @@ private:
     std::unique_ptr<LobbyService> lobby_;
     struct Reserved {
         std::string table;
+        int tableId = 0;  // a table chosen from the list; 0: by name
         int64_t untilMs = 0;
     };
+    struct Caller {
+        std::string name;  // the account, when the key is right
+        int status = 200;
+        std::string why;
+    };
+    Caller CheckCaller(const QString& name, const QString& key) const;
     std::map<std::string, Reserved> reserved_;  // by account name
+    struct Refusal {
+        std::string why;
+        int64_t atMs = 0;
+    };
+    std::map<std::string, Refusal> refusals_;  // the last refused login of each name, a while
     Rng rng_;
     std::unique_ptr<Ledger> ledger_;
     AccountBook accounts_;

@@ -543,6 +543,94 @@ TEST(LobbyInterface, ReservationsAreBounded) {
     EXPECT_EQ(Ask(port, "/seat", Seat("ann", "k", "u")).first, 200);  // a name may change its mind
 }
 
+QByteArray Who(const std::string& name, const std::string& key) {
+    return QJsonDocument(QJsonObject{{"name", QString::fromStdString(name)}, {"key", QString::fromStdString(key)}})
+        .toJson(QJsonDocument::Compact);
+}
+
+TEST(LobbyInterface, AnAccountSeesItsRecordItsSeatAndWhyItWasRefused) {
+    ServerOptions o = LiveServer::Quick();
+    o.secret = kSecret;
+    o.coins = 70000;
+    LiveServer s(o);
+    ASSERT_TRUE(s.started);
+    const int port = s.server->LobbyPort();
+
+    // Before any login: what the first login gives; a wrong key or a bad body learns nothing.
+    auto [status, answer] = Ask(port, "/account", Who("ann", IssuedKey("ann")));
+    ASSERT_EQ(status, 200);
+    EXPECT_EQ(answer.value("coins").toInteger(), 70000);
+    EXPECT_TRUE(answer.value("new").toBool());
+    const struct {
+        const char* what;
+        QByteArray body;
+        int status;
+        const char* error;
+    } refusals[] = {
+        {"another name's key", Who("ann", IssuedKey("bob")), 403, "key_mismatch"},
+        {"not JSON", "[1,2", 400, "not_json"},
+        {"no key", R"({"name":"ann"})", 400, "fields"},
+        {"over 4 KiB", Who("ann", std::string(5000, 'k')), 400, "too_long"},
+    };
+    for (const auto& r : refusals) {
+        const auto [got, body] = Ask(port, "/account", r.body);
+        EXPECT_EQ(got, r.status) << r.what;
+        EXPECT_EQ(body.value("error").toString(), QString::fromLatin1(r.error)) << r.what;
+        EXPECT_FALSE(body.contains("coins")) << r.what;
+    }
+
+    // Ann sits down; a second login of hers is refused, and her lobby can say why.
+    LoopbackClient ann(s.server->Port());
+    ASSERT_TRUE(ann.WaitConnected());
+    ann.Send(LoginFrame("ann", IssuedKey("ann")));
+    ASSERT_TRUE(s.WaitLog("name=ann kind=login table=1"));
+    LoopbackClient again(s.server->Port());
+    ASSERT_TRUE(again.WaitConnected());
+    again.Send(LoginFrame("ann", IssuedKey("ann")));
+    ASSERT_TRUE(s.WaitLog("event=login_refused"));
+    EXPECT_TRUE(s.LogHas("name=ann result=3 why=name_in_use"));
+    std::tie(status, answer) = Ask(port, "/account", Who("ann", IssuedKey("ann")));
+    ASSERT_EQ(status, 200);
+    EXPECT_FALSE(answer.contains("new"));
+    EXPECT_EQ(answer.value("last_refusal").toObject().value("why").toString(), "name_in_use");
+    EXPECT_EQ(answer.value("seat").toObject().value("table").toInt(), 1);
+    EXPECT_EQ(answer.value("wins").toInteger() + answer.value("losses").toInteger(), 0);
+    EXPECT_LE(answer.value("coins").toInteger(), 70000);
+    // Nobody else's refusal shows: Bob has none.
+    std::tie(status, answer) = Ask(port, "/account", Who("bob", IssuedKey("bob")));
+    EXPECT_FALSE(answer.contains("last_refusal"));
+}
+
+TEST(LobbyInterface, ASeatAtAListedTableByItsNumber) {
+    ServerOptions o = LiveServer::Quick();
+    o.secret = kSecret;
+    LiveServer s(o);
+    ASSERT_TRUE(s.started);
+    const int port = s.server->LobbyPort();
+    const auto login = [&](LoopbackClient& c, const char* name, const std::string& expected) {
+        ASSERT_TRUE(c.WaitConnected());
+        c.Send(LoginFrame(name, IssuedKey(name)));
+        ASSERT_TRUE(s.WaitLog(std::string("name=") + name + " kind=login " + expected));
+    };
+    // Ann's table is named (friends only); Cat, who chose none, gets a table of her own.
+    ASSERT_EQ(Ask(port, "/seat", Seat("ann", IssuedKey("ann"), "x")).first, 200);
+    LoopbackClient ann(s.server->Port()), cat(s.server->Port()), bob(s.server->Port());
+    login(ann, "ann", "table=1");
+    login(cat, "cat", "table=2");
+    const auto seatAt = [](const char* name, int id) {
+        return QJsonDocument(
+                   QJsonObject{{"name", name}, {"key", QString::fromStdString(IssuedKey(name))}, {"table_id", id}})
+            .toJson(QJsonDocument::Compact);
+    };
+    EXPECT_EQ(Ask(port, "/seat", seatAt("bob", 7)).second.value("error").toString(), "no_such_table");
+    EXPECT_EQ(Ask(port, "/seat", seatAt("bob", 0)).second.value("error").toString(), "fields");
+    // Bob picks Ann's table from the list: without the reservation he would sit with Cat.
+    auto [status, answer] = Ask(port, "/seat", seatAt("bob", 1));
+    ASSERT_EQ(status, 200);
+    EXPECT_EQ(answer.value("table").toString(), "x");
+    login(bob, "bob", "table=1");
+}
+
 TEST(Links, ASeatedLinkCutOffForNotReadingLeavesNoSeatBehind) {
     ServerOptions o = LiveServer::Quick();
     o.thinkMs = 0;
