@@ -1,25 +1,21 @@
-// sorvik-lobby: a small stand-in for the lobby. It seats the player by starting the table
-// client with the 13-field command line, posts the lobby's orders to it and logs every
-// message of the lobby link. Orders can also come one per line on standard input.
+// sorvik-lobby: the front door. It seats the player (at the computer's table, on a server, or at
+// a game hosted for friends) by starting the table client with the 13-field command line,
+// posts the lobby's orders to it and logs every message of the lobby link. Orders can also
+// come one per line on standard input.
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 #include <cstdio>
+#include <cstring>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 #include <optional>
 #include <unistd.h>
 
 #include "ClientCommandLine.h"
+#include "Invitation.h"
 #include "LobbyWindow.h"
 #include "platform/TerminationSignals.h"
 
@@ -33,33 +29,6 @@ void QuitOnTerminationSignals(sorvik::lobby::LobbyWindow& window) {
     });
 }
 
-// A port in 20000..32767 of `address` that nothing listens on now.
-int FreePort(const QHostAddress& address) {
-    for (int tries = 0; tries < 200; ++tries) {
-        const int port = 20000 + static_cast<int>(QRandomGenerator::global()->bounded(12768));
-        QTcpServer probe;
-        if (probe.listen(address, static_cast<quint16>(port))) return port;
-    }
-    return 0;
-}
-
-// A loopback address of the demo's own (127.x.y.z, never 127.0.0.1) where the relay's port
-// 8888 and a game port are free, so that demos side by side (two users, or a test run beside
-// a demo) never meet at one relay. Null when none was found.
-QHostAddress DemoAddress(int* port) {
-    for (int tries = 0; tries < 50; ++tries) {
-        auto* random = QRandomGenerator::global();
-        const quint32 ip = (127u << 24) | (random->bounded(1u, 255u) << 16) | (random->bounded(0u, 256u) << 8) |
-                           random->bounded(1u, 255u);
-        const QHostAddress address(ip);
-        QTcpServer relayProbe;
-        if (!relayProbe.listen(address, 8888)) continue;
-        relayProbe.close();
-        if ((*port = FreePort(address)) != 0) return address;
-    }
-    return {};
-}
-
 // The key in a file of the user's: its first line, without the line end.
 std::optional<QString> ReadKeyFile(const QString& path) {
     QFile file(path);
@@ -69,19 +38,6 @@ std::optional<QString> ReadKeyFile(const QString& path) {
     QByteArray line = bytes.left(bytes.indexOf('\n') < 0 ? bytes.size() : bytes.indexOf('\n'));
     if (line.endsWith('\r')) line.chop(1);
     return QString::fromUtf8(line);
-}
-
-// Polls the port until the server accepts connections, or it ends, or 10 s pass.
-bool WaitUntilListening(const QHostAddress& address, int port, const QProcess& server) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 10000 && server.state() != QProcess::NotRunning) {
-        QTcpSocket s;
-        s.connectToHost(address, static_cast<quint16>(port));
-        if (s.waitForConnected(200)) return true;
-        QThread::msleep(50);
-    }
-    return false;
 }
 
 // --help and --version print and end without a window, so they need no display.
@@ -94,28 +50,22 @@ bool OnlyPrints(int argc, char** argv) {
     return false;
 }
 
-// A fresh secret for the demo's server and relay, in a folder only this user can read.
-QString WriteDemoSecret(const QTemporaryDir& dir) {
-    QByteArray secret(32, Qt::Uninitialized);
-    for (char& c : secret) c = static_cast<char>(QRandomGenerator::system()->bounded(256));
-    QFile file(dir.filePath(QStringLiteral("secret")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(secret.toHex()) != 64) return {};
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    return file.fileName();
-}
-
-// The account's key as the server issues it, or empty.
-QString IssueKey(const QString& serverPath, const QString& secretFile, const QString& account) {
-    QProcess issue;
-    issue.start(serverPath, {"--secret-file", secretFile, "--issue-key", account});
-    if (!issue.waitForFinished(10000) || issue.exitStatus() != QProcess::NormalExit || issue.exitCode() != 0) return {};
-    return QString::fromLatin1(issue.readAllStandardOutput()).trimmed();
+// A sorvik:// invitation given as an argument (a link opened from the desktop) carries a key:
+// it is copied out and wiped from the argument list, which every user of the machine can read.
+QString TakeInvitationArgument(int argc, char** argv) {
+    QString link;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "sorvik://", 9) != 0 && std::strncmp(argv[i], "SORVIK://", 9) != 0) continue;
+        link = QString::fromUtf8(argv[i]);
+        for (char* c = argv[i] + 9; *c; ++c) *c = 'x';
+    }
+    return link;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const QString invitationLink = TakeInvitationArgument(argc, argv);
     std::unique_ptr<QCoreApplication> application;
     if (OnlyPrints(argc, argv))
         application = std::make_unique<QCoreApplication>(argc, argv);
@@ -128,10 +78,13 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.sorvik.Sorvik"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Lobby stand-in: starts the table client for one seat and logs the lobby messages."));
+    parser.setApplicationDescription(QStringLiteral(
+        "The Sorvik lobby: play against the computer, join a server, or host a game for friends; it seats the "
+        "player by starting the table client with the 13-field command line. An invitation link "
+        "(sorvik://…) as the argument signs in and sits down at the table it names."));
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addPositionalArgument("invitation", "A sorvik:// invitation link.", "[sorvik://…]");
     const QCommandLineOption user("user", "Field 1, user name.", "name", "player1");
     const QCommandLineOption key(
         "key", "Field 2, login key (the client gets it in its environment, not its arguments).", "key", "key");
@@ -152,11 +105,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption client("client", "The table client program.", "path");
     const QCommandLineOption windowDir("window-dir",
                                        "Lobby link folder (SORVIK_WINDOW_DIR) for the lobby and the client.", "dir");
-    const QCommandLineOption autostart("autostart", "Start the client at once.");
+    const QCommandLineOption autostart("autostart", "Start the client at once with the fields above.");
     const QCommandLineOption demo(
         "demo",
-        "Start a local sorvik-server with three bots on a free loopback port and sit down; the "
-        "server and the relay get a fresh secret, and the player the key it issues.");
+        "Play against the computer at once: a local sorvik-server with three bots on a free loopback address, "
+        "a fresh secret, and the key it issues to --user.");
     const QCommandLineOption seed("seed", "With --demo: the server's seed, for a reproducible table.", "n");
     const QCommandLineOption table("table",
                                    "Sit at the table of this name with the friends who choose it too: the seat is "
@@ -165,9 +118,15 @@ int main(int argc, char** argv) {
                                    "name");
     const QCommandLineOption lobbyPort("lobby-port", "The server's lobby interface port (default: the game port + 1).",
                                        "port");
-    parser.addOptions({user,      key,       keyFile,   host,          port,         location,   proxyType,
+    const QCommandLineOption join("join", "Open the lobby on its page for joining a server.");
+    const QCommandLineOption hostGame("host-game", "Open the lobby on its page for hosting a game.");
+    const QCommandLineOption debug("debug",
+                                   "Developer mode: the 13 protocol fields, the lobby's orders by message code, and "
+                                   "the log shown.");
+    parser.addOptions({user,      key,       keyFile,   host,      port,         location,   proxyType,
                        proxyHost, proxyPort, proxyUser, proxyPassword, customTitles, lobbyTitle, tableCaption,
-                       client,    windowDir, autostart, demo,          seed,         table,      lobbyPort});
+                       client,    windowDir, autostart, demo,      seed,         table,      lobbyPort,
+                       join,      hostGame,  debug});
     parser.process(app);
 
     // Set before the link is made, and inherited by the client.
@@ -178,7 +137,8 @@ int main(int argc, char** argv) {
         qputenv("SORVIK_WINDOW_DIR", QFile::encodeName(QDir(dir).absolutePath()));
     }
 
-    sorvik::lobby::ClientFields fields;
+    sorvik::lobby::LobbyOptions options;
+    sorvik::lobby::ClientFields& fields = options.fields;
     fields.userName = parser.value(user);
     fields.loginKey = parser.value(key);
     if (parser.isSet(keyFile)) {
@@ -200,55 +160,21 @@ int main(int argc, char** argv) {
     fields.customTitles = parser.isSet(customTitles);
     fields.lobbyTitle = parser.value(lobbyTitle);
     fields.tableCaption = parser.value(tableCaption);
+    options.clientPath = parser.isSet(client)
+                             ? parser.value(client)
+                             : QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../games/svk/sorvik");
+    options.programDir = QCoreApplication::applicationDirPath();
+    options.debug = parser.isSet(debug) || parser.isSet(autostart) || parser.isSet(table);
+    options.seed = parser.value(seed);
 
-    const QString clientPath = parser.isSet(client)
-                                   ? parser.value(client)
-                                   : QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../games/svk/sorvik");
-
-    // The demo: a local server with bots, on a port the client can read (at most 32767).
-    QProcess server, relay;
-    QTemporaryDir secretDir;
-    if (parser.isSet(demo)) {
-        const QString serverPath = QCoreApplication::applicationDirPath() + "/sorvik-server";
-        const QString secretFile = secretDir.isValid() ? WriteDemoSecret(secretDir) : QString();
-        fields.loginKey = secretFile.isEmpty() ? QString() : IssueKey(serverPath, secretFile, fields.userName);
-        if (fields.loginKey.isEmpty()) {
-            std::fprintf(stderr, "sorvik-lobby: could not make the demo's secret and key\n");
-            return 1;
-        }
-        int demoPort = 0;
-        const QHostAddress demoAddress = DemoAddress(&demoPort);
-        if (demoAddress.isNull()) {
-            std::fprintf(stderr, "sorvik-lobby: no free loopback address for the demo\n");
-            return 1;
-        }
-        const QString host = demoAddress.toString();
-        QStringList args{"--listen", host, "--port",        QString::number(demoPort),
-                         "--bots",   "3",  "--secret-file", secretFile};
-        if (parser.isSet(seed)) args << "--seed" << parser.value(seed);
-        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server.start(serverPath, args);
-        if (!server.waitForStarted(5000) || !WaitUntilListening(demoAddress, demoPort, server)) {
-            std::fprintf(stderr, "sorvik-lobby: the demo server did not start\n");
-            return 1;
-        }
-        fields.serverHost = host;
-        fields.serverPort = QString::number(demoPort);
-        // The video relay beside it, where the clients look for it: port 8888 at the server's
-        // address.
-        relay.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        relay.start(QCoreApplication::applicationDirPath() + "/sorvik-relay",
-                    {"--listen", host, "--port", "8888", "--secret-file", secretFile});
+    std::optional<sorvik::lobby::Invitation> invitation;
+    if (!invitationLink.isEmpty()) {
+        QString why;
+        invitation = sorvik::lobby::Invitation::Find(invitationLink, &why);
+        if (!invitation) std::fprintf(stderr, "sorvik-lobby: the invitation cannot be used: %s\n", qPrintable(why));
     }
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&server, &relay] {
-        for (QProcess* p : {&server, &relay}) {
-            if (p->state() == QProcess::NotRunning) continue;
-            p->terminate();
-            if (!p->waitForFinished(3000)) p->kill();
-        }
-    });
 
-    sorvik::lobby::LobbyWindow window(fields, clientPath);
+    sorvik::lobby::LobbyWindow window(options);
     if (parser.isSet(table)) {
         bool ok = false;
         const int interfacePort =
@@ -262,10 +188,16 @@ int main(int argc, char** argv) {
     QuitOnTerminationSignals(window);
     window.ListenToStandardInput();
     window.show();
-    if (parser.isSet(demo))
-        window.Log(QStringLiteral("demo server on %1:%2 with three bots").arg(fields.serverHost, fields.serverPort));
-    if (parser.isSet(autostart) || parser.isSet(demo)) {
+    if (invitation) {
+        QTimer::singleShot(0, &window, [&window, in = *invitation] { window.UseInvitation(in); });
+    } else if (parser.isSet(demo)) {
+        QTimer::singleShot(0, &window, [&window, name = fields.userName] { window.PlayAgainstComputerAs(name); });
+    } else if (parser.isSet(autostart)) {
         QTimer::singleShot(0, &window, [&window] { window.StartClient(); });
+    } else if (parser.isSet(join)) {
+        window.ShowJoin();
+    } else if (parser.isSet(hostGame)) {
+        window.ShowHost();
     }
     return app.exec();
 }
