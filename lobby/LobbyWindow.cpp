@@ -189,6 +189,7 @@ LobbyWindow::LobbyWindow(const LobbyOptions& options)
 }
 
 LobbyWindow::~LobbyWindow() {
+    quitting_ = true;  // what the client's end reports is no longer said
     launcher_.Stop();
     mapper_->Unmap();
     launcher_.Unregister();
@@ -349,6 +350,7 @@ void LobbyWindow::OnClientEvent(ClientLauncher::Event e) {
         case E::Refused:
             refused_ = true;
             Say(tr("The server refused the login; the table window says why."));
+            SayWhyRefused();
             break;
         case E::Reconnecting:
             lostLink_ = true;
@@ -356,6 +358,11 @@ void LobbyWindow::OnClientEvent(ClientLauncher::Event e) {
             break;
         case E::ScreenBack:
             RaiseLobby();
+            if (launcher_.Running())
+                Say(lostLink_ ? tr("The link to the server is lost; the table window says more. Close it to "
+                                   "come back here.")
+                              : tr("The table has ended; its window shows the server's last words. Close it to "
+                                   "come back here."));
             break;
         case E::ScreenTaken: showMinimized(); break;
         case E::FailedToStart: Say(tr("The table program could not be started (%1).").arg(options_.clientPath)); break;
@@ -395,6 +402,21 @@ void LobbyWindow::AfterTable() {
             if (held) text += u' ' + tr("Your seat is held for you: \"Back to the table\" takes you there.");
             backToTable_->setVisible(held);
             Say(text);
+        });
+}
+
+// The server remembers why it refused a name's login a while: its words, while the table
+// window still shows the client's own.
+void LobbyWindow::SayWhyRefused() {
+    if (!haveVisit_ || lastVisit_.apiPort <= 0) return;
+    ApiFor(lastVisit_.apiHost, lastVisit_.apiPort)
+        .Account(lastVisit_.fields.userName, lastVisit_.fields.loginKey, [this](const ApiAnswer& a) {
+            if (quitting_ || !refused_) return;
+            const QString why = a.Ok() ? a.body.value("last_refusal").toObject().value("why").toString() : QString();
+            if (!a.Ok() && a.status != 0)
+                Say(tr("The server refused the login: %1.").arg(a.problem));
+            else if (!why.isEmpty())
+                Say(tr("The server refused the login: %1.").arg(LobbyApi::Explain(why)));
         });
 }
 

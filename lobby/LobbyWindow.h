@@ -97,6 +97,7 @@ private:
     void Launch(const Visit& visit);
     void OnClientEvent(ClientLauncher::Event e);
     void AfterTable();
+    void SayWhyRefused();
 
     void SignIn(bool thenSeat);
     void RefreshJoin();

@@ -4,7 +4,8 @@
 #include <QHttpServerResponse>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPromise>
+#include <QPointer>
+#include <QTcpSocket>
 #include <memory>
 #include <random>
 
@@ -48,26 +49,24 @@ LobbyService::LobbyService(Server& server) : server_(server) {
         return QHttpServerResponse(r.body, static_cast<Status>(r.status));
     });
     // The account is read from the ledger, which may answer after a database commit: the
-    // answer is a future, so the tables never wait for it.
-    http_.route("/account", QHttpServerRequest::Method::Post, [this](const QHttpServerRequest& request) {
-        using Status = QHttpServerResponder::StatusCode;
-        auto promise = std::make_shared<QPromise<QHttpServerResponse>>();
-        QFuture<QHttpServerResponse> future = promise->future();
-        promise->start();
-        auto answer = [promise](QHttpServerResponse&& response) {
-            promise->addResult(std::move(response));
-            promise->finish();
-        };
-        QJsonObject o;
-        if (const char* why = ReadBody(request, &o)) {
-            answer(Error(why, Status::BadRequest));
-        } else {
-            server_.AccountOf(o.value("name").toString(), o.value("key").toString(), [answer](Server::Reservation r) {
-                answer(QHttpServerResponse(r.body, static_cast<Status>(r.status)));
-            });
-        }
-        return future;
-    });
+    // answer is written when it comes, so the tables never wait for it, and only while the
+    // asker's link is still there.
+    http_.route("/account", QHttpServerRequest::Method::Post,
+                [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+                    using Status = QHttpServerResponder::StatusCode;
+                    QJsonObject o;
+                    if (const char* why = ReadBody(request, &o)) {
+                        responder.write(QJsonDocument(QJsonObject{{"error", QString::fromLatin1(why)}}),
+                                        Status::BadRequest);
+                        return;
+                    }
+                    auto pending = std::make_shared<QHttpServerResponder>(std::move(responder));
+                    QPointer<QTcpSocket> link(pending->socket());
+                    server_.AccountOf(o.value("name").toString(), o.value("key").toString(),
+                                      [pending, link](const Server::Reservation& r) {
+                                          if (link) pending->write(QJsonDocument(r.body), static_cast<Status>(r.status));
+                                      });
+                });
 }
 
 int LobbyService::Listen(const QHostAddress& address, int port) {
