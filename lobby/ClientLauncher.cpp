@@ -32,7 +32,8 @@ ClientLauncher::ClientLauncher(QString clientPath, QString linkFolder, QObject* 
     connect(&client_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         crashed_ = status == QProcess::CrashExit;
         exitCode_ = code;
-        Log(crashed_ ? QStringLiteral("client ended by a signal") : QStringLiteral("client exited with code %1").arg(code));
+        Log(crashed_ ? QStringLiteral("client ended by a signal")
+                     : QStringLiteral("client exited with code %1").arg(code));
         Tell(Event::Ended);
     });
     link_.onMessage = [this](uint32_t message, uint32_t wParam, uint32_t lParam) {

@@ -24,13 +24,22 @@ KeyStore::KeyStore(QString fileFolder, QObject* parent) : QObject(parent), folde
 
 QString KeyStore::FilePath() const { return QDir(folder_).filePath(QStringLiteral("keys.json")); }
 
+void KeyStore::Probe(std::function<void()> done) {
+    Read(QStringLiteral("probe"), [this, done = std::move(done)](const QString&) {
+        probed_ = true;
+        if (done) done();
+    });
+}
+
 QString KeyStore::Describe() const {
+    if (!useFile_ && !probed_) return tr("Looking for the desktop's secret store…");
     if (!useFile_) return tr("Keys are kept in the desktop's secret store.");
-    return tr("No secret store answered (%1): keys are kept in %2, which only you can read.").arg(why_, FilePath());
+    return tr("No secret store runs in this session: keys are kept in %1, which only you can read.").arg(FilePath());
 }
 
 void KeyStore::FallBack(const QString& why) {
     useFile_ = true;
+    probed_ = true;
     why_ = why;
 }
 

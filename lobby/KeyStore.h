@@ -19,9 +19,12 @@ public:
     void Write(const QString& account, const QString& key, std::function<void()> done = {});
     void Forget(const QString& account);
 
+    // Finds out whether a secret store answers (a read of a key nobody writes), then `done`.
+    void Probe(std::function<void()> done);
     // Where the keys are kept, in words for the window.
     QString Describe() const;
     bool UsesFile() const { return useFile_; }
+    const QString& WhyFile() const { return why_; }
     QString FilePath() const;
 
 private:
@@ -31,6 +34,7 @@ private:
 
     QString folder_;
     bool useFile_ = false;
+    bool probed_ = false;
     QString why_;  // why the secret store is not used
 };
 

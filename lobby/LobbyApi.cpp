@@ -55,8 +55,8 @@ void LobbyApi::Send(const QString& path, const QJsonObject* body, std::function<
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setTransferTimeout(8000);
-    QNetworkReply* reply = body ? net_->post(request, QJsonDocument(*body).toJson(QJsonDocument::Compact))
-                                : net_->get(request);
+    QNetworkReply* reply =
+        body ? net_->post(request, QJsonDocument(*body).toJson(QJsonDocument::Compact)) : net_->get(request);
     connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
         ApiAnswer a;
@@ -77,12 +77,8 @@ void LobbyApi::Tables(std::function<void(const ApiAnswer&, const QList<ListedTab
         QList<ListedTable> tables;
         for (const QJsonValue v : a.body.value("tables").toArray()) {
             const QJsonObject o = v.toObject();
-            ListedTable t{o.value("id").toInt(),
-                          o.value("name").toString(),
-                          {},
-                          o.value("bots").toInt(),
-                          o.value("hands").toInteger(),
-                          o.value("free").toInt(),
+            ListedTable t{o.value("id").toInt(),      o.value("name").toString(),   {},
+                          o.value("bots").toInt(),    o.value("hands").toInteger(), o.value("free").toInt(),
                           o.value("state").toString()};
             for (const QJsonValue p : o.value("people").toArray()) t.people << p.toString();
             if (t.id > 0) tables << t;

@@ -42,7 +42,8 @@ QString RememberedServer::Label() const {
 QString RememberedServer::KeyAccount() const { return QStringLiteral("%1@%2:%3").arg(name, host).arg(port); }
 
 QString LobbySettings::FilePath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/sorvik/lobby.conf");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/sorvik/lobby.conf");
 }
 
 QList<RememberedServer> LobbySettings::Servers() const {

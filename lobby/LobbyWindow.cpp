@@ -131,6 +131,11 @@ LobbyWindow::LobbyWindow(const LobbyOptions& options)
     join_.location->setText(settings_.Location());
     join_.lobbyTitle->setText(DefaultLobbyTitle());
     join_.keyStore->setText(keys_->Describe());
+    keys_->Probe([this] {
+        join_.keyStore->setText(keys_->Describe());
+        Log(keys_->UsesFile() ? "keys in a file: no secret store (" + keys_->WhyFile() + ")"
+                              : QStringLiteral("keys in the desktop's secret store"));
+    });
     FillRemembered();
     connect(join_.remembered, &QComboBox::activated, this, [this](int i) { FillFromRemembered(i); });
     connect(join_.forget, &QPushButton::clicked, this, [this] {
@@ -324,7 +329,9 @@ void LobbyWindow::Seat(const Visit& visit) {
                       Say(tr("No seat at the table %1: %2.").arg(where, a.problem));
                       return;
                   }
-                  Log(QStringLiteral("seat reserved at \"%1\" (%2 there)").arg(where).arg(a.body.value("people").toInt()));
+                  Log(QStringLiteral("seat reserved at \"%1\" (%2 there)")
+                          .arg(where)
+                          .arg(a.body.value("people").toInt()));
                   if (!quitting_) Launch(visit);
               });
 }
@@ -376,8 +383,8 @@ void LobbyWindow::AfterTable() {
     if (quitting_) return;
     RaiseLobby();
     const bool crashed = launcher_.Crashed();
-    QString what = crashed ? tr("The table closed unexpectedly.")
-                   : refused_ ? tr("The server refused the login.")
+    QString what = crashed     ? tr("The table closed unexpectedly.")
+                   : refused_  ? tr("The server refused the login.")
                    : lostLink_ ? tr("The table lost the server.")
                                : tr("Back from the table.");
     Say(what);
@@ -476,7 +483,9 @@ void LobbyWindow::PlayAgainstComputerAs(const QString& name) {
     Say(tr("Setting up the computer's table…"));
     computer_->Start(o, [this, o, seat](bool ok, const QString& why) mutable {
         if (ok) {
-            Log(QStringLiteral("demo server on %1:%2 with three bots").arg(o.address.toString()).arg(computer_->Port()));
+            Log(QStringLiteral("demo server on %1:%2 with three bots")
+                    .arg(o.address.toString())
+                    .arg(computer_->Port()));
             return seat();
         }
         if (o.database.isEmpty()) return Say(tr("The computer's table did not start: %1").arg(why));
@@ -542,8 +551,7 @@ void LobbyWindow::UseInvitation(const Invitation& in) {
 void LobbyWindow::SignIn(bool thenSeat) {
     const ClientFields f = JoinFields();
     if (f.serverHost.isEmpty()) return Say(tr("Which server? Type its address, or paste an invitation."));
-    if (!IsSendableName(f.userName))
-        return Say(tr("A name is 1 to 16 letters, digits or signs, without spaces."));
+    if (!IsSendableName(f.userName)) return Say(tr("A name is 1 to 16 letters, digits or signs, without spaces."));
     if (f.loginKey.isEmpty()) return Say(tr("The server needs your key (the host gave it to you)."));
     const int lobbyPort = join_.lobbyPort->value() > 0 ? join_.lobbyPort->value() : join_.port->value() + 1;
     QNetworkProxy proxy(QNetworkProxy::NoProxy);
@@ -594,7 +602,8 @@ void LobbyWindow::RefreshJoin() {
                            .arg(o.value("wins").toInteger())
                            .arg(o.value("losses").toInteger())
                            .arg(o.value("level").toInt(1));
-        if (o.value("new").toBool()) text = tr("%1: new here; your first login brings %2 coins.").arg(name, Coins(o.value("coins").toInteger()));
+        if (o.value("new").toBool())
+            text = tr("%1: new here; your first login brings %2 coins.").arg(name, Coins(o.value("coins").toInteger()));
         join_.account->setText(text);
     });
     api_->Tables([this](const ApiAnswer& a, const QList<ListedTable>& tables) {
@@ -703,7 +712,8 @@ void LobbyWindow::StartHosting() {
             if (!hosted_->Running()) return;
             QString text = info;
             if (!r.externalAddress.isEmpty() && r.problem.isEmpty()) {
-                text += u'\n' + tr("Your router forwards the ports: friends on the internet use %1.").arg(r.externalAddress);
+                text += u'\n' +
+                        tr("Your router forwards the ports: friends on the internet use %1.").arg(r.externalAddress);
                 host_.inviteAddress->insertItem(0, r.externalAddress);
                 host_.inviteAddress->setCurrentIndex(0);
             } else {
@@ -757,9 +767,8 @@ void LobbyWindow::SitDownAtHostedTable() {
     v.fields.userName = name;
     v.fields.loginKey = LocalServer::IssueKey(options_.programDir, hosted_->Options().secretFile, name);
     // The host reaches its own game on this computer.
-    v.fields.serverHost = listen == QHostAddress::AnyIPv4 || listen == QHostAddress::Any
-                              ? QStringLiteral("127.0.0.1")
-                              : listen.toString();
+    v.fields.serverHost = listen == QHostAddress::AnyIPv4 || listen == QHostAddress::Any ? QStringLiteral("127.0.0.1")
+                                                                                         : listen.toString();
     v.fields.serverPort = QString::number(hosted_->Port());
     v.apiHost = v.fields.serverHost;
     v.apiPort = hosted_->LobbyPort();

@@ -38,8 +38,10 @@ void LocalServer::Start(const LocalServerOptions& o, std::function<void(bool, co
     stopping_ = false;
     tail_.clear();
     const QString host = o.address.toString();
-    QStringList args{"--listen", host, "--port", o.port > 0 ? QString::number(o.port) : QStringLiteral("auto"),
-                     "--bots", QString::number(o.bots), "--secret-file", o.secretFile};
+    QStringList args{"--listen",      host,
+                     "--port",        o.port > 0 ? QString::number(o.port) : QStringLiteral("auto"),
+                     "--bots",        QString::number(o.bots),
+                     "--secret-file", o.secretFile};
     if (!o.database.isEmpty()) args << "--database" << o.database;
     if (!o.control.isEmpty()) args << "--control" << o.control;
     if (!o.seed.isEmpty()) args << "--seed" << o.seed;
@@ -65,9 +67,9 @@ void LocalServer::ReadServerOutput() {
         if (!m.hasMatch()) continue;
         (m.captured(1).isEmpty() ? port_ : lobbyPort_) = m.captured(2).toInt();
         if (port_ > 0 && lobbyPort_ > 0 && ready_) {
-            relay_.start(QDir(options_.programDir).filePath(QStringLiteral("sorvik-relay")),
-                         {"--listen", options_.address.toString(), "--port", "8888", "--secret-file",
-                          options_.secretFile});
+            relay_.start(
+                QDir(options_.programDir).filePath(QStringLiteral("sorvik-relay")),
+                {"--listen", options_.address.toString(), "--port", "8888", "--secret-file", options_.secretFile});
             Finish(true, {});
         }
     }

@@ -14,14 +14,14 @@
 namespace sorvik::lobby {
 
 struct LocalServerOptions {
-    QString programDir;     // where sorvik-server and sorvik-relay are
-    QHostAddress address;   // where to listen
-    int port = 0;           // the game port; 0: a free one
-    int bots = 3;           // bots per table
-    QString secretFile;     // the secret the keys are issued under
-    QString database;       // --database; empty: none
-    QString control;        // --control; empty: the server's default
-    QString seed;           // --seed, for a reproducible table; empty: none
+    QString programDir;    // where sorvik-server and sorvik-relay are
+    QHostAddress address;  // where to listen
+    int port = 0;          // the game port; 0: a free one
+    int bots = 3;          // bots per table
+    QString secretFile;    // the secret the keys are issued under
+    QString database;      // --database; empty: none
+    QString control;       // --control; empty: the server's default
+    QString seed;          // --seed, for a reproducible table; empty: none
 };
 
 class LocalServer : public QObject {

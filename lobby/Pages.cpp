@@ -98,10 +98,13 @@ JoinPage JoinPage::Build(QWidget* parent) {
     layout->addWidget(Heading(p.page, QObject::tr("Join a server")));
 
     auto* invitationRow = new QHBoxLayout;
-    p.invitation = Edit(p.page, "invitation", QObject::tr("Invitation"),
-                        QObject::tr("Paste an invitation here (sorvik://…)"));
+    p.invitation =
+        Edit(p.page, "invitation", QObject::tr("Invitation"), QObject::tr("Paste an invitation here (sorvik://…)"));
     p.useInvitation = Named(new QPushButton(QObject::tr("&Use invitation"), p.page), "useInvitation",
                             QObject::tr("Use the pasted invitation"));
+    auto* invitationLabel = new QLabel(QObject::tr("&Invitation:"), p.page);
+    invitationLabel->setBuddy(p.invitation);
+    invitationRow->addWidget(invitationLabel);
     invitationRow->addWidget(p.invitation, 1);
     invitationRow->addWidget(p.useInvitation);
     layout->addLayout(invitationRow);
@@ -124,8 +127,8 @@ JoinPage JoinPage::Build(QWidget* parent) {
     p.name->setMaxLength(16);
     p.key = Edit(p.page, "key", QObject::tr("Your key"));
     p.key->setEchoMode(QLineEdit::Password);
-    p.rememberKey = Named(new QCheckBox(QObject::tr("&Remember the key"), p.page), "rememberKey",
-                          QObject::tr("Remember the key"));
+    p.rememberKey =
+        Named(new QCheckBox(QObject::tr("&Remember the key"), p.page), "rememberKey", QObject::tr("Remember the key"));
     p.rememberKey->setChecked(true);
     p.keyStore = Note(p.page, "keyStore", QObject::tr("Where keys are kept"));
     form->addRow(QObject::tr("Server &address:"), p.host);
@@ -173,20 +176,21 @@ JoinPage JoinPage::Build(QWidget* parent) {
     adv->addRow(QObject::tr("Lobby title:"), p.lobbyTitle);
     adv->addRow(QObject::tr("Table title:"), p.tableCaption);
     p.advanced->setVisible(false);
-    QObject::connect(p.advancedToggle, &QToolButton::toggled, p.advanced, [a = p.advanced, t = p.advancedToggle](bool on) {
-        a->setVisible(on);
-        t->setArrowType(on ? Qt::DownArrow : Qt::RightArrow);
-    });
+    QObject::connect(p.advancedToggle, &QToolButton::toggled, p.advanced,
+                     [a = p.advanced, t = p.advancedToggle](bool on) {
+                         a->setVisible(on);
+                         t->setArrowType(on ? Qt::DownArrow : Qt::RightArrow);
+                     });
     layout->addWidget(p.advanced);
 
-    p.signIn = Named(new QPushButton(QObject::tr("S&ign in"), p.page), "signIn", QObject::tr("Sign in"));
+    p.signIn = Named(new QPushButton(QObject::tr("Sig&n in"), p.page), "signIn", QObject::tr("Sign in"));
     p.signIn->setDefault(true);
     layout->addWidget(p.signIn);
     p.account = Note(p.page, "account", QObject::tr("Your account on the server"));
     layout->addWidget(p.account);
     p.tables = Named(new QTreeWidget(p.page), "tables", QObject::tr("The server's tables"));
-    p.tables->setHeaderLabels(
-        {QObject::tr("Table"), QObject::tr("People"), QObject::tr("Bots"), QObject::tr("Hands"), QObject::tr("Free seats")});
+    p.tables->setHeaderLabels({QObject::tr("Table"), QObject::tr("People"), QObject::tr("Bots"), QObject::tr("Hands"),
+                               QObject::tr("Free seats")});
     p.tables->setRootIsDecorated(false);
     p.tables->setUniformRowHeights(true);
     p.tables->header()->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -197,7 +201,7 @@ JoinPage JoinPage::Build(QWidget* parent) {
     p.back = Named(new QPushButton(QObject::tr("&Back"), p.page), "joinBack", QObject::tr("Back to the start"));
     p.quickSeat = Named(new QPushButton(QObject::tr("&Quick seat"), p.page), "quickSeat",
                         QObject::tr("Sit at the first free seat"));
-    p.sitAtTable = Named(new QPushButton(QObject::tr("Sit at the &selected table"), p.page), "sitAtTable",
+    p.sitAtTable = Named(new QPushButton(QObject::tr("Sit at the se&lected table"), p.page), "sitAtTable",
                          QObject::tr("Sit at the selected table"));
     seatRow->addWidget(p.back);
     seatRow->addStretch();
@@ -232,7 +236,7 @@ HostPage HostPage::Build(QWidget* parent) {
     p.bots->setChecked(true);
     form->addRow(QObject::tr("&Listen on:"), p.listen);
     form->addRow(QObject::tr("Game &port:"), p.port);
-    form->addRow(QObject::tr("Your na&me:"), p.name);
+    form->addRow(QObject::tr("Your &name:"), p.name);
     form->addRow(QObject::tr("&Table name:"), p.table);
     form->addRow(QString(), p.bots);
     for (int row = 0; row < 4; ++row)
@@ -240,7 +244,8 @@ HostPage HostPage::Build(QWidget* parent) {
             label->setBuddy(form->itemAt(row, QFormLayout::FieldRole)->widget());
     layout->addLayout(form);
     auto* runRow = new QHBoxLayout;
-    p.start = Named(new QPushButton(QObject::tr("&Start hosting"), p.page), "startHosting", QObject::tr("Start hosting"));
+    p.start =
+        Named(new QPushButton(QObject::tr("&Start hosting"), p.page), "startHosting", QObject::tr("Start hosting"));
     p.stop = Named(new QPushButton(QObject::tr("St&op hosting"), p.page), "stopHosting", QObject::tr("Stop hosting"));
     p.stop->setEnabled(false);
     runRow->addWidget(p.start);
@@ -250,7 +255,8 @@ HostPage HostPage::Build(QWidget* parent) {
     p.info = Note(p.page, "hostInfo", QObject::tr("Where the game listens"));
     layout->addWidget(p.info);
 
-    auto* invite = Named(new QGroupBox(QObject::tr("Invite a friend"), p.page), "inviteBox", QObject::tr("Invite a friend"));
+    auto* invite =
+        Named(new QGroupBox(QObject::tr("Invite a friend"), p.page), "inviteBox", QObject::tr("Invite a friend"));
     auto* inviteLayout = new QHBoxLayout(invite);
     auto* inviteForm = new QFormLayout;
     p.inviteAddress = Named(new QComboBox(invite), "inviteAddress", QObject::tr("The address friends connect to"));

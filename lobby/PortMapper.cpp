@@ -82,8 +82,9 @@ void PortMapper::Unmap() {
 QString ForwardingAdvice(const QList<PortMapping>& ports, const QString& lanAddress) {
     QStringList list;
     for (const PortMapping& p : ports) list << QStringLiteral("%1 (%2)").arg(p.port).arg(p.what);
-    return QObject::tr("For friends outside your home network, forward these TCP ports at your router to "
-                       "this computer (%1): %2.")
+    return QObject::tr(
+               "For friends outside your home network, forward these TCP ports at your router to "
+               "this computer (%1): %2.")
         .arg(lanAddress.isEmpty() ? QObject::tr("its address on your network") : lanAddress,
              list.join(QStringLiteral(", ")));
 }

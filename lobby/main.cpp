@@ -123,10 +123,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption debug("debug",
                                    "Developer mode: the 13 protocol fields, the lobby's orders by message code, and "
                                    "the log shown.");
-    parser.addOptions({user,      key,       keyFile,   host,      port,         location,   proxyType,
-                       proxyHost, proxyPort, proxyUser, proxyPassword, customTitles, lobbyTitle, tableCaption,
-                       client,    windowDir, autostart, demo,      seed,         table,      lobbyPort,
-                       join,      hostGame,  debug});
+    parser.addOptions({user,       key,          keyFile,   host,      port,          location,
+                       proxyType,  proxyHost,    proxyPort, proxyUser, proxyPassword, customTitles,
+                       lobbyTitle, tableCaption, client,    windowDir, autostart,     demo,
+                       seed,       table,        lobbyPort, join,      hostGame,      debug});
     parser.process(app);
 
     // Set before the link is made, and inherited by the client.

@@ -51,22 +51,22 @@ LobbyService::LobbyService(Server& server) : server_(server) {
     // The account is read from the ledger, which may answer after a database commit: the
     // answer is written when it comes, so the tables never wait for it, and only while the
     // asker's link is still there.
-    http_.route("/account", QHttpServerRequest::Method::Post,
-                [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-                    using Status = QHttpServerResponder::StatusCode;
-                    QJsonObject o;
-                    if (const char* why = ReadBody(request, &o)) {
-                        responder.write(QJsonDocument(QJsonObject{{"error", QString::fromLatin1(why)}}),
-                                        Status::BadRequest);
-                        return;
-                    }
-                    auto pending = std::make_shared<QHttpServerResponder>(std::move(responder));
-                    QPointer<QTcpSocket> link(pending->socket());
-                    server_.AccountOf(o.value("name").toString(), o.value("key").toString(),
-                                      [pending, link](const Server::Reservation& r) {
-                                          if (link) pending->write(QJsonDocument(r.body), static_cast<Status>(r.status));
-                                      });
-                });
+    http_.route(
+        "/account", QHttpServerRequest::Method::Post,
+        [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+            using Status = QHttpServerResponder::StatusCode;
+            QJsonObject o;
+            if (const char* why = ReadBody(request, &o)) {
+                responder.write(QJsonDocument(QJsonObject{{"error", QString::fromLatin1(why)}}), Status::BadRequest);
+                return;
+            }
+            auto pending = std::make_shared<QHttpServerResponder>(std::move(responder));
+            QPointer<QTcpSocket> link(pending->socket());
+            server_.AccountOf(o.value("name").toString(), o.value("key").toString(),
+                              [pending, link](const Server::Reservation& r) {
+                                  if (link) pending->write(QJsonDocument(r.body), static_cast<Status>(r.status));
+                              });
+        });
 }
 
 int LobbyService::Listen(const QHostAddress& address, int port) {

@@ -134,6 +134,38 @@ TEST(ClientProcess, EndsWithoutAMessageOnABadCommandLine) {
     EXPECT_TRUE(WaitFor([&] { return lobby.Has(kScRestore); }, 2));
 }
 
+TEST(LobbyProcess, AnInvitationLinkLeavesNoKeyInTheArgumentList) {
+    // A link opened from the desktop comes as the lobby's argument, which every user of the
+    // machine can read in /proc: the lobby takes the key out of it at once.
+    QTemporaryDir home(QStringLiteral("/tmp/svkXXXXXX"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"}) env.insert(variable, home.path());
+    QProcess lobby;
+    lobby.setProcessEnvironment(env);
+    const QString key = QStringLiteral("k3y0f4nn0nly4nn");
+    lobby.start(QStringLiteral(SORVIK_LOBBY_PATH),
+                {"--window-dir", home.filePath("links"), "sorvik://127.0.0.1:1/friends?name=ann&key=" + key});
+    ASSERT_TRUE(lobby.waitForStarted(10000));
+    QString out;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            out += QString::fromUtf8(lobby.readAllStandardOutput());
+            return out.contains("Not signed in");
+        },
+        20))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains("Invitation to 127.0.0.1:1 for ann")) << out.toStdString();
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(lobby.processId()));
+    ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
+    const QByteArray arguments = cmdline.readAll();
+    EXPECT_TRUE(arguments.contains("sorvik://xxx")) << arguments.toStdString();
+    EXPECT_FALSE(arguments.contains(key.toLatin1()));
+    EXPECT_FALSE(out.contains(key)) << "the key reached the log";
+    lobby.terminate();
+    EXPECT_TRUE(lobby.waitForFinished(10000));
+}
+
 TEST(LobbyProcess, HelpAndVersionNeedNoDisplay) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);

@@ -253,9 +253,12 @@ TEST_F(InstalledTree, LobbyDemoFromTheCommandsFolderSeatsThePlayer) {
     QProcess lobby;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The computer's table keeps the player's coins in the data folder: the test's own.
+    env.insert(QStringLiteral("XDG_DATA_HOME"), windows.filePath("data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), windows.filePath("config"));
     lobby.setProcessEnvironment(env);
     lobby.setWorkingDirectory(windows.path());
-    lobby.start(Installed("/usr/bin/sorvik-lobby"), {"--demo", "--window-dir", windows.path()});
+    lobby.start(Installed("/usr/bin/sorvik-lobby"), {"--demo", "--user", "player1", "--window-dir", windows.path()});
     ASSERT_TRUE(lobby.waitForStarted(10000));
     QString out, err;
     auto read = [&] {
@@ -271,6 +274,7 @@ TEST_F(InstalledTree, LobbyDemoFromTheCommandsFolderSeatsThePlayer) {
         30);
     EXPECT_TRUE(seated) << out.toStdString() << err.toStdString();
     EXPECT_TRUE(out.contains("starting " + Installed("/usr/lib/sorvik/games/svk/sorvik"))) << out.toStdString();
+    EXPECT_TRUE(QFile::exists(windows.filePath("data/sorvik/computer-table.sqlite")));
     lobby.terminate();
     EXPECT_TRUE(lobby.waitForFinished(10000));
     read();

@@ -39,8 +39,9 @@ class FrontDoor : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
-        for (const auto& [variable, folder] : {std::pair{"XDG_CONFIG_HOME", "config"}, std::pair{"XDG_DATA_HOME", "data"},
-                                               std::pair{"XDG_RUNTIME_DIR", "run"}}) {
+        for (const auto& [variable, folder] :
+             {std::pair{"XDG_CONFIG_HOME", "config"}, std::pair{"XDG_DATA_HOME", "data"},
+              std::pair{"XDG_RUNTIME_DIR", "run"}}) {
             QDir().mkpath(home.filePath(folder));
             qputenv(variable, QFile::encodeName(home.filePath(folder)));
         }
@@ -243,7 +244,8 @@ TEST_F(FrontDoor, JoinARememberedServerAndHearWhyALoginWasRefused) {
     ASSERT_TRUE(StatusSays(window, "already at a table", 30)) << Status(window).toStdString();
     // The table list, refreshed while the page is open, shows where she sits.
     auto* tables = Find<QTreeWidget>(window, "tables");
-    ASSERT_TRUE(WaitFor([&] { return tables->topLevelItemCount() == 1 && tables->topLevelItem(0)->text(1) == "ann"; }, 15));
+    ASSERT_TRUE(
+        WaitFor([&] { return tables->topLevelItemCount() == 1 && tables->topLevelItem(0)->text(1) == "ann"; }, 15));
     EXPECT_EQ(tables->topLevelItem(0)->text(2), "3");  // three bots, who give their seats up to people
     EXPECT_EQ(tables->topLevelItem(0)->text(4), "3");
 }
