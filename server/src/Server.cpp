@@ -21,6 +21,7 @@ constexpr int64_t kLimitLogEveryMs = 10000;  // a flood at the link limits logs 
 constexpr int64_t kReservationMs = 60000;    // a reserved seat waits this long for its login
 constexpr int kMaxTableName = 16;            // characters of a table's name
 constexpr int64_t kRefusalKeptMs = 300000;   // a refused login's reason, for the player's lobby
+constexpr int kMostAccountReads = 16;        // account reads for the lobby waiting on the ledger
 }  // namespace
 
 long ReadProcStatusKb(const char* field) {
@@ -290,6 +291,10 @@ void Server::AccountOf(const QString& name, const QString& key, std::function<vo
         log_.Event("account_refused", {{"name", name.toStdString()}, {"why", caller.why}});
         return done({caller.status, QJsonObject{{"error", QString::fromStdString(caller.why)}}});
     }
+    // One read in the ledger at a time per name, and a few for everyone: a lobby asking in a
+    // loop cannot queue database work.
+    if (accountReads_.count(caller.name) || int(accountReads_.size()) >= kMostAccountReads)
+        return done({503, QJsonObject{{"error", "busy"}}});
     QJsonObject refusal;
     if (auto r = refusals_.find(caller.name); r != refusals_.end() && r->second.atMs + kRefusalKeptMs >= sched_.NowMs())
         refusal = QJsonObject{{"why", QString::fromStdString(r->second.why)},
@@ -299,8 +304,10 @@ void Server::AccountOf(const QString& name, const QString& key, std::function<vo
     for (const auto& [id, t] : tables_)
         if (t->State() != TableState::Closed && t->HasAccount(caller.name))
             seat = QJsonObject{{"table", id}, {"held", t->HeldSeatOf(caller.name) >= 0}};
+    accountReads_.insert(caller.name);
     ledger_->Account(caller.name, [this, name = caller.name, refusal, seat, done = std::move(done)](
                                       bool ok, std::optional<AccountRecord> account) {
+        accountReads_.erase(name);
         if (!ok) return done({503, QJsonObject{{"error", "ledger_unavailable"}}});
         QJsonObject body{{"name", QString::fromStdString(name)}};
         if (account) {

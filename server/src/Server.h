@@ -223,6 +223,7 @@ private:
         int64_t atMs = 0;
     };
     std::map<std::string, Refusal> refusals_;  // the last refused login of each name, a while
+    std::set<std::string> accountReads_;       // names whose account the lobby asked for, being read
     Rng rng_;
     std::unique_ptr<Ledger> ledger_;
     AccountBook accounts_;

@@ -18,6 +18,8 @@
 #include <QTreeWidget>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include "E2eSupport.h"
 #include "Invitation.h"
@@ -98,6 +100,21 @@ bool StatusSays(QWidget& window, const QString& words, double seconds) {
 int LobbyPortOf(test::ServerProcess& s) {
     s.Read();
     return QRegularExpression("event=lobby_listening host=\\S+ port=(\\d+)").match(s.log).captured(1).toInt();
+}
+
+// The table clients this test process started (children named "sorvik").
+QList<pid_t> ClientChildren() {
+    QList<pid_t> pids;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile stat("/proc/" + entry + "/stat");
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        if (close < 0 || !line.left(close).endsWith("(sorvik")) continue;
+        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+        if (rest.size() > 1 && rest[1].toInt() == ::getpid()) pids << pid_t(entry.toInt());
+    }
+    return pids;
 }
 
 TEST(Invitations, ALinkReadsBackAndABadOneSaysWhy) {
@@ -248,6 +265,45 @@ TEST_F(FrontDoor, JoinARememberedServerAndHearWhyALoginWasRefused) {
         WaitFor([&] { return tables->topLevelItemCount() == 1 && tables->topLevelItem(0)->text(1) == "ann"; }, 15));
     EXPECT_EQ(tables->topLevelItem(0)->text(2), "3");  // three bots, who give their seats up to people
     EXPECT_EQ(tables->topLevelItem(0)->text(4), "3");
+}
+
+TEST_F(FrontDoor, ALostTableIsOfferedBackWhileItsSeatIsHeld) {
+    const QString secret = home.filePath("secret");
+    ASSERT_TRUE(LocalServer::WriteSecret(secret));
+    test::ServerProcess server(QStringLiteral(SORVIK_SERVER_PATH), {"--listen", "127.0.0.1", "--bots", "3",
+                                                                    "--secret-file", secret, "--start-seconds", "1"});
+    ASSERT_GT(server.port, 0) << server.log.toStdString();
+    int lobbyPort = 0;
+    ASSERT_TRUE(WaitFor([&] { return (lobbyPort = LobbyPortOf(server)) > 0; }, 10));
+    LobbyWindow window(Options("links"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Click(window, "joinServer");
+    Type(window, "host", "127.0.0.1");
+    Find<QSpinBox>(window, "port")->setValue(server.port);
+    Click(window, "advancedToggle");
+    Find<QSpinBox>(window, "lobbyPort")->setValue(lobbyPort);  // the server chose it: not the game port + 1
+    Type(window, "name", "bea");
+    Type(window, "key", LocalServer::IssueKey(QStringLiteral(SORVIK_PROGRAM_BIN), secret, "bea"));
+    Click(window, "signIn");
+    ASSERT_TRUE(StatusSays(window, "Signed in", 10)) << Status(window).toStdString();
+    Click(window, "quickSeat");
+    ASSERT_TRUE(StatusSays(window, "You are at the table", 60)) << Status(window).toStdString();
+    // In the middle of a hand the table client dies: the server holds the seat, and the lobby,
+    // back in front, offers the way back.
+    ASSERT_TRUE(WaitFor([&] { return server.Lines("turn").size() > 0; }, 30)) << server.log.toStdString();
+    const QList<pid_t> clients = ClientChildren();
+    ASSERT_EQ(clients.size(), 1);
+    ASSERT_EQ(::kill(clients[0], SIGKILL), 0);
+    ASSERT_TRUE(WaitFor([&] { return !server.Lines("seat_held").isEmpty(); }, 10)) << server.log.toStdString();
+    auto* back = Find<QPushButton>(window, "backToTable");
+    ASSERT_TRUE(WaitFor([&] { return back->isVisible(); }, 10)) << Status(window).toStdString();
+    EXPECT_TRUE(Status(window).contains("unexpectedly")) << Status(window).toStdString();
+    EXPECT_TRUE(Status(window).contains("held")) << Status(window).toStdString();
+    QTest::mouseClick(back, Qt::LeftButton);
+    ASSERT_TRUE(StatusSays(window, "You are at the table", 60)) << Status(window).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return !server.Lines("login").filter("name=bea kind=take_back").isEmpty(); }, 10));
+    EXPECT_FALSE(back->isVisible());
 }
 
 TEST_F(FrontDoor, AHostsInvitationSeatsAFriendAtTheHostsTable) {
