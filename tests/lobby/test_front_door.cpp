@@ -48,6 +48,8 @@ protected:
             qputenv(variable, QFile::encodeName(home.filePath(folder)));
         }
         QFile::setPermissions(home.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // On a developer's desktop the tests keep their keys out of the real secret store.
+        if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) qputenv("SORVIK_KEY_STORE", "file");
     }
     LobbyOptions Options(const QString& linkFolder) const {
         LobbyOptions o;
