@@ -33,6 +33,37 @@ QString LogStamp() {
     return QStringLiteral("time=%1 ").arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
 }
 
+namespace {
+// The address and port a link comes from, for the log.
+QString PeerOf(const QTcpSocket* s) {
+    return QStringLiteral("%1:%2").arg(s->peerAddress().toString()).arg(s->peerPort());
+}
+}  // namespace
+
+QString LogValue(const QString& value) {
+    // Plain words stay as they are; anything else is quoted, with quotes, backslashes and every
+    // character that is not printable (control, format, line and paragraph separators) escaped,
+    // so a value can never start a field or a line of its own.
+    bool plain = !value.isEmpty();
+    for (const QChar c : value)
+        plain &= (c.isLetterOrNumber() && c.unicode() < 0x80) || c == u'-' || c == u'_' || c == u'.' || c == u':';
+    if (plain) return value;
+    QString out = QStringLiteral("\"");
+    for (const QChar c : value) {
+        const QChar::Category k = c.category();
+        if (c == u'"' || c == u'\\') {
+            out += u'\\';
+            out += c;
+        } else if (k == QChar::Other_Control || k == QChar::Other_Format || k == QChar::Separator_Line ||
+                   k == QChar::Separator_Paragraph) {
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    return out + u'"';
+}
+
 void Relay::Log(const QString& line) const {
     if (!quiet_) std::fprintf(stderr, "%s\n", qPrintable(LogStamp() + line));
 }
@@ -127,8 +158,16 @@ void Relay::OnData(QTcpSocket* s) {
         Handle(p, *m);
         if (peers_.find(s) == peers_.end() || p.closing) return;  // the link ended while handling
     }
+    if (p.account.isEmpty() && p.reader.Buffered() > kMaxBeforeLogin) {
+        // A login is a small message: a link that sends more without one is not a client.
+        Log(QStringLiteral("event=dropped reason=too_much_before_login peer=%1").arg(LogValue(PeerOf(s))));
+        s->abort();
+        OnGone(s);
+        return;
+    }
     if (p.reader.Bad()) {
-        Log(QStringLiteral("event=dropped reason=bad_message account=%1").arg(p.account));
+        Log(QStringLiteral("event=dropped reason=bad_message account=%1 peer=%2")
+                .arg(LogValue(p.account), LogValue(PeerOf(s))));
         s->abort();
     }
 }
@@ -157,7 +196,7 @@ void Relay::OnGone(QTcpSocket* s) {
         Qt::QueuedConnection);
     s->deleteLater();
     if (!account.isEmpty()) {
-        Log(QStringLiteral("event=logout account=%1").arg(account));
+        Log(QStringLiteral("event=logout account=%1").arg(LogValue(account)));
         Refresh(account);
     }
 }
@@ -171,7 +210,8 @@ void Relay::HandleLogin(Peer& p, const Message& m) {
         reply.state = kRelayRefused;
         p.socket->write(Encode(reply));
         p.closing = true;
-        Log(QStringLiteral("event=login_refused account=%1 reason=key_mismatch").arg(m.account));
+        Log(QStringLiteral("event=login_refused account=%1 reason=key_mismatch peer=%2")
+                .arg(LogValue(m.account), LogValue(PeerOf(p.socket))));
         p.socket->disconnectFromHost();
         return;
     }
@@ -189,7 +229,7 @@ void Relay::HandleLogin(Peer& p, const Message& m) {
     reply.type = kRelayState;
     reply.state = kRelayLoggedIn;
     p.socket->write(Encode(reply));
-    Log(QStringLiteral("event=login account=%1").arg(p.account));
+    Log(QStringLiteral("event=login account=%1 peer=%2").arg(LogValue(p.account), LogValue(PeerOf(p.socket))));
     RefreshPeer(p);
     Refresh(p.account);
 }
@@ -362,7 +402,7 @@ void Relay::Write(Peer& to, const QByteArray& encoded) {
         // Only formats and modes pile up this far: a peer that reads nothing is cut off. Never
         // inside a handler: the caller may be walking the peers.
         to.closing = true;
-        Log(QStringLiteral("event=dropped reason=not_reading account=%1").arg(to.account));
+        Log(QStringLiteral("event=dropped reason=not_reading account=%1").arg(LogValue(to.account)));
         QMetaObject::invokeMethod(
             to.socket, [s = to.socket] { s->abort(); }, Qt::QueuedConnection);
     }

@@ -30,6 +30,8 @@
 namespace sorvik::relay {
 
 // "time=2026-05-01T12:00:00.123Z ": the head of every log line.
+// A value for a log line: as it is when it is a plain word, else quoted and escaped.
+QString LogValue(const QString& value);
 QString LogStamp();
 
 class Relay : public QObject {
@@ -49,6 +51,7 @@ public:
     static constexpr int kMaxConnections = 256;
     static constexpr int kMaxPerAddress = 64;  // loopback tests and a LAN café share addresses
     static constexpr int kLoginMs = 10000;
+    static constexpr int kMaxBeforeLogin = 512;       // bytes held for a link before its login (a login is < 140)
     static constexpr int kSweepMs = 1000;             // how often links past their login time are looked for
     static constexpr int kRecoverFrames = 10;         // frames in a row without a drop before full rate again
     static constexpr int kMaxSettingsBehind = 32;     // formats and modes held behind a waiting frame

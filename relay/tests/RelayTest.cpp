@@ -223,6 +223,17 @@ TEST(RelayProtocol, AMalformedLoginBreaksTheStream) {
         {"a key with a line break", QByteArray(1, char(3)) + "ann" + "ab\ncd"},
         {"a key with a byte above ASCII", QByteArray(1, char(3)) + "ann" + "ab\xc3\xa9"},
         {"a key with DEL", QByteArray(1, char(3)) + "ann" + "ab\x7f"},
+        // An account has one spelling in bytes: valid UTF-8, composed, nothing invisible.
+        {"an account that is not UTF-8", QByteArray(1, char(3)) + "a\xff\xfe"},
+        {"an overlong UTF-8 slash", QByteArray(1, char(3)) + "a\xc0\xaf"},
+        {"a lone UTF-8 lead byte", QByteArray(1, char(2)) + "a\xe4"},
+        {"a decomposed e with acute", QByteArray(1, char(3)) + "e\xcc\x81"},
+        {"a line separator", QByteArray(1, char(5)) + "a\xe2\x80\xa8"
+                                                      "b"},
+        {"a zero-width space", QByteArray(1, char(5)) + "a\xe2\x80\x8b"
+                                                        "b"},
+        {"a right-to-left override", QByteArray(1, char(5)) + "a\xe2\x80\xae"
+                                                              "b"},
     };
     for (const auto& c : bad) {
         Reader r;
@@ -240,6 +251,49 @@ TEST(RelayProtocol, AMalformedLoginBreaksTheStream) {
     ASSERT_TRUE(m.has_value());
     EXPECT_EQ(m->account, QString(64, 'a'));
     EXPECT_EQ(m->key, QByteArray(64, '~'));
+    // A composed accent and Chinese characters are names like any other.
+    Reader composed;
+    composed.Append(login(QByteArray(1, char(8)) + "\xc3\xa9\xe7\x8e\xa9\xe5\xae\xb6"));
+    const auto named = composed.Next();
+    ASSERT_TRUE(named.has_value());
+    EXPECT_EQ(named->account, QString::fromUtf8("\xc3\xa9\xe7\x8e\xa9\xe5\xae\xb6"));
+}
+
+TEST(RelayLog, AValueCannotStartAFieldOrALineOfItsOwn) {
+    const struct {
+        const char* value;
+        const char* logged;
+    } cases[] = {
+        {"ann", "ann"},
+        {"ann reason=ok event=login", "\"ann reason=ok event=login\""},
+        {"a\"b", "\"a\\\"b\""},
+        {"a\\", "\"a\\\\\""},
+        {"x\xe2\x80\xa8y", "\"x\\u2028y\""},
+        {"x\ny", "\"x\\u000ay\""},
+        {"\xe7\x8e\xa9\xe5\xae\xb6", "\"\xe7\x8e\xa9\xe5\xae\xb6\""},
+        {"", "\"\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LogValue(QString::fromUtf8(c.value)), QString::fromUtf8(c.logged)) << c.value;
+}
+
+TEST(RelayLimits, ALinkThatSendsMuchBeforeItsLoginIsCutOff) {
+    LiveRelay r(kSecret);
+    ASSERT_TRUE(r.started);
+    r.relay.SetQuiet(true);
+    // A message may be up to a mebibyte long, but not before a login: a login is small.
+    auto flood = r.Connect();
+    ASSERT_TRUE(flood->WaitConnected());
+    flood->socket.write(QByteArray("\x00\x10\x00\x00\x01", 5) + QByteArray(64 * 1024, 'x'));
+    EXPECT_TRUE(flood->WaitClosed());
+    // A login sent in pieces is still fine.
+    auto ann = r.Connect();
+    ASSERT_TRUE(ann->WaitConnected());
+    const QByteArray login = Encode(Login("ann", KeyFor(kSecret, "ann")));
+    for (char c : login) {
+        ann->socket.write(QByteArray(1, c));
+        ann->socket.flush();
+    }
+    EXPECT_TRUE(WaitFor([&] { return ann->RelayState() == kRelayLoggedIn; }));
 }
 
 TEST(RelayLogin, TheKeyDecidesUnderASecretAndNothingWithout) {

@@ -1,5 +1,8 @@
 #include "protocol/RelayProtocol.h"
 
+#include <QStringDecoder>
+#include <optional>
+
 namespace sorvik::relay {
 namespace {
 
@@ -12,6 +15,24 @@ bool Printable(const QByteArray& raw) {
     for (char c : raw)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
     return true;
+}
+
+// An account name: valid UTF-8 in composed form (NFC), without control, format or line and
+// paragraph separator characters, so that one name has one spelling in bytes and cannot break
+// a log line.
+std::optional<QString> AccountName(const QByteArray& raw) {
+    if (!Printable(raw)) return std::nullopt;
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString name = decode(raw);
+    if (decode.hasError()) return std::nullopt;
+    for (const QChar c : name) {
+        const QChar::Category k = c.category();
+        if (k == QChar::Other_Control || k == QChar::Other_Format || k == QChar::Separator_Line ||
+            k == QChar::Separator_Paragraph)
+            return std::nullopt;
+    }
+    if (name.normalized(QString::NormalizationForm_C) != name) return std::nullopt;
+    return name;
 }
 
 }  // namespace
@@ -74,8 +95,10 @@ std::optional<Message> Reader::Next() {
     };
     auto account = [&](int from, int length) -> bool {
         const QByteArray raw = body.mid(from, length);
-        if (raw.isEmpty() || raw.size() > kMaxAccount || !Printable(raw)) return false;
-        m.account = QString::fromUtf8(raw);
+        if (raw.isEmpty() || raw.size() > kMaxAccount) return false;
+        const std::optional<QString> name = AccountName(raw);
+        if (!name) return false;
+        m.account = *name;
         return true;
     };
     switch (m.type) {

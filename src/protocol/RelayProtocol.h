@@ -63,6 +63,8 @@ public:
     // The next whole message, or nothing when more bytes are needed or the stream is bad.
     std::optional<Message> Next();
     bool Bad() const { return bad_; }
+    // Bytes held that are not a whole message yet.
+    qsizetype Buffered() const { return buffer_.size(); }
 
 private:
     QByteArray buffer_;
