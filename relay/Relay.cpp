@@ -34,6 +34,15 @@ QString LogStamp() {
 }
 
 namespace {
+// The network a link comes from, for fair limits: an IPv4 /24 or an IPv6 /64.
+QByteArray NetworkOf(const QHostAddress& address) {
+    bool v4 = false;
+    const quint32 ip = address.toIPv4Address(&v4);
+    if (v4) return QByteArray::number(ip >> 8);
+    const Q_IPV6ADDR v6 = address.toIPv6Address();
+    return QByteArray(reinterpret_cast<const char*>(v6.c), 8);
+}
+
 // The address and port a link comes from, for the log.
 QString PeerOf(const QTcpSocket* s) {
     return QStringLiteral("%1:%2").arg(s->peerAddress().toString()).arg(s->peerPort());
@@ -85,6 +94,7 @@ void Relay::OnConnection() {
         peer->socket = s;
         peer->arrival = ++arrivals_;
         peer->since = clock_.Now();
+        peer->network = NetworkOf(s->peerAddress());
         peers_[s] = std::move(peer);
         if (!loginSweep_->IsActive()) loginSweep_->Start();  // a link that does not log in soon is let go
         connect(s, &QTcpSocket::readyRead, this, [this, s] { OnData(s); });
@@ -123,26 +133,48 @@ void Relay::SweepLogins() {
 }
 
 bool Relay::MakeRoom(const QHostAddress& from) {
-    // Links that ended are left out: they are only waiting to be removed.
-    auto room = [&](const QHostAddress* only, int limit) {
-        int held = 0;
-        Peer* oldest = nullptr;
-        for (const auto& [socket, p] : peers_) {
-            if (p->gone || (only && !socket->peerAddress().isEqual(*only))) continue;
-            ++held;
-            if (p->account.isEmpty() && !p->closing && (!oldest || p->arrival < oldest->arrival)) oldest = p.get();
-        }
-        if (held < limit) return true;
-        if (!oldest) return false;
-        QTcpSocket* s = oldest->socket;
+    // Links that ended are left out: they are only waiting to be removed. Only a link that
+    // has not logged in can make room.
+    auto waiting = [](const Peer& p) { return !p.gone && !p.closing && p.account.isEmpty(); };
+    auto drop = [&](Peer* p) {
         // A flood would make one line per link: the first and every thousandth are enough.
         if (++madeRoom_ == 1 || madeRoom_ % 1000 == 0)
             Log(QStringLiteral("event=dropped reason=room_for_a_new_link count=%1").arg(madeRoom_));
+        QTcpSocket* s = p->socket;
         s->abort();
         OnGone(s);  // at once, whether or not the abort reported it
-        return true;
     };
-    return room(&from, kMaxPerAddress) && room(nullptr, kMaxConnections);
+    int fromAddress = 0;
+    Peer* oldestFromAddress = nullptr;
+    for (const auto& [socket, p] : peers_) {
+        if (p->gone || !socket->peerAddress().isEqual(from)) continue;
+        ++fromAddress;
+        if (waiting(*p) && (!oldestFromAddress || p->arrival < oldestFromAddress->arrival)) oldestFromAddress = p.get();
+    }
+    if (fromAddress >= kMaxPerAddress) {
+        if (!oldestFromAddress) return false;
+        drop(oldestFromAddress);
+    }
+    // Per network: the waiting links and the oldest of them.
+    int held = 0;
+    std::map<QByteArray, std::pair<int, Peer*>> byNetwork;
+    for (const auto& [socket, p] : peers_) {
+        if (p->gone) continue;
+        ++held;
+        if (!waiting(*p)) continue;
+        auto& [count, oldest] = byNetwork[p->network];
+        ++count;
+        if (!oldest || p->arrival < oldest->arrival) oldest = p.get();
+    }
+    if (held < kMaxConnections) return true;
+    // The network holding the most waiting links gives its oldest up: a flood from many
+    // addresses of one network cannot push out the logins of everyone else.
+    const std::pair<int, Peer*>* most = nullptr;
+    for (const auto& [network, entry] : byNetwork)
+        if (!most || entry.first > most->first) most = &entry;
+    if (!most) return false;
+    drop(most->second);
+    return true;
 }
 
 void Relay::OnData(QTcpSocket* s) {

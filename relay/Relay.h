@@ -67,6 +67,7 @@ private:
         int streak = 0;                 // frames delivered since the last drop
     };
     struct Peer {
+        QByteArray network;  // the /24 or /64 it comes from, for fair limits
         QTcpSocket* socket = nullptr;
         Reader reader;
         QString account;                          // empty until logged in

@@ -276,6 +276,26 @@ TEST(RelayLog, AValueCannotStartAFieldOrALineOfItsOwn) {
     for (const auto& c : cases) EXPECT_EQ(LogValue(QString::fromUtf8(c.value)), QString::fromUtf8(c.logged)) << c.value;
 }
 
+TEST(RelayLimits, AFloodFromOneNetworkCannotPushOutAnotherNetworksLogins) {
+    LiveRelay r;
+    ASSERT_TRUE(r.started);
+    r.relay.SetQuiet(true);
+    // Twenty players of another network connect first and are slow to log in.
+    std::vector<std::unique_ptr<Link>> players;
+    for (int i = 1; i <= 20; ++i) players.push_back(r.Connect(QStringLiteral("127.0.9.%1").arg(i)));
+    ASSERT_TRUE(WaitFor([&] { return r.relay.Connections() == 20; }));
+    // Meanwhile more links than the relay holds, from 200 addresses of one network.
+    std::vector<std::unique_ptr<Link>> flood;
+    for (int i = 0; i < Relay::kMaxConnections + 200; ++i) {
+        flood.push_back(r.Connect(QStringLiteral("127.0.0.%1").arg(1 + i % 200)));
+        if (i % 50 == 49) QCoreApplication::processEvents();
+    }
+    WaitFor([] { return false; }, 500);
+    EXPECT_EQ(r.relay.Connections(), Relay::kMaxConnections);
+    for (size_t i = 0; i < players.size(); ++i)
+        EXPECT_EQ(players[i]->LogIn(QStringLiteral("p%1").arg(i + 1), {}), kRelayLoggedIn) << "player " << i + 1;
+}
+
 TEST(RelayLimits, ALinkThatSendsMuchBeforeItsLoginIsCutOff) {
     LiveRelay r(kSecret);
     ASSERT_TRUE(r.started);

@@ -365,24 +365,47 @@ void Server::OnNewConnection() {
     }
 }
 
+namespace {
+// The network a link comes from, for fair limits: an IPv4 /24 or an IPv6 /64.
+QByteArray NetworkOf(const QHostAddress& address) {
+    bool v4 = false;
+    const quint32 ip = address.toIPv4Address(&v4);
+    if (v4) return QByteArray::number(ip >> 8);
+    const Q_IPV6ADDR v6 = address.toIPv6Address();
+    return QByteArray(reinterpret_cast<const char*>(v6.c), 8);
+}
+}  // namespace
+
 const char* Server::MakeRoom(const QHostAddress& from) {
-    auto oldestWaiting = [&](const QHostAddress* only) -> Connection* {
-        for (auto& [id, c] : conns_)  // in the order the links came
-            if (c->phase == Connection::Phase::AwaitLogin && (!only || c->socket->peerAddress().isEqual(from)))
-                return c;
-        return nullptr;
-    };
+    // Only a link still waiting for its login can make room, and never one whose login has
+    // arrived (its account is being read). In the order the links came.
+    auto waiting = [](const Connection* c) { return c->phase == Connection::Phase::AwaitLogin && !c->loginPending; };
     int fromAddress = 0;
     for (const auto& [id, c] : conns_) fromAddress += c->socket->peerAddress().isEqual(from) ? 1 : 0;
     if (fromAddress >= opt_.maxPerAddress) {
-        Connection* c = oldestWaiting(&from);
-        if (!c) return "too_many_links_from_address";
-        Evict(c, "too_many_links_from_address");
+        Connection* oldest = nullptr;
+        for (auto& [id, c] : conns_)
+            if (waiting(c) && c->socket->peerAddress().isEqual(from)) {
+                oldest = c;
+                break;
+            }
+        if (!oldest) return "too_many_links_from_address";
+        Evict(oldest, "too_many_links_from_address");
     }
     if (int64_t(conns_.size()) >= opt_.maxConnections) {
-        Connection* c = oldestWaiting(nullptr);
-        if (!c) return "too_many_links";
-        Evict(c, "too_many_links");
+        // The network holding the most waiting links gives its oldest up: a flood from many
+        // addresses of one network cannot push out the logins of everyone else.
+        std::map<QByteArray, std::pair<int, Connection*>> byNetwork;  // waiting links, the oldest
+        for (auto& [id, c] : conns_) {
+            if (!waiting(c)) continue;
+            auto& [count, oldest] = byNetwork[c->network];
+            if (++count == 1) oldest = c;
+        }
+        const std::pair<int, Connection*>* most = nullptr;
+        for (const auto& [network, entry] : byNetwork)
+            if (!most || entry.first > most->first) most = &entry;
+        if (!most) return "too_many_links";
+        Evict(most->second, "too_many_links");
     }
     return nullptr;
 }
@@ -408,8 +431,11 @@ void Server::NoteLimit(const char* action, const char* why) {
 
 Connection* Server::Accept(QTcpSocket* s) {
     auto* c = new Connection(nextConnId_++, s, *this);
+    c->network = NetworkOf(s->peerAddress());
     conns_.emplace(c->id, c);
-    log_.Event("connect", {{"conn", c->id}, {"peer_port", int(s->peerPort())}});
+    log_.Event(
+        "connect",
+        {{"conn", c->id}, {"peer", s->peerAddress().toString().toStdString()}, {"peer_port", int(s->peerPort())}});
     ArmConnectionTimer(c, kLoginTimeoutMs);
     if (s->bytesAvailable()) OnBytes(c);
     return c;

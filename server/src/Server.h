@@ -78,6 +78,7 @@ public:
     uint16_t tag = 0;
     std::string since;          // the login's time, UTC
     bool loginPending = false;  // its account is being read from the ledger
+    QByteArray network;         // the /24 or /64 it comes from, for fair limits
     int invalidLogged = 0;
     int64_t invalidCount = 0;
     std::array<uint8_t, 272> partial{};

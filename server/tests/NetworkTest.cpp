@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -258,6 +259,50 @@ TEST(Links, AtALimitAWaitingLinkMakesRoomAndPlayersAreKept) {
     EXPECT_TRUE(tom->Connected());
     s.server->Command(QStringLiteral("tables"));
     EXPECT_TRUE(s.LogHas("refused_links=2 closed_waiting_links=2"));
+}
+
+TEST(Links, AFloodFromOneNetworkCannotPushOutAnotherNetworksLogins) {
+    ServerOptions o = LiveServer::Quick();
+    o.maxConnections = 40;
+    LiveServer s(o);
+    ASSERT_TRUE(s.started);
+    const int port = s.server->Port();
+    const QString host = QStringLiteral("127.0.0.1");
+    // Twenty players of another network connect first and are slow to send their logins.
+    std::vector<std::unique_ptr<LoopbackClient>> players;
+    for (int i = 1; i <= 20; ++i)
+        players.push_back(std::make_unique<LoopbackClient>(port, host, QStringLiteral("127.0.9.%1").arg(i)));
+    for (auto& p : players) ASSERT_TRUE(p->WaitConnected());
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return std::count_if(s.lines.begin(), s.lines.end(), [](const std::string& l) {
+                       return l.find("event=connect ") != std::string::npos;
+                   }) >= 20;
+        },
+        5000));
+    // Meanwhile 400 links from 200 addresses of one network, none of which logs in.
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    for (int i = 0; i < 400; ++i) {
+        auto f = std::make_unique<QTcpSocket>();
+        f->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(1 + i % 200)));
+        f->connectToHost(host, quint16(port));
+        flood.push_back(std::move(f));
+        if (i % 50 == 49) QCoreApplication::processEvents();
+    }
+    WaitFor([] { return false; }, 500);
+    EXPECT_TRUE(s.LogHas("event=link_limit action=closed_a_waiting_link why=too_many_links"));
+    // The players' logins, half a second and more after their connects: every one is seated.
+    for (size_t i = 0; i < players.size(); ++i) {
+        ASSERT_TRUE(players[i]->Connected()) << "player " << i + 1 << " was pushed out";
+        players[i]->Send(LoginFrame(("p" + std::to_string(i + 1)).c_str(), "k"));
+    }
+    for (size_t i = 0; i < players.size(); ++i) {
+        PacketFrame reply;
+        ASSERT_TRUE(players[i]->Next(reply, 5000, msg::Login)) << "player " << i + 1;
+        const auto answer = protocol::LoginReply::Decode(reply);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->result, 1) << "player " << i + 1;
+    }
 }
 
 TEST(Login, ANameThatLeftAHandComesBackOnlyOnceThatHandIsOver) {
