@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/QtEventLoop.h"
+#include "platform/LinkNetwork.h"
 #include "protocol/LoginKeys.h"
 
 namespace sorvik::relay {
@@ -34,15 +35,6 @@ QString LogStamp() {
 }
 
 namespace {
-// The network a link comes from, for fair limits: an IPv4 /24 or an IPv6 /64.
-QByteArray NetworkOf(const QHostAddress& address) {
-    bool v4 = false;
-    const quint32 ip = address.toIPv4Address(&v4);
-    if (v4) return QByteArray::number(ip >> 8);
-    const Q_IPV6ADDR v6 = address.toIPv6Address();
-    return QByteArray(reinterpret_cast<const char*>(v6.c), 8);
-}
-
 // The address and port a link comes from, for the log.
 QString PeerOf(const QTcpSocket* s) {
     return QStringLiteral("%1:%2").arg(s->peerAddress().toString()).arg(s->peerPort());

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "LobbyService.h"
+#include "platform/LinkNetwork.h"
 #include "protocol/Gbk.h"
 #include "protocol/LoginKeys.h"
 
@@ -364,17 +365,6 @@ void Server::OnNewConnection() {
         Accept(s);
     }
 }
-
-namespace {
-// The network a link comes from, for fair limits: an IPv4 /24 or an IPv6 /64.
-QByteArray NetworkOf(const QHostAddress& address) {
-    bool v4 = false;
-    const quint32 ip = address.toIPv4Address(&v4);
-    if (v4) return QByteArray::number(ip >> 8);
-    const Q_IPV6ADDR v6 = address.toIPv6Address();
-    return QByteArray(reinterpret_cast<const char*>(v6.c), 8);
-}
-}  // namespace
 
 const char* Server::MakeRoom(const QHostAddress& from) {
     // Only a link still waiting for its login can make room, and never one whose login has
