@@ -18,6 +18,7 @@ Relay::Relay(EventLoop& clock, QObject* parent) : QObject(parent), clock_(clock)
 void Relay::Init() {
     connect(&server_, &QTcpServer::newConnection, this, &Relay::OnConnection);
     loginSweep_ = clock_.CreateTimer(kSweepMs, [this] { SweepLogins(); });
+    pacer_ = clock_.CreateTimer(kPaceMs, [this] { PaceWishes(); });
 }
 
 Relay::~Relay() {
@@ -211,6 +212,7 @@ void Relay::OnGone(QTcpSocket* s) {
     p.closing = true;
     p.account.clear();
     p.wants = {};
+    p.deferred = {};
     QMetaObject::invokeMethod(
         this,
         [this, s, peer = &p] {
@@ -263,25 +265,8 @@ void Relay::Handle(Peer& p, const Message& m) {
     if (p.account.isEmpty()) return;  // nothing counts before the login
     switch (m.type) {
         case kLogout: p.socket->disconnectFromHost(); return;
-        case kRequest: {
-            // Only the peers of the account asked for before and of the one asked for now can
-            // pair differently with this slot.
-            const QString before = p.wants[m.slot];
-            ClearLanes(p, m.slot);
-            p.wants[m.slot] = m.account;
-            RefreshPeer(p);
-            RefreshAccount(before);
-            if (m.account != before) RefreshAccount(m.account);
-            return;
-        }
-        case kClose: {
-            const QString before = p.wants[m.slot];
-            ClearLanes(p, m.slot);
-            p.wants[m.slot].clear();
-            p.reported[m.slot] = 0;
-            RefreshAccount(before);
-            return;
-        }
+        case kRequest: Wish(p, m.slot, m.account); return;
+        case kClose: Wish(p, m.slot, {}); return;
         case kSend: {
             int slot = 0;
             Peer* to = Partner(p, m.slot, &slot);
@@ -299,6 +284,67 @@ void Relay::Handle(Peer& p, const Message& m) {
         }
         default: return;
     }
+}
+
+bool Relay::TakeToken(Peer& p) {
+    const double now = clock_.Now();
+    p.tokens = std::min(kWishBurst, p.tokens + (now - p.tokensAt) * kWishesPerSecond);
+    p.tokensAt = now;
+    if (p.tokens < 1) return false;
+    p.tokens -= 1;
+    return true;
+}
+
+void Relay::Wish(Peer& p, int slot, const QString& account) {
+    // A wish waiting for this slot is replaced; others waiting keep their place ahead of it.
+    bool waiting = false;
+    for (const auto& d : p.deferred) waiting |= d.has_value();
+    if (!waiting && TakeToken(p)) return ApplyWish(p, slot, account);
+    p.deferred[slot] = account;
+    if (++wishesPaced_ == 1 || wishesPaced_ % 1000 == 0)
+        Log(QStringLiteral("event=paced what=slot_wishes account=%1 count=%2")
+                .arg(LogValue(p.account))
+                .arg(wishesPaced_));
+    if (!pacer_->IsActive()) pacer_->Start();
+}
+
+void Relay::PaceWishes() {
+    bool waiting = false;
+    for (auto& [socket, peer] : peers_) {
+        Peer& p = *peer;
+        for (int slot = 1; slot <= kSlots; ++slot) {
+            if (!p.deferred[slot]) continue;
+            if (p.gone || p.account.isEmpty()) {
+                p.deferred[slot].reset();
+                continue;
+            }
+            if (!TakeToken(p)) {
+                waiting = true;
+                break;
+            }
+            const QString account = *p.deferred[slot];
+            p.deferred[slot].reset();
+            ApplyWish(p, slot, account);
+        }
+    }
+    if (!waiting) pacer_->Stop();
+}
+
+void Relay::ApplyWish(Peer& p, int slot, const QString& account) {
+    ++wishesApplied_;
+    // Only the peers of the account asked for before and of the one asked for now can pair
+    // differently with this slot.
+    const QString before = p.wants[slot];
+    ClearLanes(p, slot);
+    p.wants[slot] = account;
+    if (account.isEmpty()) {
+        p.reported[slot] = 0;
+        RefreshAccount(before);
+        return;
+    }
+    RefreshPeer(p);
+    RefreshAccount(before);
+    if (account != before) RefreshAccount(account);
 }
 
 Relay::Peer* Relay::Partner(const Peer& p, int slot, int* partnerSlot) {

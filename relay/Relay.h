@@ -20,6 +20,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <array>
+#include <optional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -57,6 +58,13 @@ public:
     static constexpr int kMaxSettingsBehind = 32;     // formats and modes held behind a waiting frame
     static constexpr int kSendBuffer = 32 * 1024;     // bytes the kernel may hold for one peer
     static constexpr qint64 kMaxUnwritten = 4 << 20;  // bytes a peer leaves unread before it is cut off
+    // Slot requests and closes of one peer: a burst at once, then this many a second; what
+    // comes faster waits, and a newer wish for a slot replaces the one waiting.
+    static constexpr double kWishBurst = 16;
+    static constexpr double kWishesPerSecond = 8;
+    static constexpr int kPaceMs = 100;
+    // Requests and closes the relay has carried out (for tests and the log).
+    uint64_t WishesApplied() const { return wishesApplied_; }
 
 private:
     // What goes to a peer on one of its slots.
@@ -79,6 +87,9 @@ private:
         int nextLane = 1;                         // where the next look for a waiting frame starts
         uint64_t arrival = 0;                     // the order links came in
         double since = 0;                         // when the link came in, on the relay's clock
+        double tokens = kWishBurst;               // slot wishes it may make now
+        double tokensAt = 0;                      // when `tokens` was counted
+        std::array<std::optional<QString>, kSlots + 1> deferred{};  // slot -> a wish waiting its turn
     };
     void Init();
     void OnConnection();
@@ -91,6 +102,12 @@ private:
     void OnGone(QTcpSocket* socket);
     void Handle(Peer& p, const Message& m);
     void HandleLogin(Peer& p, const Message& m);
+    // A slot request (an account) or close (empty) of `p`: carried out now, or paced.
+    void Wish(Peer& p, int slot, const QString& account);
+    void ApplyWish(Peer& p, int slot, const QString& account);
+    // Carries out waiting wishes as the peers' allowances grow; stops when none waits.
+    void PaceWishes();
+    bool TakeToken(Peer& p);
     // The peer and its slot paired with slot `slot` of `p`, if both asked for each other.
     Peer* Partner(const Peer& p, int slot, int* partnerSlot);
     void Report(Peer& p, int slot, int state);
@@ -115,6 +132,7 @@ private:
     std::unique_ptr<EventLoop> ownClock_;  // Qt's event loop, when no clock was given
     EventLoop& clock_;
     std::unique_ptr<Timer> loginSweep_;
+    std::unique_ptr<Timer> pacer_;
     QTcpServer server_;
     QByteArray secret_;
     bool quiet_ = false;
@@ -124,6 +142,8 @@ private:
     uint64_t arrivals_ = 0;
     uint64_t madeRoom_ = 0;    // links closed before their login to make room for a new one
     uint64_t lateLogins_ = 0;  // links closed because their login did not come in time
+    uint64_t wishesApplied_ = 0;
+    uint64_t wishesPaced_ = 0;  // wishes that had to wait
 };
 
 }  // namespace sorvik::relay

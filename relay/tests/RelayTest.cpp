@@ -296,6 +296,27 @@ TEST(RelayLimits, AFloodFromOneNetworkCannotPushOutAnotherNetworksLogins) {
         EXPECT_EQ(players[i]->LogIn(QStringLiteral("p%1").arg(i + 1), {}), kRelayLoggedIn) << "player " << i + 1;
 }
 
+TEST(RelayLimits, ASlotRequestFloodIsPacedAndItsLastWishCounts) {
+    LiveRelay r;
+    ASSERT_TRUE(r.started);
+    r.relay.SetQuiet(true);
+    auto ann = r.Connect(), bob = r.Connect();
+    ASSERT_EQ(ann->LogIn("ann", {}), kRelayLoggedIn);
+    ASSERT_EQ(bob->LogIn("bob", {}), kRelayLoggedIn);
+    bob->Write(Request(1, "ann"));
+    // Ann asks for slot 1 five thousand times in one go, changing her mind each time; Bob last.
+    QByteArray burst;
+    for (int i = 0; i < 5000; ++i) burst += Encode(Request(1, i < 4999 ? QStringLiteral("c%1").arg(i) : "bob"));
+    ann->socket.write(burst);
+    ann->socket.flush();
+    ASSERT_TRUE(WaitFor([&] { return ann->LastSlotState(1) == kSlotReady; }, 5000))
+        << "the last wish was not carried out";
+    // Only a burst's worth and what the pace allows were carried out, not five thousand.
+    EXPECT_LT(r.relay.WishesApplied(), 40u);
+    // Bob's side was not held up: the pairing works both ways.
+    EXPECT_EQ(bob->LastSlotState(1), kSlotReady);
+}
+
 TEST(RelayLimits, ALinkThatSendsMuchBeforeItsLoginIsCutOff) {
     LiveRelay r(kSecret);
     ASSERT_TRUE(r.started);
