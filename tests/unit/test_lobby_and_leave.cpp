@@ -25,7 +25,7 @@ struct LoggedIn : ClientHarness {
     std::vector<PacketFrame> Leaves() {
         std::vector<PacketFrame> out;
         for (const auto& f : socket.FramesOfType(msg::ReadyOrLeave))
-            if (f[15] == 0) out.push_back(f);
+            if (As<protocol::ReadyOrLeave>(f).choice == protocol::ReadyOrLeave::Leave) out.push_back(f);
         return out;
     }
 };
@@ -206,7 +206,7 @@ TEST(Leave, TeardownClearsTheTableAndDeletesTheStatisticsFile) {
 TEST(Leave, NextHandResetKeepsInboundFrames) {
     LoggedIn h;
     Transport& t = h.client->transport();
-    const PacketFrame start = ServerFrame(msg::GameStart);
+    const PacketFrame start = StartFrame();
     h.socket.Deliver(start);
     h.socket.Deliver(start.data(), 100);  // the first bytes of the next one
     PacketFrame alive = KeepAliveFrame(h.client->state().Seats[0].SeatBit);
