@@ -118,7 +118,6 @@ void TableClient::OneClientPerDesktop() {
 void TableClient::BuildTable() {
     // Initial values.
     state_.CountdownReload = 10;
-    state_.BossKeyActive = false;
 
     // The window's size and the layout for this screen.
     const QSize screen = seams_.desktop.ScreenSize();
@@ -271,7 +270,8 @@ void TableClient::MakeFeatures() {
     tableEnd_->unload = [this] { Unload(); };
     settlementFeature_.emplace(*context_, settlement_, pumpState_, toolbar_, *records_, *stakeLabels_, *seatPanels_,
                                *messageView_, *chips_, *countdown_);
-    loginReplies_.emplace(*context_, pumpState_, keepAlive_, *exitWindows_, *messageView_, *news_, seams_.desktop);
+    loginReplies_.emplace(*context_, pumpState_, keepAlive_, *exitWindows_, *messageView_, *news_, *bossKey_,
+                          seams_.desktop);
     lobbyOrders_.emplace(*context_, pumpState_, toolbar_, params_, connection_, proxy_, pump_, *leave_, *video_);
     toolbarFeature_.emplace(*context_, toolbar_, seams_.pictures, *records_, *chatPanels_, *chatBox_, *settings_,
                             *exitDialogs_, *leave_, *handReset_, *bossKey_);
@@ -280,7 +280,10 @@ void TableClient::MakeFeatures() {
 void TableClient::WireWindows() {
     MainForm* f = form_.get();
     connect(f, &MainForm::closeRequested, this, [this] { Unload(); });
-    connect(f, &MainForm::restored, this, [this] { chrome_->OnWindowRestored(); });
+    connect(f, &MainForm::restored, this, [this] {
+        chrome_->OnWindowRestored();
+        bossKey_->OnTableRestored();
+    });
     connect(f, &MainForm::activated, this, [this] { chrome_->OnWindowActivated(); });
     connect(f, &MainForm::frameMouseMoved, this, [this] { chrome_->PointerAway(); });
     connect(f, &MainForm::minimized, this, [this] { chrome_->OnWindowMinimized(); });

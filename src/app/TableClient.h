@@ -178,6 +178,7 @@ public:
     Leave& leave() { return *leave_; }
     ExitDialogs& exitDialogs() { return *exitDialogs_; }
     WindowChrome& chrome() { return *chrome_; }
+    BossKey& bossKey() { return *bossKey_; }
     HoverFeedback& hover() { return *hover_; }
     Toolbar& toolbarKeys() { return *toolbarFeature_; }
     CompareChoice& compareChoice() { return *compareChoice_; }

@@ -50,10 +50,6 @@ void WindowChrome::OnWindowRestored() {
     // A restored table takes the screen from the lobby.
     t_.form.raise();
     t_.lobby.MinimizeLobby();
-    if (t_.state.BossKeyActive) {
-        t_.state.BossKeyActive = false;
-        t_.state.CountdownReload = 10;
-    }
 }
 
 void WindowChrome::PointerAway() {

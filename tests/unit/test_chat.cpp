@@ -353,6 +353,6 @@ TEST(ChatWindows, KeysInTheChatBoxStayThere) {
     // F1 in the chat box is the boss key.
     h.client->chatPanels().ShowTalk();
     h.Key(h.f().Chat, Qt::Key_F1);
-    EXPECT_TRUE(h.client->state().BossKeyActive);
+    EXPECT_TRUE(h.client->bossKey().Active());
     EXPECT_FALSE(h.client->chatPanels().Talk().isVisible());
 }

@@ -86,7 +86,7 @@ TEST(LoginReply, Accepted) {
 
     ClientHarness boss;  // the boss key keeps the countdown short
     ASSERT_TRUE(boss.Start());
-    boss.client->state().BossKeyActive = true;
+    boss.client->bossKey().Activate();
     boss.client->DispatchFrame(reply);
     EXPECT_EQ(boss.client->state().CountdownReload, 2);
 }
