@@ -246,8 +246,7 @@ void TableClient::MakeFeatures() {
     exitWindows_.emplace(seams_.pictures, pictureTables_, scale_);
     handReset_.emplace(*context_, compare_, *chatPanels_, *notice_, *actionButtons_, *chips_, *stakeLabels_,
                        reconnect_);
-    leave_.emplace(*context_, pumpState_, settlement_, toolbar_, connection_, pump_, keepAlive_, *handReset_, *video_,
-                   *dealer_, *chips_, *notice_, *messageView_, *seatPanels_, *records_, *chatPanels_, *exitWindows_);
+    leave_.emplace(*context_, connection_, pump_, keepAlive_, *video_, *handReset_, TeardownParticipants());
     exitDialogs_.emplace(*context_, *exitWindows_, *notice_, connection_, *leave_);
     exitWindows_->onExitConfirmed = [this] { exitDialogs_->ExitConfirmed(); };
     exitWindows_->onExitCancelled = [this] { exitDialogs_->ExitCancelled(); };
@@ -275,6 +274,104 @@ void TableClient::MakeFeatures() {
     lobbyOrders_.emplace(*context_, pumpState_, toolbar_, params_, connection_, proxy_, pump_, *leave_, *video_);
     toolbarFeature_.emplace(*context_, toolbar_, seams_.pictures, *records_, *chatPanels_, *chatBox_, *settings_,
                             *exitDialogs_, *leave_, *handReset_, *bossKey_);
+}
+
+Teardown TableClient::TeardownParticipants() {
+    return {
+        // Frames and timers of this table are stale from here on.
+        {"table epoch", [this] { connection_.TableEpoch.Advance(); }},
+        {"hand",
+         [this] {
+             state_.StopHand();
+             toolbar_.ToolbarUsed[2] = true;
+         }},
+        // No clock goes on: the slots, the pump and the keep-alive stop.
+        {"clocks",
+         [this] {
+             transport_.Slots.DisarmAll();
+             pump_.StopPump();
+             keepAlive_.Stop();
+         }},
+        // A deal under way stops with the table: no card moves and no ante flies after a leave.
+        {"deal", [this] { dealer_->StopDeal(); }},
+        // The message lines are the next table's.
+        {"message lines",
+         [this] {
+             messageView_->Clear(0);
+             messageView_->Clear(1);
+         }},
+        {"connection",
+         [this] {
+             connection_.Winsock1.Close();
+             pumpState_.LoginPending = false;
+         }},
+        {"open cards notice", [this] { notice_->Hide(); }},
+        {"score sheet", [this] { records_->HideSuanfen(); }},
+        // The wait for the socket to close is bounded.
+        {"socket closed",
+         [this] {
+             seams_.loop.WaitUntil([this] { return connection_.Winsock1.State() != kSocketConnected; },
+                                   kTeardownWaitSeconds);
+         }},
+        {"hover scores",
+         [this] {
+             for (TextLabel* l : records_->suanfen().sf) l->SetCaption({});
+         }},
+        // A table left without the leave frame (a lost link, a table that ended) takes its
+        // players' video too; away from the table the camera stops and its light goes off.
+        {"video",
+         [this] {
+             video_->DropAllPlayers();
+             video_->StopLocalCapture();
+         }},
+        // Every position's occupant and profile, record lines and totals, bubble.
+        {"seats",
+         [this] {
+             for (int p = 0; p < 4; ++p) {
+                 seatPanels_->ClearPosition(p);
+                 state_.Seats[p].AccountName.clear();
+                 state_.Seats[p].SeatBit = 0;
+                 state_.Profiles[p] = SeatProfile{};
+             }
+         }},
+        {"records", [this] { records_->ClearForNextTable(); }},
+        {"scores",
+         [this] {
+             settlement_.CumulativeScore.fill(0);
+             settlement_.RunningNet.fill(0);
+         }},
+        {"bubbles",
+         [this] {
+             for (int p = 0; p < 4; ++p) bubbles_->Hide(p);
+         }},
+        {"talk", [this] { chatPanels_->ClearTalk(); }},
+        {"rings", [this] { transport_.ResetRings(); }},
+        {"seat count",
+         [this] {
+             state_.SeatedCount = 0;
+             state_.StopHand();
+         }},
+        // The window goes down with its exit window.
+        {"window",
+         [this] {
+             form_->showMinimized();
+             exitWindows_->HideExit();
+         }},
+        // No game is counted any more; one left before its four results were in is not
+        // settled at the next table.
+        {"game count",
+         [this] {
+             settlement_.GameCount = 0;
+             settlement_.ResultFrameCount = 0;
+         }},
+        // The continue button as a new table starts it.
+        {"start button",
+         [this] {
+             toolbarView_->ShowStartButton(false);
+             toolbarView_->EnableStartButton(true);
+         }},
+        {"chips", [this] { chips_->UnloadChips(); }},
+    };
 }
 
 void TableClient::WireWindows() {

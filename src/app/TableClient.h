@@ -205,6 +205,8 @@ private:
     void StartConnecting();
     void ShowTable();
     void MakeFeatures();
+    // What stops when the table is left, in order.
+    Teardown TeardownParticipants();
 
     ClientSeams seams_;
     StreamSocket& Winsock1;  // the socket to the game server

@@ -155,4 +155,22 @@ void RecordWindows::ShowSuanfen() {
     w.show();
 }
 
+void RecordWindows::ClearForNextTable() {
+    ScoreWindow& score = Score();
+    HeroWindow& hero = Hero();
+    ClearHero();
+    for (int p = 0; p < 4; ++p) {
+        hero.Tou[p]->ClearPicture();
+        hero.ID[p]->SetCaption({});
+        hero.sunScore[p]->hide();
+        score.Tou[p]->ClearPicture();
+        score.ID[p]->SetCaption({});
+        ClearBill(p);
+        ClearBill(p + 4);
+    }
+    hero.hide();
+    score.hide();
+    sorvik::StatisticsFile(StatisticsFile()).Remove();
+}
+
 }  // namespace sorvik

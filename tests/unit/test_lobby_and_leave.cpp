@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QTest>
 #include <QTemporaryDir>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "ClientHarness.h"
 #include "table/ExitWindows.h"
@@ -201,6 +204,49 @@ TEST(Leave, TeardownClearsTheTableAndDeletesTheStatisticsFile) {
     EXPECT_EQ(h.client->form().AnNiu[2]->PictureId(), h.client->pictureTables().ToolbarPictures[4]);
     EXPECT_EQ(h.client->transport().ReceiveRing.Pending(), 0);
     EXPECT_TRUE(h.client->form().Sysmsg[0]->Items().isEmpty());
+}
+
+TEST(Leave, TheTableStopsPartByPartInOneOrder) {
+    // The link lost during a hand: the table goes without a leave frame. Each part is recorded
+    // as it is about to stop, with the pump and the socket at that moment: the pump runs until
+    // the clocks stop, the socket is open until the connection closes it, and the views are
+    // emptied only after the socket is closed.
+    LoggedIn h;
+    h.client->state().Phase = TablePhase::Playing;
+    std::vector<std::string> stopped;
+    std::map<std::string, std::pair<bool, bool>> pumpAndSocket;
+    h.client->leave().onStop = [&](const char* name) {
+        stopped.push_back(name);
+        pumpAndSocket[name] = {h.client->pump().PumpRunning(), h.socket.State() == kSocketConnected};
+    };
+    ASSERT_TRUE(h.Call([&] { h.client->leave().LeaveToLobby(); }));
+    const std::vector<std::string> order = {"table epoch",
+                                            "hand",
+                                            "clocks",
+                                            "deal",
+                                            "message lines",
+                                            "connection",
+                                            "open cards notice",
+                                            "score sheet",
+                                            "socket closed",
+                                            "hover scores",
+                                            "video",
+                                            "seats",
+                                            "records",
+                                            "scores",
+                                            "bubbles",
+                                            "talk",
+                                            "rings",
+                                            "seat count",
+                                            "window",
+                                            "game count",
+                                            "start button",
+                                            "chips"};
+    EXPECT_EQ(stopped, order);
+    EXPECT_EQ(pumpAndSocket["clocks"], std::make_pair(true, true));
+    EXPECT_EQ(pumpAndSocket["connection"], std::make_pair(false, true));
+    EXPECT_EQ(pumpAndSocket["seats"], std::make_pair(false, false));
+    EXPECT_TRUE(h.Leaves().empty());
 }
 
 TEST(Leave, NextHandResetKeepsInboundFrames) {
