@@ -228,14 +228,14 @@ void TableClient::MakeFeatures() {
     chips_.emplace(*form_, seams_.pictures, pictureTables_, scale_, sound_, seams_.loop);
     notice_.emplace(*form_);
     dealer_.emplace(seams_.loop, guard_, *cardImages_, deal_, scale_, sound_, *chips_);
-    faceOff_.emplace(*form_, *cardImages_, seams_.loop, pictureTables_, scale_, sound_, connection_.TableEpoch);
+    faceOff_.emplace(*form_->VsImg, *cardImages_, seams_.loop, pictureTables_, scale_, sound_, connection_.TableEpoch);
     settings_.emplace(*form_, seams_.pictures, pictureTables_, scale_, sound_, state_);
     playerCard_.emplace(*form_, state_, scale_);
-    news_.emplace(*form_);
+    news_.emplace(*form_->WebBrowser1, *form_->Bird);
     music_.emplace(seams_.lobby, seams_.desktop, sound_, state_);
     records_.emplace(*form_, seams_.pictures, seams_.desktop, settlement_);
     chatPanels_.emplace(*form_, seams_.pictures, scale_, seams_.desktop, chat_);
-    chatBox_.emplace(*form_, seams_.loop, state_, session_, chat_, transport_, *chatPanels_);
+    chatBox_.emplace(*form_->Chat, seams_.loop, state_, session_, chat_, transport_, *chatPanels_);
     chatDisplay_.emplace(*toolbarView_, state_, pumpState_, transport_, *chatPanels_, sound_, seams_.desktop,
                          [this](const QString& line) { messageView_->AddMessageLine(line); });
     chatPanels_->onPhrase = [this](const QString& phrase) { chatBox_->SendPhrase(phrase); };
@@ -243,9 +243,11 @@ void TableClient::MakeFeatures() {
     context_.emplace(TableContext{state_, session_, transport_, seams_.loop, sound_, pictureTables_, scale_, *form_,
                                   lobby_, *toolbarView_, *turnClock_, *bubbles_, *cardImages_, *messageView_});
     actionButtons_.emplace(state_, pictureTables_, *form_);
+    compareMarkers_.emplace(pictureTables_, *form_);
+    handSummary_.emplace(*form_);
     exitWindows_.emplace(seams_.pictures, pictureTables_, scale_);
-    handReset_.emplace(*context_, compare_, *chatPanels_, *notice_, *actionButtons_, *chips_, *stakeLabels_,
-                       reconnect_);
+    handReset_.emplace(*context_, compare_, *chatPanels_, *notice_, *actionButtons_, *compareMarkers_, *handSummary_,
+                       *chips_, *stakeLabels_, reconnect_);
     leave_.emplace(*context_, connection_, pump_, keepAlive_, *video_, *handReset_, TeardownParticipants());
     exitDialogs_.emplace(*context_, *exitWindows_, *notice_, connection_, *leave_);
     exitWindows_->onExitConfirmed = [this] { exitDialogs_->ExitConfirmed(); };
@@ -255,20 +257,20 @@ void TableClient::MakeFeatures() {
     chrome_->onClose = [this] { exitDialogs_->ToggleExitConfirm(); };
     bossKey_.emplace(*context_, *playerCard_, *settings_, *exitWindows_, *records_, *chatPanels_);
     hover_.emplace(*context_, toolbar_, actionBar_, *actionButtons_, *records_, *playerCard_, *chrome_);
-    compareChoice_.emplace(*context_, compare_);
+    compareChoice_.emplace(*context_, compare_, *compareMarkers_);
     actionBarFeature_.emplace(*context_, actionBar_, compare_, *actionButtons_, *stakeLabels_, *chips_, *cardDisplay_,
                               *compareChoice_, seams_.desktop);
     countdown_.emplace(*context_, toolbar_, *handReset_, *actionBarFeature_);
-    round_.emplace(*context_,
-                   Round::Parts{display_, compare_, pumpState_, toolbar_, deal_, connection_, keepAlive_, *notice_,
-                                *stakeLabels_, *seatPanels_, *records_, *exitWindows_, *handReset_, *cardDisplay_,
-                                *chips_, *faceOff_, *dealer_, *actionBarFeature_, *countdown_});
+    round_.emplace(*context_, Round::Parts{display_,     compare_,   pumpState_,    toolbar_,           deal_,
+                                           connection_,  keepAlive_, *notice_,      *stakeLabels_,      *actionButtons_,
+                                           *seatPanels_, *records_,  *exitWindows_, *handReset_,        *cardDisplay_,
+                                           *chips_,      *faceOff_,  *dealer_,      *actionBarFeature_, *countdown_});
     seating_.emplace(*context_, display_, toolbar_, *seatPanels_, *messageView_, *records_, *handReset_, *video_);
     tableEnd_.emplace(*context_, settlement_, connection_, *seatPanels_, *messageView_, *records_, *leave_,
                       *exitDialogs_);
     tableEnd_->unload = [this] { Unload(); };
     settlementFeature_.emplace(*context_, settlement_, pumpState_, toolbar_, *records_, *stakeLabels_, *seatPanels_,
-                               *messageView_, *chips_, *countdown_);
+                               *handSummary_, *messageView_, *chips_, *countdown_);
     loginReplies_.emplace(*context_, pumpState_, keepAlive_, *exitWindows_, *messageView_, *news_, *bossKey_,
                           seams_.desktop);
     lobbyOrders_.emplace(*context_, pumpState_, toolbar_, params_, connection_, proxy_, pump_, *leave_, *video_);

@@ -271,6 +271,8 @@ private:
     std::optional<TableContext> context_;
     std::optional<ActionButtons> actionButtons_;
     std::optional<ExitWindows> exitWindows_;
+    std::optional<CompareMarkers> compareMarkers_;
+    std::optional<HandSummaryView> handSummary_;
     std::optional<HandReset> handReset_;
     std::optional<Leave> leave_;
     std::optional<ExitDialogs> exitDialogs_;

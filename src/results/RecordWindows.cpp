@@ -150,7 +150,7 @@ void RecordWindows::HeroDoubleClicked(int row) {
 void RecordWindows::ShowSuanfen() {
     SuanfenWindow& w = suanfen();
     w.ShowNote(settlement_.GameCount == 0);
-    const QPoint at = form_.mapToGlobal(form_.imgJishu->pos() + form_.Pic1->pos());
+    const QPoint at = form_.ScoreButtonOnScreen();
     form_.PlaceClearOfPlay(&w, {at.x(), at.y() - w.height() - 4});
     w.show();
 }

@@ -50,6 +50,19 @@ public:
     QPixmap ChromeButtonPicture(bool close, int state) const;
     static QPixmap ChromeButton(bool close, int state);
 
+    // The table picture: the parent of every control (pictures added to the table go on it),
+    // where it lies in the window and on the screen, and the keyboard focus on it.
+    QWidget* Table() const { return Pic1; }
+    QRect TableRect() const;
+    QPoint TableOnScreen() const;
+    void FocusTable();
+    // The score button's top left on the screen (the score sheet opens above it).
+    QPoint ScoreButtonOnScreen() const;
+    // A title-bar button drawn in a state: 0 normal, 1 hover, 2 pressed.
+    void ShowChromeButton(bool close, int state);
+    // Keys typed at the active table go to the chat line, when it takes them.
+    void FocusChatLine();
+
     QWidget* Pic1 = nullptr;  // the table picture; every control lies on it
     QLabel* Background = nullptr;
     PictureBox* imgDinglan = nullptr;  // the top bar
