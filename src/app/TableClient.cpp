@@ -279,6 +279,12 @@ void TableClient::MakeFeatures() {
 }
 
 Teardown TableClient::TeardownParticipants() {
+    Teardown parts = LinkTeardown();
+    for (TeardownParticipant& part : ViewTeardown()) parts.push_back(std::move(part));
+    return parts;
+}
+
+Teardown TableClient::LinkTeardown() {
     return {
         // Frames and timers of this table are stale from here on.
         {"table epoch", [this] { connection_.TableEpoch.Advance(); }},
@@ -315,6 +321,11 @@ Teardown TableClient::TeardownParticipants() {
              seams_.loop.WaitUntil([this] { return connection_.Winsock1.State() != kSocketConnected; },
                                    kTeardownWaitSeconds);
          }},
+    };
+}
+
+Teardown TableClient::ViewTeardown() {
+    return {
         {"hover scores",
          [this] {
              for (TextLabel* l : records_->suanfen().sf) l->SetCaption({});
@@ -326,7 +337,7 @@ Teardown TableClient::TeardownParticipants() {
              video_->DropAllPlayers();
              video_->StopLocalCapture();
          }},
-        // Every position's occupant and profile, record lines and totals, bubble.
+        // Every position's occupant and profile.
         {"seats",
          [this] {
              for (int p = 0; p < 4; ++p) {
@@ -342,10 +353,7 @@ Teardown TableClient::TeardownParticipants() {
              settlement_.CumulativeScore.fill(0);
              settlement_.RunningNet.fill(0);
          }},
-        {"bubbles",
-         [this] {
-             for (int p = 0; p < 4; ++p) bubbles_->Hide(p);
-         }},
+        {"bubbles", [this] { bubbles_->HideAll(); }},
         {"talk", [this] { chatPanels_->ClearTalk(); }},
         {"rings", [this] { transport_.ResetRings(); }},
         {"seat count",

@@ -205,8 +205,11 @@ private:
     void StartConnecting();
     void ShowTable();
     void MakeFeatures();
-    // What stops when the table is left, in order.
+    // What stops when the table is left, in order: the link and the clocks, up to the wait
+    // for the socket to close, then the table's views.
     Teardown TeardownParticipants();
+    Teardown LinkTeardown();
+    Teardown ViewTeardown();
 
     ClientSeams seams_;
     StreamSocket& Winsock1;  // the socket to the game server
