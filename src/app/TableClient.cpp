@@ -189,7 +189,7 @@ void TableClient::StartConnecting() {
     messageView_->Add(0, QStringLiteral("正在连接服务器..."));
     pump_.StopPump();
     transport_.RingReceive = true;
-    form_->img_dizhu->hide();
+    form_->HideDealerMark();
 
     // The login frame; the key is not kept.
     const auto login = BuildLoginFrame(params_.UserName, params_.LoginKey);

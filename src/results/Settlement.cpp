@@ -32,7 +32,7 @@ void Settlement::ShowGameResult(const protocol::GameResult& result) {
     HeroWindow& hero = records_.Hero();
     // The settled hand replaces the running stakes and the winner's sums.
     Step([&] {
-        for (PictureBox* img : t_.form.shanImage) img->hide();
+        t_.form.HideWinnerSums();
         for (TextLabel* l : hero.sunScore) l->show();
     });
     Step([&] {

@@ -27,7 +27,7 @@ void HandReset::ResetForNextHand() {
 
 void HandReset::ResetTableView() {
     chatPanels_.HideTalk();
-    t_.form.img_dizhu->hide();
+    t_.form.HideDealerMark();
     summary_.Hide();
     notice_.Hide();
     t_.turnClock.Hide();

@@ -591,6 +591,12 @@ QPoint MainForm::TableOnScreen() const { return mapToGlobal(Pic1->pos()); }
 
 void MainForm::FocusTable() { Pic1->setFocus(); }
 
+void MainForm::HideDealerMark() { img_dizhu->hide(); }
+
+void MainForm::HideWinnerSums() {
+    for (PictureBox* img : shanImage) img->hide();
+}
+
 QPoint MainForm::ScoreButtonOnScreen() const { return mapToGlobal(imgJishu->pos() + Pic1->pos()); }
 
 void MainForm::ShowChromeButton(bool close, int state) {
