@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -166,17 +167,11 @@ struct Pair {
 // A frame of `size` bytes that carries its number in its first four bytes.
 QByteArray NumberedFrame(int n, int size = 8192) {
     QByteArray f(size, static_cast<char>(n & 0x7f));
-    f[0] = static_cast<char>(n >> 24);
-    f[1] = static_cast<char>(n >> 16);
-    f[2] = static_cast<char>(n >> 8);
-    f[3] = static_cast<char>(n);
+    qToBigEndian(quint32(n), f.data());
     return f;
 }
 
-int NumberOf(const QByteArray& frame) {
-    const auto* b = reinterpret_cast<const uint8_t*>(frame.constData());
-    return int(b[0]) << 24 | int(b[1]) << 16 | int(b[2]) << 8 | int(b[3]);
-}
+int NumberOf(const QByteArray& frame) { return int(qFromBigEndian<quint32>(frame.constData())); }
 
 TEST(RelayProtocol, TheLoginCarriesTheAccountAndTheKey) {
     const QByteArray key = KeyFor(kSecret, QString::fromUtf8("玩家"));

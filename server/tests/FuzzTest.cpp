@@ -19,13 +19,11 @@ PacketFrame RandomFrame(Rng& rng, int seat, const std::string& name, uint16_t ta
     PacketFrame f{};
     switch (rng.Below(12)) {
         case 0:  // noise
-            for (uint8_t& b : f) b = uint8_t(rng.Next());
-            return f;
+            return Noise([&] { return rng.Next(); });
         case 1: {  // a known type with noise
             static const uint8_t kTypes[] = {0, 7, 16, 18, 19, 24, 29, 1, 6, 9, 255};
-            for (uint8_t& b : f) b = uint8_t(rng.Next());
-            f[3] = kTypes[rng.Below(sizeof kTypes)];
-            return f;
+            f = Noise([&] { return rng.Next(); });
+            return Retyped(f, kTypes[rng.Below(sizeof kTypes)]);
         }
         case 2:
         case 3:
@@ -37,14 +35,9 @@ PacketFrame RandomFrame(Rng& rng, int seat, const std::string& name, uint16_t ta
         case 7: {
             std::string text;
             for (int i = int(rng.Below(220)); i > 0; --i) text += char(1 + rng.Below(255));
-            PacketFrame c = ChatFrame(seat, uint8_t(rng.Below(256)), text);
-            for (int i = 216; i < 272; ++i) c[i] = uint8_t(rng.Next());
-            return c;
+            return ChatNoiseTail(ChatFrame(seat, uint8_t(rng.Below(256)), text), [&] { return rng.Next(); });
         }
-        case 8:
-            f[3] = msg::KeepAlive;
-            f[6] = SeatBit(seat);
-            return f;
+        case 8: return protocol::KeepAlive{SeatBit(seat)}.Encode();
         case 9: return f;  // all zero
         case 10: return LoginFrame(name, "k");
         default: return ReconnectLoginFrame(name, "k", rng.Percent(50) ? tag : uint16_t(rng.Next()));
@@ -160,8 +153,7 @@ TEST_P(Fuzz, ServerSurvivesRandomStreams) {
     fresh.Send(LoginFrame("afterwards", "k"));
     auto described = [&] {
         for (const PacketFrame& f : fresh.received)
-            if (TypeOf(f) == msg::UserInfo && ReadFrameText(f, 168, 16, TextKind::SingleByte) == "afterwards")
-                return true;
+            if (TypeOf(f) == msg::UserInfo && As<protocol::UserInfo>(f).account == "afterwards") return true;
         return false;
     };
     ASSERT_TRUE(WaitFor(
@@ -173,7 +165,7 @@ TEST_P(Fuzz, ServerSurvivesRandomStreams) {
     const auto reply = std::find_if(fresh.received.begin(), fresh.received.end(),
                                     [](const PacketFrame& f) { return TypeOf(f) == msg::Login; });
     ASSERT_NE(reply, fresh.received.end());
-    EXPECT_EQ((*reply)[15], 1);
+    EXPECT_EQ(As<protocol::LoginReply>(*reply).result, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Fuzz, ::testing::Values(20240607u, 11u, 977u));

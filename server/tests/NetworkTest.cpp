@@ -59,6 +59,13 @@ struct LiveServer {
 
 uint16_t TagOf(const PacketFrame& f) { return SessionTagOf(f); }
 
+// What an answer to a login says: the login reply's result, or 1 and 0 for a reconnect
+// accepted or refused.
+int Answer(const PacketFrame& f) {
+    if (TypeOf(f) == msg::ReconnectReply) return As<protocol::ReconnectReply>(f).accepted ? 1 : 0;
+    return As<protocol::LoginReply>(f).result;
+}
+
 // Sends one login on a new link and returns the first frame that comes back (all zero when
 // none came within 5 s).
 PacketFrame FirstAnswer(int port, const PacketFrame& login) {
@@ -95,17 +102,10 @@ TEST(Login, ChecksAndRefusals) {
         uint8_t result;
         const char* logged;
     };
-    auto garbled = [] {
-        PacketFrame f = LoginFrame("ann", "k");
-        f[25] = 'x';  // after the name's end
-        return f;
-    };
-    auto keyWithTag = [] {
-        PacketFrame f = LoginFrame("ann", "secret");
-        f[261] = 0x34;  // where a reconnect puts the session tag
-        f[262] = 0x12;
-        return f;
-    };
+    // A byte after the name's end, in the name's field.
+    auto garbled = [] { return LoginFrame(std::string("ann\0\0\0\0\0\0x", 10), "k"); };
+    // Not a reconnect, but with a tag where a reconnect puts it.
+    auto keyWithTag = [] { return UnmarkedLoginWithTag("ann", "secret", 0x1234); };
     auto withSecret = [](ServerOptions& o) { o.secret = kSecret; };
     const Case cases[] = {
         {"any key by default", [](ServerOptions&) {}, [] { return LoginFrame("ann", "whatever"); }, 1, "kind=login"},
@@ -160,9 +160,9 @@ TEST(Login, ChecksAndRefusals) {
         client.Send(c.frame());
         PacketFrame reply;
         ASSERT_TRUE(client.Next(reply, 5000, c.result == 0 ? msg::ReconnectReply : msg::Login)) << c.name;
-        EXPECT_EQ(reply[15], c.result) << c.name;
+        EXPECT_EQ(Answer(reply), c.result) << c.name;
         if (c.result != 0) {
-            EXPECT_EQ(reply[11], 10) << c.name;
+            EXPECT_EQ(As<protocol::LoginReply>(reply).countdown, 10) << c.name;
         }
         EXPECT_TRUE(s.LogHas(c.logged)) << c.name;
         for (const std::string& l : s.lines) {
@@ -171,7 +171,7 @@ TEST(Login, ChecksAndRefusals) {
             for (const char* name : {"ann", "ben", "bob"}) EXPECT_EQ(l.find(IssuedKey(name)), std::string::npos) << l;
         }
         if (c.result == 1) {
-            EXPECT_EQ(ReadFrameText(reply, 16, 100, TextKind::SingleByte), "http://127.0.0.1/news") << c.name;
+            EXPECT_EQ(As<protocol::LoginReply>(reply).newsUrl, "http://127.0.0.1/news") << c.name;
             EXPECT_NE(TagOf(reply), 0) << c.name;
             PacketFrame info;
             ASSERT_TRUE(client.Next(info, 5000, msg::UserInfo)) << c.name;
@@ -189,12 +189,12 @@ TEST(Login, NameAlreadyAtATableIsRefused) {
     first.Send(LoginFrame("ann", "k"));
     PacketFrame reply;
     ASSERT_TRUE(first.Next(reply, 5000, msg::Login));
-    ASSERT_EQ(reply[15], 1);
+    ASSERT_EQ(Answer(reply), 1);
     LoopbackClient second(s.server->Port());
     ASSERT_TRUE(second.WaitConnected());
     second.Send(LoginFrame("ann", "k"));
     ASSERT_TRUE(second.Next(reply, 5000, msg::Login));
-    EXPECT_EQ(reply[15], 3);
+    EXPECT_EQ(Answer(reply), 3);
     EXPECT_TRUE(s.LogHas("why=name_in_use"));
 }
 
@@ -219,7 +219,7 @@ TEST(Links, AtALimitAWaitingLinkMakesRoomAndPlayersAreKept) {
         if (!c.WaitConnected()) return false;
         c.Send(LoginFrame(name, "k"));
         PacketFrame reply;
-        return c.Next(reply, 5000, msg::Login) && reply[15] == 1;
+        return c.Next(reply, 5000, msg::Login) && Answer(reply) == 1;
     };
 
     auto ann = from("127.0.0.1");
@@ -320,13 +320,13 @@ TEST(Login, ANameThatLeftAHandComesBackOnlyOnceThatHandIsOver) {
     // Her coins are still in that hand: she sits nowhere else until it is settled.
     PacketFrame reply = FirstAnswer(s.server->Port(), LoginFrame("ann", "k"));
     ASSERT_EQ(TypeOf(reply), msg::Login);
-    EXPECT_EQ(reply[15], 3);
+    EXPECT_EQ(Answer(reply), 3);
     EXPECT_TRUE(s.LogHas("why=name_in_use"));
     EXPECT_FALSE(s.LogHas("table_closed table=1"));
     ASSERT_TRUE(s.WaitLog("table_closed table=1", 30000));
     reply = FirstAnswer(s.server->Port(), LoginFrame("ann", "k"));
     ASSERT_EQ(TypeOf(reply), msg::Login);
-    EXPECT_EQ(reply[15], 1);
+    EXPECT_EQ(Answer(reply), 1);
 }
 
 TEST(Framing, AnyChunkingQuietKeepAlivesAndGarbageLogged) {
@@ -338,7 +338,7 @@ TEST(Framing, AnyChunkingQuietKeepAlivesAndGarbageLogged) {
     client.Send(LoginFrame("ann", "k"), {3, 17, 1, 200, 40});  // the login in five pieces
     PacketFrame reply;
     ASSERT_TRUE(client.Next(reply, 5000, msg::Login));
-    ASSERT_EQ(reply[15], 1);
+    ASSERT_EQ(Answer(reply), 1);
     PacketFrame keepAlive{};
     keepAlive[3] = msg::KeepAlive;
     keepAlive[6] = 1;
@@ -348,8 +348,7 @@ TEST(Framing, AnyChunkingQuietKeepAlivesAndGarbageLogged) {
     bytes += QByteArray(reinterpret_cast<const char*>(keepAlive.data()), 100);
     client.SendBytes(bytes);
     client.SendBytes(QByteArray(reinterpret_cast<const char*>(keepAlive.data()) + 100, 172));
-    PacketFrame garbage{};
-    garbage[40] = 7;  // type 0 but not all zero
+    const PacketFrame garbage = Retyped(Noise([] { return 7; }), 0);  // type 0 but not all zero
     client.Send(garbage, {5});
     ASSERT_TRUE(s.WaitLog("why=garbage"));
     EXPECT_FALSE(s.LogHas("why=unknown_type"));
@@ -367,7 +366,7 @@ TEST(Reconnect, AMarkWithNoHeldSeatIsRefusedNotSeatedAnew) {
     PacketFrame reply;
     ASSERT_TRUE(client.Next(reply, 5000));
     EXPECT_EQ(TypeOf(reply), msg::ReconnectReply);
-    EXPECT_NE(reply[15], 1);
+    EXPECT_NE(Answer(reply), 1);
     EXPECT_TRUE(s.WaitLog("event=reconnect_refused"));
     EXPECT_TRUE(client.WaitClosed());
     for (const PacketFrame& f : client.received) EXPECT_NE(TypeOf(f), msg::UserInfo);
@@ -400,9 +399,8 @@ TEST(Reconnect, NewLinkGetsReplyMissedFramesAndTheTurn) {
     PacketFrame reply;
     ASSERT_TRUE(second.Next(reply, 5000));
     EXPECT_EQ(TypeOf(reply), msg::ReconnectReply);
-    EXPECT_EQ(reply[15], 1);
-    EXPECT_EQ(reply[260], 0);  // the one type without a tag
-    EXPECT_EQ(reply[261], 0);
+    EXPECT_EQ(Answer(reply), 1);
+    EXPECT_EQ(SessionTagOf(reply), 0);  // the one type without a tag
     ASSERT_TRUE(s.WaitLog("event=reconnect"));
     // After the replay comes the turn offer naming the player to act.
     size_t replayed = 0;
@@ -411,8 +409,8 @@ TEST(Reconnect, NewLinkGetsReplyMissedFramesAndTheTurn) {
     ASSERT_TRUE(WaitFor([&] { return second.received.size() > replayed + 1; }, 5000));
     const PacketFrame& offer = second.received[replayed + 1];
     EXPECT_EQ(TypeOf(offer), msg::TurnUpdate);
-    EXPECT_EQ(offer[9], 0);
-    EXPECT_NE(offer[12], 0);
+    EXPECT_EQ(As<protocol::TurnUpdate>(offer).action, protocol::TurnUpdate::Offer);
+    EXPECT_NE(As<protocol::TurnUpdate>(offer).next, 0);
     ASSERT_TRUE(WaitFor([&] { return OfType(second.received, msg::GameResult).size() == 4; }, 60000));
     for (size_t i = 1; i < second.received.size(); ++i) EXPECT_EQ(TagOf(second.received[i]), tag);
     EXPECT_TRUE(s.LogHas("kind=reconnect"));
@@ -428,7 +426,7 @@ TEST(Reconnect, WrongTagsGiveTheHeldSeatUpInsteadOfLettingItBeGuessed) {
     for (int i = 1; i <= 8; ++i) {
         const PacketFrame reply = FirstAnswer(s.server->Port(), ReconnectLoginFrame("ann", "k", uint16_t(tag + i)));
         EXPECT_EQ(TypeOf(reply), msg::Login) << i;
-        EXPECT_EQ(reply[15], 3) << i;  // the name is at a table
+        EXPECT_EQ(Answer(reply), 3) << i;  // the name is at a table
     }
     EXPECT_TRUE(s.WaitLog("event=hold_given_up table=1 seat=0 name=ann why=wrong_tags"));
     ASSERT_TRUE(s.WaitLog("why=hold_expired"));
@@ -436,10 +434,10 @@ TEST(Reconnect, WrongTagsGiveTheHeldSeatUpInsteadOfLettingItBeGuessed) {
     // while its hand is played.
     const PacketFrame reply = FirstAnswer(s.server->Port(), ReconnectLoginFrame("ann", "k", tag));
     EXPECT_EQ(TypeOf(reply), msg::ReconnectReply);
-    EXPECT_NE(reply[15], 1);
+    EXPECT_NE(Answer(reply), 1);
     const PacketFrame fresh = FirstAnswer(s.server->Port(), LoginFrame("ann", "k"));
     EXPECT_EQ(TypeOf(fresh), msg::Login);
-    EXPECT_EQ(fresh[15], 3);
+    EXPECT_EQ(Answer(fresh), 3);
 }
 
 TEST(Login, PeopleWhoLogInOneAfterTheOtherShareATable) {
@@ -454,9 +452,9 @@ TEST(Login, PeopleWhoLogInOneAfterTheOtherShareATable) {
     ASSERT_TRUE(s.WaitLog("name=bob kind=login table=1"));
     PacketFrame f;
     ASSERT_TRUE(ann.Next(f, 5000, msg::UserQuit));  // a bot gave its seat up
-    EXPECT_EQ(ReadFrameText(f, 16, 16, TextKind::SingleByte).left(6), "bot-1-");
+    EXPECT_EQ(As<protocol::UserQuit>(f).account.left(6), "bot-1-");
     ASSERT_TRUE(ann.Next(f, 5000, msg::UserInfo));
-    EXPECT_EQ(ReadFrameText(f, 168, 16, TextKind::SingleByte), "bob");
+    EXPECT_EQ(As<protocol::UserInfo>(f).account, "bob");
     EXPECT_EQ(s.server->TableCount(), 1);
 }
 
@@ -473,10 +471,10 @@ TEST(Reconnect, AFreshLoginTakesTheHeldSeatBack) {
     PacketFrame f;
     ASSERT_TRUE(again.Next(f, 5000));
     EXPECT_EQ(TypeOf(f), msg::Login);
-    EXPECT_EQ(f[15], 1);
+    EXPECT_EQ(Answer(f), 1);
     ASSERT_TRUE(again.Next(f, 5000));
     EXPECT_EQ(TypeOf(f), msg::UserInfo);
-    EXPECT_EQ(ReadFrameText(f, 168, 16, TextKind::SingleByte), "ann");
+    EXPECT_EQ(As<protocol::UserInfo>(f).account, "ann");
     ASSERT_TRUE(again.Next(f, 5000, msg::GameStart));
     EXPECT_TRUE(s.LogHas("kind=take_back table=1 seat=0"));
     EXPECT_NE(TagOf(f), tag);  // a new session
@@ -717,7 +715,7 @@ TEST(Links, ASeatedLinkCutOffForNotReadingLeavesNoSeatBehind) {
     // No seat points at the link that is gone: the name logs in again (taking back a held seat).
     const PacketFrame reply = FirstAnswer(s.server->Port(), LoginFrame("ann", "k"));
     ASSERT_EQ(TypeOf(reply), msg::Login);
-    EXPECT_EQ(reply[15], 1);
+    EXPECT_EQ(Answer(reply), 1);
 }
 
 TEST(Reconnect, AHeldSeatComesBackOnlyWithTheIssuedKey) {
@@ -735,7 +733,7 @@ TEST(Reconnect, AHeldSeatComesBackOnlyWithTheIssuedKey) {
     PacketFrame reply;
     ASSERT_TRUE(impostor.Next(reply, 5000));
     EXPECT_EQ(TypeOf(reply), msg::Login);
-    EXPECT_EQ(reply[15], 3);
+    EXPECT_EQ(Answer(reply), 3);
     EXPECT_TRUE(impostor.WaitClosed());
     EXPECT_TRUE(s.LogHas("why=key_mismatch"));
     EXPECT_FALSE(s.LogHas("kind=reconnect"));
@@ -745,7 +743,7 @@ TEST(Reconnect, AHeldSeatComesBackOnlyWithTheIssuedKey) {
     second.Send(ReconnectLoginFrame("ann", IssuedKey("ann"), tag));
     ASSERT_TRUE(second.Next(reply, 5000));
     EXPECT_EQ(TypeOf(reply), msg::ReconnectReply);
-    EXPECT_EQ(reply[15], 1);
+    EXPECT_EQ(Answer(reply), 1);
     EXPECT_TRUE(s.WaitLog("kind=reconnect"));
 }
 
@@ -813,7 +811,7 @@ TEST(Program, ListensOnTheAddressItIsGiven) {
     client.Send(LoginFrame("ann", "k"));
     PacketFrame reply;
     ASSERT_TRUE(client.Next(reply, 5000, msg::Login));
-    EXPECT_EQ(reply[15], 1);
+    EXPECT_EQ(Answer(reply), 1);
     // Only there: the same port on 127.0.0.1 has no listener.
     LoopbackClient elsewhere(server.Port());
     EXPECT_FALSE(elsewhere.WaitConnected(30000));  // refused, not timed out

@@ -22,76 +22,78 @@ public:
     PrivacyCheck(const Table& table, Seen& seen) : table_(table), seen_(seen) {}
 
     void Check(const PacketFrame& f, int recipient) {
-        // Nothing of a hand's cards travels in the other frames of a hand.
-        EXPECT_TRUE(TypeOf(f) != msg::GameStart || AllZero(f, 16, 79));
-        EXPECT_TRUE(TypeOf(f) != msg::ReadyNotice || AllZero(f, 32, 79));
-        EXPECT_TRUE(TypeOf(f) != msg::GameResult || AllZero(f, 36, 79));
+        // Nothing of a hand's cards travels in the other frames of a hand, nor in a turn
+        // update's bytes outside its fields.
+        EXPECT_TRUE(TypeOf(f) != msg::GameStart || SaysOnlyItsFields<protocol::GameStart>(f));
+        EXPECT_TRUE(TypeOf(f) != msg::ReadyNotice || SaysOnlyItsFields<protocol::ReadyNotice>(f));
+        EXPECT_TRUE(TypeOf(f) != msg::GameResult || SaysOnlyItsFields<protocol::GameResult>(f));
         if (TypeOf(f) != msg::TurnUpdate) return;
+        EXPECT_TRUE(SaysOnlyItsFields<protocol::TurnUpdate>(f));
+        const protocol::TurnUpdate t = As<protocol::TurnUpdate>(f);
         const Hand* h = table_.CurrentHand();
         ASSERT_NE(h, nullptr);
-        const int actor = SeatOfBit(f[6]);
-        switch (f[9]) {
+        const int actor = SeatOfBit(t.actor);
+        switch (t.action) {
             case kLook:
                 if (recipient == actor) {
                     ++seen_.ownLooks;
-                    ExpectCards(f, 20, h->Cards(actor));
-                    EXPECT_TRUE(AllZero(f, 32, 79));
+                    ExpectCards(t.shown[0], h->Cards(actor));
+                    EXPECT_TRUE(NoneShown(t, 1));
                 } else {
                     ++seen_.othersLooks;
-                    EXPECT_TRUE(AllZero(f, 16, 79));
+                    EXPECT_TRUE(NoneShown(t, 0));
                 }
                 return;
             case kCompare: {
-                const int w = SeatOfBit(f[16]), l = SeatOfBit(f[32]);
+                const int w = SeatOfBit(t.shown[0].seat), l = SeatOfBit(t.shown[1].seat);
                 ASSERT_GE(w, 0);
                 ASSERT_GE(l, 0);
                 EXPECT_TRUE(w == actor || l == actor);
-                const bool ends = f[12] == 0;
+                const bool ends = t.next == 0;
                 if (ends || recipient == w || recipient == l) {
                     ends ? ++seen_.finalCompares : ++seen_.comparesShown;
-                    ExpectCards(f, 20, h->Cards(w));
-                    ExpectCards(f, 36, h->Cards(l));
+                    ExpectCards(t.shown[0], h->Cards(w));
+                    ExpectCards(t.shown[1], h->Cards(l));
                 } else {
                     ++seen_.comparesHidden;
-                    EXPECT_TRUE(CardBytesEmpty(f, 16, 47));
+                    EXPECT_TRUE(NoCardsShown(f, 0, 1));
                 }
-                EXPECT_TRUE(AllZero(f, 17, 19));
-                EXPECT_TRUE(AllZero(f, 33, 35));
-                EXPECT_TRUE(AllZero(f, 48, 79));
+                EXPECT_TRUE(NoneShown(t, 2));
                 return;
             }
             case kStake:
-                if (f[16] != 0) {
+                if (t.shown[0].seat != 0) {
                     ++seen_.opens;
-                    EXPECT_EQ(f[12], 0);
+                    EXPECT_EQ(t.next, 0);
                     int shown = 0;
-                    for (int k = 0; k < 4; ++k) {
-                        const int s = SeatOfBit(f[16 + 16 * k]);
-                        if (f[16 + 16 * k] == 0) {
-                            EXPECT_TRUE(AllZero(f, 16 + 16 * k, 31 + 16 * k));
+                    for (const protocol::TurnUpdate::Shown& hand : t.shown) {
+                        if (hand.seat == 0) {
+                            EXPECT_EQ(hand, protocol::TurnUpdate::Shown{});
                             continue;
                         }
+                        const int s = SeatOfBit(hand.seat);
                         ASSERT_GE(s, 0);
                         EXPECT_TRUE(h->Active(s)) << "an opened hand must still be in";
-                        ExpectCards(f, 20 + 16 * k, h->Cards(s));
+                        ExpectCards(hand, h->Cards(s));
                         ++shown;
                     }
                     EXPECT_EQ(shown, h->ActiveCount());
                     return;
                 }
                 [[fallthrough]];
-            default: EXPECT_TRUE(AllZero(f, 16, 79)) << "code " << int(f[9]);
+            default: EXPECT_TRUE(NoneShown(t, 0)) << "code " << int(t.action);
         }
     }
 
 private:
-    static bool AllZero(const PacketFrame& f, int from, int to) {
-        for (int i = from; i <= to; ++i)
-            if (f[i]) return false;
+    // The shown entries from `from` on are empty: no seat, no card.
+    static bool NoneShown(const protocol::TurnUpdate& t, int from) {
+        for (int k = from; k < 4; ++k)
+            if (t.shown[k] != protocol::TurnUpdate::Shown{}) return false;
         return true;
     }
-    static void ExpectCards(const PacketFrame& f, int start, const Hand3& cards) {
-        for (int d = 0; d < 3; ++d) EXPECT_EQ(ReadFrameNumber(f, start + 4 * d, 4), cards[d].Code());
+    static void ExpectCards(const protocol::TurnUpdate::Shown& shown, const Hand3& cards) {
+        for (int d = 0; d < 3; ++d) EXPECT_EQ(shown.cards[d], cards[d].Code());
     }
     const Table& table_;
     Seen& seen_;
@@ -101,18 +103,19 @@ private:
 // after each settlement; now and then acts out of turn.
 void PlayAtRandom(TableRig& rig, int seat, Rng& rng) {
     rig.Sink(seat).onFrame = [&rig, seat, &rng](const PacketFrame& f) {
-        if (TypeOf(f) == msg::GameResult && f[6] == 8) {
+        if (TypeOf(f) == msg::GameResult && As<protocol::GameResult>(f).seat == 8) {
             rig.sched.After(200 + rng.Below(3000), [&rig, seat] { rig.Send(seat, ReadyFrame(seat)); });
             return;
         }
         if (TypeOf(f) != msg::TurnUpdate) return;
-        if (f[12] != SeatBit(seat)) {
+        const protocol::TurnUpdate turn = As<protocol::TurnUpdate>(f);
+        if (turn.next != SeatBit(seat)) {
             if (rng.Percent(3))
                 rig.sched.After(rng.Below(500), [&rig, seat] { rig.Send(seat, ActionFrame(seat, kStake, 10)); });
             return;
         }
-        const uint8_t mask = f[11];
-        const int stake = f[15];
+        const uint8_t mask = turn.offer;
+        const int stake = turn.stake;
         PacketFrame a;
         const uint32_t roll = rng.Below(100);
         if (roll < 8) {

@@ -50,8 +50,7 @@ TEST(InProcessBytes, AnyChunkingMakesTheSameFrames) {
         s.Feed(c, LoginFrame("alice", "k"), piece);
         EXPECT_EQ(c->phase, Connection::Phase::Seated) << piece;
         EXPECT_EQ(c->name, "alice") << piece;
-        PacketFrame unknown{};
-        unknown[3] = 200;
+        const PacketFrame unknown = BareFrame(200);
         s.Feed(c, unknown, piece);
         EXPECT_EQ(s.Count("event=invalid "), 1) << piece;
         EXPECT_EQ(c->fill, 0) << piece;

@@ -34,9 +34,11 @@ Visit Play(bool looks, int64_t dropAt, int64_t backAt, bool fresh = false) {
     Visit run;
     bool connected = true, looked = false;
     auto react = [&](const PacketFrame& f) {
-        if (TypeOf(f) == msg::TurnUpdate && f[9] == kLook && f[6] == 1) run.lookAt = rig.sched.NowMs();
-        if (TypeOf(f) == msg::GameResult && f[6] == 8 && run.endAt < 0) run.endAt = rig.sched.NowMs();
-        if (looks && !looked && TypeOf(f) == msg::TurnUpdate && f[12] == 1) {
+        const auto turn = protocol::TurnUpdate::Decode(f);
+        const auto result = protocol::GameResult::Decode(f);
+        if (turn && turn->action == kLook && turn->actor == 1) run.lookAt = rig.sched.NowMs();
+        if (result && result->seat == 8 && run.endAt < 0) run.endAt = rig.sched.NowMs();
+        if (looks && !looked && turn && turn->next == 1) {
             looked = true;
             rig.sched.After(200, [&] {
                 if (connected) rig.Send(0, ActionFrame(0, kLook, 0));
@@ -106,16 +108,15 @@ TEST(Reconnect, ReplayHasEveryMissedFrameOnce) {
         ASSERT_LT(c.backAt - c.dropAt, 70000) << c.name << ": inside the hold";
         const Visit run = Play(c.looks, c.dropAt, c.backAt);
         ASSERT_FALSE(run.after.empty()) << c.name;
-        EXPECT_EQ(run.after[0][3], msg::ReconnectReply) << c.name;
-        EXPECT_EQ(run.after[0][15], 1) << c.name;
+        EXPECT_TRUE(As<protocol::ReconnectReply>(run.after[0]).accepted) << c.name;
         std::vector<PacketFrame> joined = run.before;
         size_t replayEnd = run.burst;
         if (run.offerExpected) {
             // The burst ends with a turn offer naming the player to act.
             const PacketFrame& offer = run.after[run.burst - 1];
             EXPECT_EQ(TypeOf(offer), msg::TurnUpdate) << c.name;
-            EXPECT_EQ(offer[9], 0) << c.name;
-            EXPECT_EQ(offer[12], SeatBit(run.current)) << c.name;
+            EXPECT_EQ(As<protocol::TurnUpdate>(offer).action, protocol::TurnUpdate::Offer) << c.name;
+            EXPECT_EQ(As<protocol::TurnUpdate>(offer).next, SeatBit(run.current)) << c.name;
             replayEnd = run.burst - 1;
         }
         joined.insert(joined.end(), run.after.begin() + 1, run.after.begin() + long(replayEnd));
@@ -124,7 +125,7 @@ TEST(Reconnect, ReplayHasEveryMissedFrameOnce) {
         const auto got = FirstHand(joined);
         ASSERT_EQ(got.size(), expected.size()) << c.name;
         for (size_t i = 0; i < got.size(); ++i)
-            EXPECT_EQ(got[i], expected[i]) << c.name << ": frame " << i << " type " << int(got[i][3]);
+            EXPECT_EQ(got[i], expected[i]) << c.name << ": frame " << i << " type " << int(TypeOf(got[i]));
     }
 }
 
@@ -156,21 +157,20 @@ TEST(Reconnect, AClientStartedAgainTakesTheHeldSeatAndIsShownTheHandFromItsStart
         // Its message lines end on its return.
         const PacketFrame& back = run.after[run.burst - 1];
         EXPECT_EQ(TypeOf(back), msg::Chat) << c.name;
-        EXPECT_EQ(ReadFrameText(back, 16, 200, TextKind::Mixed), QString::fromUtf8("您已回到牌桌")) << c.name;
+        EXPECT_EQ(As<protocol::Chat>(back).text, QString::fromUtf8("您已回到牌桌")) << c.name;
         for (size_t i = 0; i < 4; ++i) {
-            EXPECT_EQ(run.after[i][3], msg::UserInfo) << c.name;
-            EXPECT_EQ(run.after[i][6], 1) << c.name;
+            EXPECT_EQ(As<protocol::UserInfo>(run.after[i]).receiver, 1) << c.name;
         }
-        EXPECT_EQ(run.after[0][226], 1) << c.name;
-        EXPECT_EQ(run.after[4][3], msg::GameStart) << c.name;
+        EXPECT_EQ(As<protocol::UserInfo>(run.after[0]).described, 1) << c.name;
+        EXPECT_EQ(TypeOf(run.after[4]), msg::GameStart) << c.name;
         // Then the hand from its start, the turn offer once turns have begun, and the rest of
         // the hand: together the hand exactly as a client that never dropped saw it.
         size_t replayEnd = run.burst - 1;
         if (run.offerExpected) {
             const PacketFrame& offer = run.after[run.burst - 2];
             EXPECT_EQ(TypeOf(offer), msg::TurnUpdate) << c.name;
-            EXPECT_EQ(offer[9], 0) << c.name;
-            EXPECT_EQ(offer[12], SeatBit(run.current)) << c.name;
+            EXPECT_EQ(As<protocol::TurnUpdate>(offer).action, protocol::TurnUpdate::Offer) << c.name;
+            EXPECT_EQ(As<protocol::TurnUpdate>(offer).next, SeatBit(run.current)) << c.name;
             replayEnd = run.burst - 2;
         }
         std::vector<PacketFrame> seen(run.after.begin() + 4, run.after.begin() + long(replayEnd));
@@ -179,7 +179,7 @@ TEST(Reconnect, AClientStartedAgainTakesTheHeldSeatAndIsShownTheHandFromItsStart
         const auto got = FirstHand(seen);
         ASSERT_EQ(got.size(), expected.size()) << c.name;
         for (size_t i = 0; i < got.size(); ++i)
-            EXPECT_EQ(got[i], expected[i]) << c.name << ": frame " << i << " type " << int(got[i][3]);
+            EXPECT_EQ(got[i], expected[i]) << c.name << ": frame " << i << " type " << int(TypeOf(got[i]));
     }
 }
 
@@ -190,14 +190,15 @@ TEST(Reconnect, AClientStartedAgainBetweenHandsSeesTheSettledCoins) {
     ASSERT_GE(run.after.size(), 4u);
     const PacketFrame& own = run.after[0];
     EXPECT_EQ(TypeOf(own), msg::UserInfo);
-    EXPECT_EQ(own[226], 1);
+    EXPECT_EQ(As<protocol::UserInfo>(own).described, 1);
     // The coins of her profile are those the first hand left her with.
     int64_t lost = 0;
     for (const PacketFrame& r : FirstHand(reference.before))
-        if (TypeOf(r) == msg::GameResult && r[6] == 1) lost = int64_t(ReadFrameNumber(r, 26, 8));
+        if (const auto result = protocol::GameResult::Decode(r); result && result->seat == 1)
+            lost = int64_t(result->final);
     EXPECT_GT(lost, 0);
-    EXPECT_EQ(int64_t(ReadFrameNumber(own, 96, 8)), 500000 - lost);
-    for (size_t i = 0; i < 4; ++i) EXPECT_NE(run.after[i][3], msg::GameStart);
+    EXPECT_EQ(int64_t(As<protocol::UserInfo>(own).coins), 500000 - lost);
+    for (size_t i = 0; i < 4; ++i) EXPECT_NE(TypeOf(run.after[i]), msg::GameStart);
 }
 
 TEST(Reconnect, OnlyTheHeldSeatWithItsTagIsTaken) {

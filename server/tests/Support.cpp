@@ -11,66 +11,58 @@
 namespace sorvik::server::test {
 
 PacketFrame ActionFrame(int seat, uint8_t code, int arg) {
-    PacketFrame f{};
-    f[3] = msg::PlayerAction;
-    f[6] = SeatBit(seat);
-    f[9] = code;
-    f[15] = uint8_t(arg);
-    return f;
+    return protocol::PlayerAction{SeatBit(seat), code, uint8_t(arg)}.Encode();
 }
 
 PacketFrame ReadyFrame(int seat) {
-    PacketFrame f{};
-    f[3] = msg::ReadyOrLeave;
-    f[6] = SeatBit(seat);
-    f[15] = 1;
-    return f;
+    return protocol::ReadyOrLeave{SeatBit(seat), protocol::ReadyOrLeave::Ready}.Encode();
 }
 
 PacketFrame LeaveFrame(int seat) {
-    PacketFrame f{};
-    f[3] = msg::ReadyOrLeave;
-    f[6] = SeatBit(seat);
-    return f;
+    return protocol::ReadyOrLeave{SeatBit(seat), protocol::ReadyOrLeave::Leave}.Encode();
 }
 
+namespace {
+constexpr int kTextAt = 16, kTextWidth = 200;                               // a chat line's text
+constexpr int kNameAt = 16, kNameWidth = 16, kKeyAt = 32, kKeyWidth = 240;  // a login's
+}  // namespace
+
 PacketFrame ChatFrame(int seat, uint8_t addressee, const std::string& text) {
-    PacketFrame f{};
-    f[3] = msg::Chat;
-    f[6] = SeatBit(seat);
-    f[11] = addressee;
-    for (size_t i = 0; i < text.size() && i < 200; ++i) f[16 + i] = uint8_t(text[i]);
+    PacketFrame f = protocol::Chat{.sender = SeatBit(seat), .addressee = addressee}.Encode();
+    WriteBytes(f, kTextAt, kTextWidth, text);
     return f;
 }
 
 PacketFrame LoginFrame(const std::string& name, const std::string& key) {
-    PacketFrame f{};
-    f[3] = msg::Login;
-    for (size_t i = 0; i < name.size() && i < 16; ++i) f[16 + i] = uint8_t(name[i]);
-    for (size_t i = 0; i < key.size() && i < 240; ++i) f[32 + i] = uint8_t(key[i]);
+    PacketFrame f = BareFrame(msg::Login);
+    WriteBytes(f, kNameAt, kNameWidth, name);
+    WriteBytes(f, kKeyAt, kKeyWidth, key);
     return f;
 }
 
 PacketFrame ReconnectLoginFrame(const std::string& name, const std::string& key, uint16_t tag) {
     PacketFrame f = LoginFrame(name, key);
-    f[4] = 28;
-    f[261] = uint8_t(tag & 0xFF);
-    f[262] = uint8_t(tag >> 8);
+    protocol::Login::MarkReconnect(f, tag);
     return f;
 }
 
-bool CardBytesEmpty(const PacketFrame& f, int from, int to) {
-    for (int i = from; i <= to; ++i) {
-        if ((i - 16) % 16 == 0) continue;
-        if (f[i] != 0) return false;
-    }
+PacketFrame UnmarkedLoginWithTag(const std::string& name, const std::string& key, uint16_t tag) {
+    PacketFrame f = ReconnectLoginFrame(name, key, tag);
+    f[4] = 0;  // the reconnect mark
+    return f;
+}
+
+bool NoCardsShown(const PacketFrame& f, int from, int to) {
+    const protocol::TurnUpdate turn = As<protocol::TurnUpdate>(f);
+    for (int k = from; k <= to; ++k)
+        if (turn.shown[k].cards != std::array<uint32_t, 3>{}) return false;
     return true;
 }
 
 std::vector<PacketFrame> OfType(const std::vector<PacketFrame>& frames, uint8_t type) {
     std::vector<PacketFrame> out;
     for (const PacketFrame& f : frames)
-        if (f[3] == type) out.push_back(f);
+        if (TypeOf(f) == type) out.push_back(f);
     return out;
 }
 
@@ -78,39 +70,29 @@ int64_t CheckResultRows(const std::vector<PacketFrame>& rows, int winner) {
     EXPECT_EQ(rows.size(), 4u);
     int64_t sum = 0, tax = 0;
     for (int s = 0; s < 4 && s < static_cast<int>(rows.size()); ++s) {
-        const PacketFrame& r = rows[s];
-        EXPECT_EQ(r[6], SeatBit(s));
-        EXPECT_EQ(Hex(r, 8, 11), "00000064");
-        EXPECT_EQ(r[15], 1);
-        EXPECT_GE(r[91], 1);
-        EXPECT_LE(r[91], 40);
-        const int64_t gross = int64_t(ReadFrameNumber(r, 17, 8));
-        const int64_t final = int64_t(ReadFrameNumber(r, 26, 8));
+        const protocol::GameResult r = As<protocol::GameResult>(rows[s]);
+        EXPECT_EQ(r.seat, SeatBit(s));
+        EXPECT_EQ(r.baseStake, 100u);
+        EXPECT_EQ(r.currency, 1);
+        EXPECT_GE(r.level, 1);
+        EXPECT_LE(r.level, 40);
+        const int64_t gross = int64_t(r.gross);
+        const int64_t final = int64_t(r.final);
         if (s == winner) {
-            EXPECT_EQ(r[16], 1);
-            EXPECT_EQ(r[25], 1);
+            EXPECT_EQ(r.won, 1);
+            EXPECT_EQ(r.gained, 1);
             EXPECT_EQ(final, gross - gross * 3 / 100);
             tax = gross - final;
             sum += final;
         } else {
-            EXPECT_EQ(r[16], 0);
-            EXPECT_EQ(r[25], 0);
+            EXPECT_EQ(r.won, 0);
+            EXPECT_EQ(r.gained, 0);
             EXPECT_EQ(final, gross);
             sum -= final;
         }
     }
     EXPECT_EQ(sum, -tax);
     return tax;
-}
-
-std::string Hex(const PacketFrame& f, int from, int to) {
-    std::string s;
-    char buf[4];
-    for (int i = from; i <= to; ++i) {
-        std::snprintf(buf, sizeof buf, "%02x", f[i]);
-        s += buf;
-    }
-    return s;
 }
 
 TableRig::TableRig(int humans, uint64_t seed, TableOptions options, Rules tableRules, int maxBots) : rules(tableRules) {
@@ -157,13 +139,13 @@ bool AdvanceUntil(VirtualScheduler& sched, const std::function<bool()>& done, in
 
 const PacketFrame* LastOfType(const std::vector<PacketFrame>& frames, uint8_t type) {
     for (auto it = frames.rbegin(); it != frames.rend(); ++it)
-        if ((*it)[3] == type) return &*it;
+        if (TypeOf(*it) == type) return &*it;
     return nullptr;
 }
 
 bool TurnOffered(const std::vector<PacketFrame>& frames, int seat) {
     const PacketFrame* f = LastOfType(frames, msg::TurnUpdate);
-    return f && (*f)[12] == SeatBit(seat);
+    return f && As<protocol::TurnUpdate>(*f).next == SeatBit(seat);
 }
 
 void EnsureApp() {
@@ -229,7 +211,7 @@ bool LoopbackClient::Next(PacketFrame& out, int ms, uint8_t type) {
         [&] {
             while (cursor < received.size()) {
                 const PacketFrame& f = received[cursor++];
-                if (type == 0 || f[3] == type) {
+                if (type == 0 || TypeOf(f) == type) {
                     out = f;
                     found = true;
                     return true;

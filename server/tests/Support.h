@@ -16,21 +16,24 @@
 #include "Profile.h"
 #include "Scheduler.h"
 #include "Table.h"
+#include "Wire.h"
 
 namespace sorvik::server::test {
 
-// Client-built frames, as the client fills them.
+// Client-built frames, as the client fills them. A chat's text and a login's name and key go
+// in as the bytes given, valid or not: what the server makes of them is under test.
 PacketFrame ActionFrame(int seat, uint8_t code, int arg);
 PacketFrame ReadyFrame(int seat);
 PacketFrame LeaveFrame(int seat);
 PacketFrame ChatFrame(int seat, uint8_t addressee, const std::string& text);
 PacketFrame LoginFrame(const std::string& name, const std::string& key);
 PacketFrame ReconnectLoginFrame(const std::string& name, const std::string& key, uint16_t tag);
+// A login not marked as a reconnect whose key field still has a tag where a reconnect puts it.
+PacketFrame UnmarkedLoginWithTag(const std::string& name, const std::string& key, uint16_t tag);
 
 std::vector<PacketFrame> OfType(const std::vector<PacketFrame>& frames, uint8_t type);
-// The card bytes from `from` to `to` carry nothing but zeros and the four entries' seat bytes.
-bool CardBytesEmpty(const PacketFrame& f, int from, int to);
-std::string Hex(const PacketFrame& f, int from, int to);
+// The turn update's shown entries `from`..`to` carry no card (their seat bytes may be set).
+bool NoCardsShown(const PacketFrame& f, int from = 0, int to = 3);
 
 // Checks the four result rows of a hand at a table of room 100: each row's seat, room and
 // level; the winner's flags and the 3% tax off its gross; the others losing what they put
@@ -87,7 +90,7 @@ struct TableRig {
 
 // Moves virtual time in small steps until `done`; false if `maxMs` passed first.
 bool AdvanceUntil(VirtualScheduler& sched, const std::function<bool()>& done, int64_t maxMs, int64_t stepMs = 50);
-// The last turn update among the frames offers the turn to `seat` (byte 12).
+// The last turn update among the frames offers the turn to `seat`.
 bool TurnOffered(const std::vector<PacketFrame>& frames, int seat);
 const PacketFrame* LastOfType(const std::vector<PacketFrame>& frames, uint8_t type);
 

@@ -7,15 +7,16 @@
 #include <set>
 
 #include "Support.h"
+#include "protocol/Gbk.h"
 
 namespace sorvik::server {
 namespace {
 
 using namespace test;
 
-int64_t Signed(const PacketFrame& r) {
-    const int64_t final = int64_t(ReadFrameNumber(r, 26, 8));
-    return r[25] == 1 ? final : -final;
+int64_t Signed(const PacketFrame& f) {
+    const protocol::GameResult r = As<protocol::GameResult>(f);
+    return r.gained == 1 ? int64_t(r.final) : -int64_t(r.final);
 }
 
 TEST(TableSeating, ProfilesAsTheClientDecodesThem) {
@@ -26,37 +27,35 @@ TEST(TableSeating, ProfilesAsTheClientDecodesThem) {
     // Alone at a table that needs another person, she is told so on her message lines.
     const auto& first = rig.Sink(a).frames;
     ASSERT_EQ(first.size(), 4u);
-    EXPECT_EQ(first[0][226], SeatBit(a));
-    EXPECT_EQ(TypeOf(first[3]), msg::Chat);
-    EXPECT_EQ(first[3][6], 0);  // a line from the table itself, no sender seat
-    EXPECT_EQ(ReadFrameText(first[3], 16, 200, TextKind::Mixed), QString::fromUtf8("等待其他玩家入座（还差1人）"));
+    EXPECT_EQ(As<protocol::UserInfo>(first[0]).described, SeatBit(a));
+    const protocol::Chat waiting = As<protocol::Chat>(first[3]);
+    EXPECT_EQ(waiting.sender, 0);  // a line from the table itself, no sender seat
+    EXPECT_EQ(waiting.text, QString::fromUtf8("等待其他玩家入座（还差1人）"));
     const int b = rig.SeatPerson("bob");
     ASSERT_EQ(b, 1);
     ASSERT_EQ(OfType(rig.Sink(a).frames, msg::UserInfo).size(), 4u);  // bob's profile reached alice
     ASSERT_EQ(OfType(rig.Sink(b).frames, msg::UserInfo).size(), 4u);
-    EXPECT_EQ(rig.Sink(b).frames[0][226], SeatBit(b));
+    EXPECT_EQ(As<protocol::UserInfo>(rig.Sink(b).frames[0]).described, SeatBit(b));
     EXPECT_EQ(rig.table->State(), TableState::Between);
     // The table is full now, and both read so after the line that said it was waiting.
     for (int s : {a, b}) {
         const PacketFrame& last = rig.Sink(s).frames.back();
-        EXPECT_EQ(TypeOf(last), msg::Chat);
-        EXPECT_EQ(ReadFrameText(last, 16, 200, TextKind::Mixed), QString::fromUtf8("玩家已到齐，牌局即将开始"));
+        EXPECT_EQ(As<protocol::Chat>(last).text, QString::fromUtf8("玩家已到齐，牌局即将开始"));
     }
 
     for (int receiver : {a, b}) {
         std::set<uint8_t> described;
         std::set<QString> accounts;
         for (const PacketFrame& f : OfType(rig.Sink(receiver).frames, msg::UserInfo)) {
-            ASSERT_EQ(TypeOf(f), msg::UserInfo);
-            EXPECT_EQ(f[6], SeatBit(receiver));
-            described.insert(f[226]);
             const auto p = protocol::UserInfo::Decode(f);
             ASSERT_TRUE(p) << p.reason;
-            const Profile* truth = rig.table->SeatProfile(SeatOfBit(f[226]));
+            EXPECT_EQ(p->receiver, SeatBit(receiver));
+            described.insert(p->described);
+            const Profile* truth = rig.table->SeatProfile(SeatOfBit(p->described));
             ASSERT_NE(truth, nullptr);
             EXPECT_EQ(p->nick, truth->nick);
-            EXPECT_EQ(ReadFrameText(f, 168, 16, TextKind::SingleByte).toStdString(), truth->account);
-            accounts.insert(ReadFrameText(f, 168, 16, TextKind::SingleByte));
+            EXPECT_EQ(p->account.toStdString(), truth->account);
+            accounts.insert(p->account);
             // m1..m10 or w1..w10, and the sex to match.
             const std::string face = p->face.toStdString();
             ASSERT_GE(face.size(), 2u);
@@ -66,17 +65,14 @@ TEST(TableSeating, ProfilesAsTheClientDecodesThem) {
             EXPECT_LE(n, 10);
             EXPECT_EQ(p->male, face[0] == 'm');
             // The paired fields hold double-byte characters only.
-            for (auto [start, width] : {std::pair{72, 8}, {112, 16}, {184, 24}})
-                for (int i = start; i < start + width && f[i]; i += 2) {
-                    EXPECT_GE(f[i], 0x81) << "byte " << i;
-                    EXPECT_GE(f[i + 1], 0x40) << "byte " << i + 1;
-                }
+            for (const QString& paired : {p->location, p->levelTitle, p->title})
+                for (QChar ch : paired) EXPECT_FALSE(gbk::IsSingleByte(ch)) << paired.toStdString();
             EXPECT_FALSE(p->location.isEmpty());
             EXPECT_FALSE(p->title.isEmpty());
             EXPECT_EQ(p->levelTitle, LevelTitle(LevelForPoints(truth->points)));
             EXPECT_EQ(int64_t(p->coins), truth->coins);
             EXPECT_EQ(p->credit, 100u);
-            EXPECT_EQ(f[208], 0);
+            EXPECT_FALSE(p->ready);
         }
         EXPECT_EQ(described, (std::set<uint8_t>{1, 2, 4, 8}));
         EXPECT_EQ(accounts.size(), 4u);
@@ -93,10 +89,10 @@ TEST(TableSeating, APersonTakesABotsSeatBetweenHandsAndWaitsOutAHand) {
     ASSERT_GT(b, 0);
     const PacketFrame* quit = LastOfType(rig.Sink(a).frames, msg::UserQuit);
     ASSERT_NE(quit, nullptr);
-    EXPECT_EQ(ReadFrameText(*quit, 16, 16, TextKind::SingleByte), "bot-1-" + QString::number(b + 1));
+    EXPECT_EQ(As<protocol::UserQuit>(*quit).account, "bot-1-" + QString::number(b + 1));
     const PacketFrame* info = LastOfType(rig.Sink(a).frames, msg::UserInfo);
-    EXPECT_EQ(ReadFrameText(*info, 168, 16, TextKind::SingleByte), "bob");
-    EXPECT_EQ((*info)[226], SeatBit(b));
+    EXPECT_EQ(As<protocol::UserInfo>(*info).account, "bob");
+    EXPECT_EQ(As<protocol::UserInfo>(*info).described, SeatBit(b));
     EXPECT_EQ(rig.table->Bots(), 2);
     EXPECT_EQ(OfType(rig.Sink(b).frames, msg::UserInfo).size(), 4u);
 
@@ -108,9 +104,7 @@ TEST(TableSeating, APersonTakesABotsSeatBetweenHandsAndWaitsOutAHand) {
     EXPECT_EQ(rig.SeatPerson("carol"), -1);
     RecordingSink& carol = *rig.waiting;
     ASSERT_EQ(carol.frames.size(), 1u);
-    EXPECT_EQ(carol.frames[0][3], msg::Chat);
-    EXPECT_EQ(ReadFrameText(carol.frames[0], 16, 200, TextKind::Mixed),
-              QString::fromUtf8("本局结束后为您入座，请稍候"));
+    EXPECT_EQ(As<protocol::Chat>(carol.frames[0]).text, QString::fromUtf8("本局结束后为您入座，请稍候"));
     EXPECT_EQ(rig.table->People(), 3);
     ASSERT_TRUE(AdvanceUntil(
         rig.sched, [&] { return !rig.host.assigned.empty(); }, 600000));
@@ -123,7 +117,7 @@ TEST(TableSeating, APersonTakesABotsSeatBetweenHandsAndWaitsOutAHand) {
     const auto lastResult =
         std::find_if(seen.rbegin(), seen.rend(), [](const PacketFrame& f) { return TypeOf(f) == msg::GameResult; });
     const auto carolInfo = std::find_if(seen.rbegin(), seen.rend(), [](const PacketFrame& f) {
-        return TypeOf(f) == msg::UserInfo && ReadFrameText(f, 168, 16, TextKind::SingleByte) == "carol";
+        return TypeOf(f) == msg::UserInfo && As<protocol::UserInfo>(f).account == "carol";
     });
     ASSERT_NE(carolInfo, seen.rend());
     EXPECT_LT(carolInfo, lastResult);  // later in arrival order
@@ -150,15 +144,15 @@ TEST(TableStart, ReadyFramesOrTheCountdownStartTheHand) {
         const auto notices = OfType(rig.Sink(a).frames, msg::ReadyNotice);
         ASSERT_EQ(notices.size(), 3u);
         for (const PacketFrame& n : notices) {
-            EXPECT_EQ(n[15], 1);
-            EXPECT_EQ(ReadFrameText(n, 16, 16, TextKind::SingleByte).left(4), "bot-");
+            EXPECT_TRUE(As<protocol::ReadyNotice>(n).ready);
+            EXPECT_EQ(As<protocol::ReadyNotice>(n).account.left(4), "bot-");
         }
         EXPECT_TRUE(OfType(rig.Sink(a).frames, msg::GameStart).empty());
         if (c.personReady) {
             rig.Send(a, ReadyFrame(a));  // the last one ready starts the hand at once
             const auto mine = OfType(rig.Sink(a).frames, msg::ReadyNotice);
             ASSERT_EQ(mine.size(), 4u);
-            EXPECT_EQ(ReadFrameText(mine.back(), 16, 16, TextKind::SingleByte), "alice");
+            EXPECT_EQ(As<protocol::ReadyNotice>(mine.back()).account, "alice");
         } else {
             rig.sched.Advance(c.startAt - 5000 - 1);
             EXPECT_TRUE(OfType(rig.Sink(a).frames, msg::GameStart).empty());
@@ -166,9 +160,9 @@ TEST(TableStart, ReadyFramesOrTheCountdownStartTheHand) {
         }
         const auto starts = OfType(rig.Sink(a).frames, msg::GameStart);
         ASSERT_EQ(starts.size(), 1u) << "start at " << c.startAt;
-        const PacketFrame& g = starts[0];
-        EXPECT_EQ(Hex(g, 12, 15), "00000064");  // base stake 100, big-endian
-        const int first = SeatOfBit(g[11]);
+        const protocol::GameStart g = As<protocol::GameStart>(starts[0]);
+        EXPECT_EQ(g.baseStake, 100);
+        const int first = SeatOfBit(g.firstSeat);
         ASSERT_GE(first, 0);
         // The first turn offer comes after the client's deal.
         rig.sched.Advance(3999);
@@ -176,11 +170,12 @@ TEST(TableStart, ReadyFramesOrTheCountdownStartTheHand) {
         rig.sched.Advance(1);
         const auto turns = OfType(rig.Sink(a).frames, msg::TurnUpdate);
         ASSERT_EQ(turns.size(), 1u);
-        EXPECT_EQ(turns[0][9], 0);
-        EXPECT_EQ(turns[0][12], SeatBit(first));
-        EXPECT_EQ(turns[0][11], kGiveUp | kLook | kStake);
-        EXPECT_EQ(turns[0][15], 10);
-        EXPECT_TRUE(CardBytesEmpty(turns[0], 16, 79));
+        const protocol::TurnUpdate offer = As<protocol::TurnUpdate>(turns[0]);
+        EXPECT_EQ(offer.action, protocol::TurnUpdate::Offer);
+        EXPECT_EQ(offer.next, SeatBit(first));
+        EXPECT_EQ(offer.offer, kGiveUp | kLook | kStake);
+        EXPECT_EQ(offer.stake, 10);
+        EXPECT_TRUE(NoCardsShown(turns[0]));
     }
 }
 
@@ -193,8 +188,10 @@ struct TurnRig : TableRig {
         Send(1, ReadyFrame(1));
         // Bob follows whenever it is his turn, so that the hand reaches Alice.
         Sink(1).onFrame = [this](const PacketFrame& f) {
-            if (TypeOf(f) == msg::TurnUpdate && f[12] == SeatBit(1) && bobFollows)
-                sched.After(100, [this, stake = f[15]] { Send(1, ActionFrame(1, kStake, stake)); });
+            if (TypeOf(f) != msg::TurnUpdate || !bobFollows) return;
+            const protocol::TurnUpdate turn = As<protocol::TurnUpdate>(f);
+            if (turn.next == SeatBit(1))
+                sched.After(100, [this, stake = turn.stake] { Send(1, ActionFrame(1, kStake, stake)); });
         };
         reached = AdvanceUntil(
             sched, [this] { return TurnOffered(Sink(0).frames, 0); }, 60000);
@@ -219,18 +216,18 @@ TEST(TableTurns, LookFrameCarriesCardsToTheLookerOnly) {
     const int level = rig.table->CurrentHand()->Level();
     for (const PacketFrame* f : {&mine, &theirs}) {
         EXPECT_EQ(TypeOf((*f)), msg::TurnUpdate);
-        EXPECT_EQ((*f)[9], kLook);
-        EXPECT_EQ((*f)[6], SeatBit(0));
-        EXPECT_EQ((*f)[12], SeatBit(0));  // the turn stays with the looker
-        EXPECT_EQ((*f)[11] & kLook, 0);
-        EXPECT_EQ((*f)[11] & (kGiveUp | kStake), kGiveUp | kStake);
-        EXPECT_EQ((*f)[15], std::min(2 * level, 100));
-        EXPECT_EQ((*f)[14], 0);
+        EXPECT_EQ(As<protocol::TurnUpdate>(*f).action, kLook);
+        EXPECT_EQ(As<protocol::TurnUpdate>(*f).actor, SeatBit(0));
+        EXPECT_EQ(As<protocol::TurnUpdate>(*f).next, SeatBit(0));  // the turn stays with the looker
+        EXPECT_EQ(As<protocol::TurnUpdate>(*f).offer & kLook, 0);
+        EXPECT_EQ(As<protocol::TurnUpdate>(*f).offer & (kGiveUp | kStake), kGiveUp | kStake);
+        EXPECT_EQ(As<protocol::TurnUpdate>(*f).stake, std::min(2 * level, 100));
+        EXPECT_EQ(As<protocol::TurnUpdate>(*f).units, 0);
     }
     const Hand3& cards = rig.table->CurrentHand()->Cards(0);
-    for (int d = 0; d < 3; ++d) EXPECT_EQ(ReadFrameNumber(mine, 20 + 4 * d, 4), cards[d].Code());
-    EXPECT_TRUE(CardBytesEmpty(theirs, 16, 79));
-    EXPECT_TRUE(CardBytesEmpty(mine, 32, 79));
+    for (int d = 0; d < 3; ++d) EXPECT_EQ(As<protocol::TurnUpdate>(mine).shown[0].cards[d], cards[d].Code());
+    EXPECT_TRUE(NoCardsShown(theirs));
+    EXPECT_TRUE(NoCardsShown(mine, 1));
 }
 
 TEST(TableTurns, BadActionsAreAnsweredDeterministically) {
@@ -257,7 +254,8 @@ TEST(TableTurns, BadActionsAreAnsweredDeterministically) {
     for (const Case& c : cases) {
         TurnRig rig;
         ASSERT_TRUE(rig.reached) << c.name;
-        ASSERT_EQ(rig.offer[11] & kCompare, 0) << "the seed must reach alice before anyone looked";
+        ASSERT_EQ(As<protocol::TurnUpdate>(rig.offer).offer & kCompare, 0)
+            << "the seed must reach alice before anyone looked";
         const size_t a0 = rig.Count(0);
         rig.Send(c.from, c.frame(rig.offer));
         EXPECT_TRUE(rig.LogHas(c.logged)) << c.name;
@@ -266,19 +264,21 @@ TEST(TableTurns, BadActionsAreAnsweredDeterministically) {
             case Reoffer: {
                 ASSERT_EQ(rig.Count(0), a0 + 1) << c.name;
                 const PacketFrame& f = rig.Sink(0).frames.back();
-                EXPECT_EQ(f[9], 0) << c.name;
-                EXPECT_EQ(f[12], SeatBit(0)) << c.name;
-                EXPECT_EQ(f[11], rig.offer[11]) << c.name;
-                EXPECT_EQ(f[15], rig.offer[15]) << c.name;
+                EXPECT_EQ(As<protocol::TurnUpdate>(f).action, 0) << c.name;
+                EXPECT_EQ(As<protocol::TurnUpdate>(f).next, SeatBit(0)) << c.name;
+                EXPECT_EQ(As<protocol::TurnUpdate>(f).offer, As<protocol::TurnUpdate>(rig.offer).offer) << c.name;
+                EXPECT_EQ(As<protocol::TurnUpdate>(f).stake, As<protocol::TurnUpdate>(rig.offer).stake) << c.name;
                 break;
             }
             case Taken: {
                 ASSERT_EQ(rig.Count(0), a0 + 1) << c.name;
                 const PacketFrame& f = rig.Sink(0).frames.back();
-                EXPECT_EQ(f[9], kStake) << c.name;
-                EXPECT_EQ(f[6], SeatBit(0)) << c.name;
-                EXPECT_EQ(f[14], c.units == -1 ? rig.offer[15] : 50) << c.name;
-                EXPECT_NE(f[12], SeatBit(0)) << c.name;
+                EXPECT_EQ(As<protocol::TurnUpdate>(f).action, kStake) << c.name;
+                EXPECT_EQ(As<protocol::TurnUpdate>(f).actor, SeatBit(0)) << c.name;
+                EXPECT_EQ(As<protocol::TurnUpdate>(f).units,
+                          c.units == -1 ? As<protocol::TurnUpdate>(rig.offer).stake : 50)
+                    << c.name;
+                EXPECT_NE(As<protocol::TurnUpdate>(f).next, SeatBit(0)) << c.name;
                 break;
             }
         }
@@ -316,9 +316,9 @@ TEST(TableTurns, TurnLimitGivesUpForTheAbsentPlayer) {
     rig.sched.Advance(1);
     ASSERT_EQ(rig.Count(0), a0 + 1);
     const PacketFrame& f = rig.Sink(0).frames.back();
-    EXPECT_EQ(f[9], kGiveUp);
-    EXPECT_EQ(f[6], SeatBit(0));
-    EXPECT_NE(f[12], SeatBit(0));
+    EXPECT_EQ(As<protocol::TurnUpdate>(f).action, kGiveUp);
+    EXPECT_EQ(As<protocol::TurnUpdate>(f).actor, SeatBit(0));
+    EXPECT_NE(As<protocol::TurnUpdate>(f).next, SeatBit(0));
     EXPECT_TRUE(rig.LogHas("event=turn_limit"));
 }
 
@@ -330,7 +330,7 @@ TEST(TableHand, SettlementFramesAndAccounts) {
     for (int s = 0; s < 4; ++s) coinsBefore[s] = rig.table->SeatProfile(s)->coins;
     // Alice gives up at her first turn.
     rig.Sink(a).onFrame = [&](const PacketFrame& f) {
-        if (TypeOf(f) == msg::TurnUpdate && f[12] == SeatBit(a))
+        if (TypeOf(f) == msg::TurnUpdate && As<protocol::TurnUpdate>(f).next == SeatBit(a))
             rig.sched.After(500, [&] { rig.Send(a, ActionFrame(a, kGiveUp, 0)); });
     };
     rig.Send(a, ReadyFrame(a));
@@ -341,24 +341,24 @@ TEST(TableHand, SettlementFramesAndAccounts) {
     // The turn update before the results names nobody.
     const PacketFrame* last = LastOfType(frames, msg::TurnUpdate);
     ASSERT_NE(last, nullptr);
-    EXPECT_EQ((*last)[12], 0);
-    EXPECT_EQ((*last)[11], 0);
+    EXPECT_EQ(As<protocol::TurnUpdate>(*last).next, 0);
+    EXPECT_EQ(As<protocol::TurnUpdate>(*last).offer, 0);
     EXPECT_EQ(frames.size() - 4, size_t(last - frames.data()) + 1);  // results come right after it
 
-    const int winner = SeatOfBit(results[0][35]);
+    const int winner = SeatOfBit(As<protocol::GameResult>(results[0]).winner);
     ASSERT_GE(winner, 0);
     EXPECT_NE(winner, a);
     const int64_t tax = CheckResultRows(results, winner);
     for (int s = 0; s < 4; ++s) {
         const PacketFrame& r = results[s];
         if (s != winner) {
-            const int64_t gross = int64_t(ReadFrameNumber(r, 17, 8));
+            const int64_t gross = int64_t(As<protocol::GameResult>(r).gross);
             EXPECT_EQ(gross % 100, 0);
             EXPECT_GE(gross, 1000);  // at least the ante
         }
         const Profile* p = rig.table->SeatProfile(s);
         EXPECT_EQ(p->coins, coinsBefore[s] + Signed(r));
-        EXPECT_EQ(r[91], LevelForPoints(p->points));
+        EXPECT_EQ(As<protocol::GameResult>(r).level, LevelForPoints(p->points));
     }
     EXPECT_EQ(rig.table->SeatProfile(a)->coins, before - 1000);  // gave up with the ante in
     EXPECT_EQ(rig.table->Accounts().tax, tax);
@@ -373,11 +373,11 @@ TEST(TableChat, RelayedToEveryPersonWithTheSenderSeat) {
     for (int s : {a, b}) {
         const PacketFrame* c = LastOfType(rig.Sink(s).frames, msg::Chat);
         ASSERT_NE(c, nullptr);
-        EXPECT_EQ((*c)[6], SeatBit(b));
-        EXPECT_EQ((*c)[11], SeatBit(a));
-        EXPECT_EQ((*c)[9], 0);
-        EXPECT_EQ(ReadFrameText(*c, 16, 200, TextKind::Mixed), QString::fromUtf8("bob说道: hi"));
-        EXPECT_EQ((*c)[16 + 11], 0);
+        const protocol::Chat line = As<protocol::Chat>(*c);
+        EXPECT_EQ(line.sender, SeatBit(b));
+        EXPECT_EQ(line.addressee, SeatBit(a));
+        EXPECT_EQ(line.voice, 0);
+        EXPECT_EQ(line.text, QString::fromUtf8("bob说道: hi"));  // and nothing after it
     }
     const size_t before = rig.Sink(a).frames.size();
     rig.Send(b, ChatFrame(b, 0, ""));
@@ -391,7 +391,7 @@ TEST(TableChat, PacedPerPlayerAndAHeldSeatKeepsTheNewestLines) {
     auto chats = [&](const RecordingSink& sink) {
         std::vector<PacketFrame> said;  // lines from players, not the table's own
         for (const PacketFrame& f : OfType(sink.frames, msg::Chat))
-            if (f[6] != 0) said.push_back(f);
+            if (As<protocol::Chat>(f).sender != 0) said.push_back(f);
         return said;
     };
     for (int i = 0; i < 20; ++i) rig.Send(b, ChatFrame(b, 0, "burst"));
@@ -416,14 +416,14 @@ TEST(TableChat, PacedPerPlayerAndAHeldSeatKeepsTheNewestLines) {
     rig.table->Reconnect(a, &back);
     const std::vector<PacketFrame> replayed = chats(back);
     ASSERT_EQ(replayed.size(), 16u);
-    EXPECT_TRUE(ReadFrameText(replayed.back(), 16, 200, TextKind::Mixed).endsWith("line 39"));
-    EXPECT_TRUE(ReadFrameText(replayed.front(), 16, 200, TextKind::Mixed).endsWith("line 24"));
+    EXPECT_TRUE(As<protocol::Chat>(replayed.back()).text.endsWith("line 39"));
+    EXPECT_TRUE(As<protocol::Chat>(replayed.front()).text.endsWith("line 24"));
 }
 
 // The person at `seat` gets ready, and gives up 0.3 s after each turn offered to it.
 void ReadyAndGiveUpWhenOffered(TableRig& rig, int seat) {
     rig.Sink(seat).onFrame = [&rig, seat](const PacketFrame& f) {
-        if (TypeOf(f) == msg::TurnUpdate && f[12] == SeatBit(seat))
+        if (TypeOf(f) == msg::TurnUpdate && As<protocol::TurnUpdate>(f).next == SeatBit(seat))
             rig.sched.After(300, [&rig, seat] { rig.Send(seat, ActionFrame(seat, kGiveUp, 0)); });
     };
     rig.Send(seat, ReadyFrame(seat));
@@ -461,9 +461,8 @@ TEST(TableLeaving, ThePeopleWhoStayPlayOnWithABotOrWaitForAPerson) {
                 rig.table->OnLinkLost(a, &rig.Sink(a));
                 const PacketFrame* line = LastOfType(rig.Sink(b).frames, msg::Chat);
                 ASSERT_NE(line, nullptr) << c.name;
-                EXPECT_EQ((*line)[6], 0) << c.name;
-                EXPECT_TRUE(ReadFrameText(*line, 16, 200, TextKind::Mixed).contains(QString::fromUtf8("掉线")))
-                    << c.name;
+                EXPECT_EQ(As<protocol::Chat>(*line).sender, 0) << c.name;
+                EXPECT_TRUE(As<protocol::Chat>(*line).text.contains(QString::fromUtf8("掉线"))) << c.name;
                 rig.sched.Advance(70000);
             }
             // Alice's hand is settled as given up before she is gone from the table.
@@ -475,7 +474,7 @@ TEST(TableLeaving, ThePeopleWhoStayPlayOnWithABotOrWaitForAPerson) {
         }
         const auto& seen = rig.Sink(b).frames;
         const auto quit = std::find_if(seen.begin(), seen.end(), [](const PacketFrame& f) {
-            return TypeOf(f) == msg::UserQuit && ReadFrameText(f, 16, 16, TextKind::SingleByte) == "alice";
+            return TypeOf(f) == msg::UserQuit && As<protocol::UserQuit>(f).account == "alice";
         });
         ASSERT_NE(quit, seen.end()) << c.name;
         EXPECT_LT(
@@ -489,8 +488,8 @@ TEST(TableLeaving, ThePeopleWhoStayPlayOnWithABotOrWaitForAPerson) {
             // A bot takes Alice's seat, described to Bob after her quit, and the table plays on.
             const PacketFrame* info = LastOfType(seen, msg::UserInfo);
             ASSERT_GT(info, &*quit) << c.name;
-            EXPECT_EQ((*info)[226], SeatBit(a)) << c.name;
-            EXPECT_EQ(ReadFrameText(*info, 168, 16, TextKind::SingleByte).left(4), "bot-") << c.name;
+            EXPECT_EQ(As<protocol::UserInfo>(*info).described, SeatBit(a)) << c.name;
+            EXPECT_EQ(As<protocol::UserInfo>(*info).account.left(4), "bot-") << c.name;
             EXPECT_EQ(rig.table->Bots(), 3) << c.name;
             const size_t results = OfType(seen, msg::GameResult).size();
             EXPECT_TRUE(AdvanceUntil(
@@ -502,9 +501,7 @@ TEST(TableLeaving, ThePeopleWhoStayPlayOnWithABotOrWaitForAPerson) {
             EXPECT_TRUE(rig.table->HasRoom()) << c.name;
             const PacketFrame* line = LastOfType(seen, msg::Chat);
             ASSERT_NE(line, nullptr) << c.name;
-            EXPECT_TRUE(
-                ReadFrameText(*line, 16, 200, TextKind::Mixed).startsWith(QString::fromUtf8("等待其他玩家入座")))
-                << c.name;
+            EXPECT_TRUE(As<protocol::Chat>(*line).text.startsWith(QString::fromUtf8("等待其他玩家入座"))) << c.name;
             rig.sched.Advance(120000);
             EXPECT_EQ(rig.table->CurrentHand(), nullptr) << c.name;
         }
@@ -520,9 +517,9 @@ TEST(TableEnds, APersonShortOfCoinsEndsTheTable) {
     // Whoever lost coins in the first hand: alice started with just enough.
     ASSERT_TRUE(AdvanceUntil(
         rig.sched, [&] { return LastOfType(rig.Sink(b).frames, msg::ReadyOrLeave) != nullptr; }, 600000));
-    const PacketFrame* end = LastOfType(rig.Sink(b).frames, msg::ReadyOrLeave);
-    EXPECT_EQ((*end)[15], 3);
-    EXPECT_EQ((*end)[6], 0x0F & ~SeatBit(a));
+    const PacketFrame* end = LastOfType(rig.Sink(b).frames, msg::TableEnd);
+    EXPECT_EQ(As<protocol::TableEnd>(*end).reason, 3);
+    EXPECT_EQ(As<protocol::TableEnd>(*end).remaining, 0x0F & ~SeatBit(a));
     EXPECT_EQ(rig.table->State(), TableState::Closed);
     EXPECT_EQ(rig.host.ended, std::vector<int>{1});
     EXPECT_EQ(rig.host.released, (std::vector<FrameSink*>{&rig.Sink(a), &rig.Sink(b)}));
@@ -535,16 +532,16 @@ TEST(TableEnds, LeavingATableNotYetFullTellsTheOthers) {
     rig.table->Leave(a, "leave");
     const auto quits = OfType(rig.Sink(b).frames, msg::UserQuit);
     ASSERT_EQ(quits.size(), 1u);
-    EXPECT_EQ(ReadFrameText(quits[0], 16, 16, TextKind::SingleByte), "alice");
+    EXPECT_EQ(As<protocol::UserQuit>(quits[0]).account, "alice");
     EXPECT_EQ(rig.table->State(), TableState::Waiting);
     EXPECT_TRUE(rig.table->HasRoom());
     // A new person takes the free seat and is described to Bob.
     const int c = rig.SeatPerson("carol");
     EXPECT_EQ(c, a);
     const PacketFrame* info = LastOfType(rig.Sink(b).frames, msg::UserInfo);
-    EXPECT_EQ(ReadFrameText(*info, 168, 16, TextKind::SingleByte), "carol");
+    EXPECT_EQ(As<protocol::UserInfo>(*info).account, "carol");
     for (const PacketFrame& q : OfType(rig.Sink(b).frames, msg::UserQuit))
-        EXPECT_NE(ReadFrameText(q, 16, 16, TextKind::SingleByte), "bob");
+        EXPECT_NE(As<protocol::UserQuit>(q).account, "bob");
 }
 
 TEST(TableEnds, OperatorNoticeClosesTheTable) {
@@ -555,7 +552,7 @@ TEST(TableEnds, OperatorNoticeClosesTheTable) {
     for (int s : {a, b}) {
         const PacketFrame* n = LastOfType(rig.Sink(s).frames, msg::TableNotice);
         ASSERT_NE(n, nullptr);
-        EXPECT_EQ(ReadFrameText(*n, 16, 200, TextKind::Mixed), QString::fromUtf8("服务器维护，请稍后再来"));
+        EXPECT_EQ(As<protocol::TableNotice>(*n).text, QString::fromUtf8("服务器维护，请稍后再来"));
     }
     EXPECT_EQ(rig.table->State(), TableState::Closed);
     EXPECT_EQ(rig.host.released.size(), 2u);

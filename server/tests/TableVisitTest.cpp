@@ -29,7 +29,7 @@ public:
         const uint16_t t = SessionTagOf(f);
         if (tag == 0) tag = t;
         EXPECT_NE(t, 0);
-        EXPECT_EQ(t, tag) << "type " << int(f[3]);
+        EXPECT_EQ(t, tag) << "type " << int(TypeOf(f));
     }
 
     // The next frame of any type; all zero when none came.
@@ -46,34 +46,34 @@ public:
     PacketFrame Expect(uint8_t type) {
         for (;;) {
             const PacketFrame f = Next();
-            if (f[3] == type || f[3] == 0) return f;
+            if (TypeOf(f) == type || TypeOf(f) == 0) return f;
             Other(f);
         }
     }
 
     // Frames that may come between the ones a step waits for.
     void Other(const PacketFrame& f) {
-        switch (f[3]) {
+        switch (TypeOf(f)) {
             case msg::ReadyNotice:
-                EXPECT_EQ(f[15], 1);
-                readyNames.insert(ReadFrameText(f, 16, 16, TextKind::SingleByte).toStdString());
+                EXPECT_TRUE(As<protocol::ReadyNotice>(f).ready);
+                readyNames.insert(As<protocol::ReadyNotice>(f).account.toStdString());
                 return;
             case msg::Chat: chats.push_back(f); return;
-            default: ADD_FAILURE() << "unexpected frame type " << int(f[3]);
+            default: ADD_FAILURE() << "unexpected frame type " << int(TypeOf(f));
         }
     }
 
     // One hand, from the game start to the fourth result; plays on its own turns.
     void PlayHand() {
-        const PacketFrame start = Expect(msg::GameStart);
-        EXPECT_EQ(Hex(start, 12, 15), "00000064");
-        EXPECT_TRUE(OneBit(start[11]));
+        const protocol::GameStart start = As<protocol::GameStart>(Expect(msg::GameStart));
+        EXPECT_EQ(start.baseStake, 100);
+        EXPECT_TRUE(OneBit(start.firstSeat));
         std::set<int> in = {0, 1, 2, 3}, looked;
         bool iLooked = false;
         int turns = 0;
         for (;;) {
             const PacketFrame f = Next();
-            if (f[3] == 0) return;
+            if (TypeOf(f) == 0) return;
             if (TypeOf(f) == msg::GameResult) {
                 results.assign(1, f);
                 for (int i = 0; i < 3; ++i) results.push_back(Expect(msg::GameResult));
@@ -84,47 +84,46 @@ public:
                 continue;
             }
             ++turns;
-            const int actor = SeatOfBit(f[6]);
+            const protocol::TurnUpdate t = As<protocol::TurnUpdate>(f);
+            const int actor = SeatOfBit(t.actor);
             ASSERT_GE(actor, 0);
-            const uint8_t code = f[9];
+            const uint8_t code = t.action;
             ASSERT_TRUE(code == 0 || code == kGiveUp || code == kLook || code == kStake || code == kCompare);
-            if (f[12] == 0) {
-                EXPECT_EQ(f[11], 0);
-                EXPECT_EQ(f[15], 0);
+            if (t.next == 0) {
+                EXPECT_EQ(t.offer, 0);
+                EXPECT_EQ(t.stake, 0);
             } else {
-                EXPECT_TRUE(OneBit(f[12]));
-                EXPECT_EQ(f[11] & (kGiveUp | kStake), kGiveUp | kStake);
-                EXPECT_LE(f[15], 100);
-                EXPECT_GE(f[15], 10);
+                EXPECT_TRUE(OneBit(t.next));
+                EXPECT_EQ(t.offer & (kGiveUp | kStake), kGiveUp | kStake);
+                EXPECT_LE(t.stake, 100);
+                EXPECT_GE(t.stake, 10);
             }
             // The cards this client may see, and only those.
             switch (code) {
                 case kLook:
-                    EXPECT_EQ(f[12], f[6]);
-                    EXPECT_EQ(f[14], 0);
+                    EXPECT_EQ(t.next, t.actor);
+                    EXPECT_EQ(t.units, 0);
                     looked.insert(actor);
                     if (actor == seat) {
                         iLooked = true;
                         std::set<uint32_t> mine;
-                        for (int d = 0; d < 3; ++d) {
-                            const uint32_t c = uint32_t(ReadFrameNumber(f, 20 + 4 * d, 4));
+                        for (const uint32_t c : t.shown[0].cards) {
                             EXPECT_TRUE(IsCard(c)) << std::hex << c;
                             mine.insert(c);
                         }
                         EXPECT_EQ(mine.size(), 3u);
                     } else {
-                        EXPECT_TRUE(CardBytesEmpty(f, 16, 79));
+                        EXPECT_TRUE(NoCardsShown(f));
                     }
                     break;
                 case kCompare: {
-                    const int w = SeatOfBit(f[16]), l = SeatOfBit(f[32]);
+                    const int w = SeatOfBit(t.shown[0].seat), l = SeatOfBit(t.shown[1].seat);
                     ASSERT_GE(w, 0);
                     ASSERT_GE(l, 0);
-                    EXPECT_GT(f[14], 0);
-                    const bool shown = f[12] == 0 || w == seat || l == seat;
-                    for (int start : {20, 36})
-                        for (int d = 0; d < 3; ++d) {
-                            const uint32_t c = uint32_t(ReadFrameNumber(f, start + 4 * d, 4));
+                    EXPECT_GT(t.units, 0);
+                    const bool shown = t.next == 0 || w == seat || l == seat;
+                    for (int k : {0, 1})
+                        for (const uint32_t c : t.shown[k].cards) {
                             if (shown)
                                 EXPECT_TRUE(IsCard(c));
                             else
@@ -135,33 +134,32 @@ public:
                     break;
                 }
                 case kStake:
-                    EXPECT_GE(f[14], 10);
-                    EXPECT_LE(f[14], 100);
-                    if (f[16]) {
-                        EXPECT_EQ(f[12], 0);
+                    EXPECT_GE(t.units, 10);
+                    EXPECT_LE(t.units, 100);
+                    if (t.shown[0].seat) {
+                        EXPECT_EQ(t.next, 0);
                         int shown = 0;
-                        for (int k = 0; k < 4; ++k)
-                            if (f[16 + 16 * k]) {
+                        for (const protocol::TurnUpdate::Shown& hand : t.shown)
+                            if (hand.seat) {
                                 ++shown;
-                                for (int d = 0; d < 3; ++d)
-                                    EXPECT_TRUE(IsCard(uint32_t(ReadFrameNumber(f, 20 + 16 * k + 4 * d, 4))));
+                                for (const uint32_t c : hand.cards) EXPECT_TRUE(IsCard(c));
                             }
                         EXPECT_EQ(shown, int(in.size()));
                     } else {
-                        EXPECT_TRUE(CardBytesEmpty(f, 16, 79));
+                        EXPECT_TRUE(NoCardsShown(f));
                     }
                     break;
                 case kGiveUp:
-                    EXPECT_EQ(f[14], 0);
-                    EXPECT_TRUE(CardBytesEmpty(f, 16, 79));
+                    EXPECT_EQ(t.units, 0);
+                    EXPECT_TRUE(NoCardsShown(f));
                     in.erase(actor);
                     looked.erase(actor);
                     break;
-                default: EXPECT_TRUE(CardBytesEmpty(f, 16, 79));
+                default: EXPECT_TRUE(NoCardsShown(f));
             }
-            if (f[12] != SeatBit(seat)) continue;
+            if (t.next != SeatBit(seat)) continue;
             // Our turn: look first, then compare when offered, else follow.
-            const uint8_t mask = f[11];
+            const uint8_t mask = t.offer;
             if ((mask & kLook) && !iLooked) {
                 link.Send(ActionFrame(seat, kLook, 0));
             } else if (mask & kCompare) {
@@ -172,14 +170,14 @@ public:
                 link.Send(ActionFrame(seat, kCompare, SeatBit(target)));
                 ++compares;
             } else {
-                link.Send(ActionFrame(seat, kStake, f[15]));
+                link.Send(ActionFrame(seat, kStake, t.stake));
             }
         }
     }
 
     void CheckResults() {
         ASSERT_EQ(results.size(), 4u);
-        const int winner = SeatOfBit(results[0][35]);
+        const int winner = SeatOfBit(As<protocol::GameResult>(results[0]).winner);
         ASSERT_GE(winner, 0);
         CheckResultRows(results, winner);
     }
@@ -200,25 +198,25 @@ TEST(TableVisit, LoginFourSeatsTwoHandsChatAndLeave) {
     ASSERT_TRUE(v.link.WaitConnected());
     v.link.Send(LoginFrame("visitor", "key-not-logged"), {10, 50});
 
-    const PacketFrame reply = v.Expect(msg::Login);
-    EXPECT_EQ(reply[15], 1);
-    EXPECT_EQ(reply[11], 10);
-    EXPECT_EQ(ReadFrameText(reply, 16, 100, TextKind::SingleByte), "http://127.0.0.1/news");
+    const protocol::LoginReply reply = As<protocol::LoginReply>(v.Expect(msg::Login));
+    EXPECT_EQ(reply.result, 1);
+    EXPECT_EQ(reply.countdown, 10);
+    EXPECT_EQ(reply.newsUrl, "http://127.0.0.1/news");
 
     std::set<uint8_t> described;
     std::set<QString> names;
     for (int i = 0; i < 4; ++i) {
         const PacketFrame info = v.Expect(msg::UserInfo);
         ASSERT_FALSE(HasFatalFailure());
-        if (i == 0) {
-            EXPECT_EQ(info[226], info[6]);  // our own profile first
-            v.seat = SeatOfBit(info[6]);
-        }
-        EXPECT_EQ(info[6], SeatBit(v.seat));
-        EXPECT_TRUE(OneBit(info[226]));
-        described.insert(info[226]);
         const auto p = protocol::UserInfo::Decode(info);
         ASSERT_TRUE(p) << p.reason;
+        if (i == 0) {
+            EXPECT_EQ(p->described, p->receiver);  // our own profile first
+            v.seat = SeatOfBit(p->receiver);
+        }
+        EXPECT_EQ(p->receiver, SeatBit(v.seat));
+        EXPECT_TRUE(OneBit(p->described));
+        described.insert(p->described);
         names.insert(p->account);
         EXPECT_FALSE(p->nick.isEmpty());
         EXPECT_FALSE(p->levelTitle.isEmpty());
@@ -237,8 +235,8 @@ TEST(TableVisit, LoginFourSeatsTwoHandsChatAndLeave) {
     EXPECT_TRUE(v.readyNames.count("visitor"));
     EXPECT_EQ(v.readyNames.size(), 4u);
     ASSERT_EQ(v.chats.size(), 1u);
-    EXPECT_EQ(v.chats[0][6], SeatBit(v.seat));
-    EXPECT_EQ(ReadFrameText(v.chats[0], 16, 200, TextKind::Mixed), "visitor: hello");
+    EXPECT_EQ(As<protocol::Chat>(v.chats[0]).sender, SeatBit(v.seat));
+    EXPECT_EQ(As<protocol::Chat>(v.chats[0]).text, "visitor: hello");
 
     // A ready, and the second hand.
     v.link.Send(ReadyFrame(v.seat));
@@ -273,7 +271,7 @@ TEST(TableVisit, EndOfStandardInputStopsNothing) {
     c.Send(LoginFrame("later", "k"));
     PacketFrame reply;
     ASSERT_TRUE(c.Next(reply, 5000, msg::Login));
-    EXPECT_EQ(reply[15], 1);
+    EXPECT_EQ(As<protocol::LoginReply>(reply).result, 1);
 }
 
 }  // namespace

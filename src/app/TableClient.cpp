@@ -118,7 +118,6 @@ void TableClient::OneClientPerDesktop() {
 void TableClient::BuildTable() {
     // Initial values.
     state_.CountdownReload = 10;
-    state_.BossKeyActive = false;
 
     // The window's size and the layout for this screen.
     const QSize screen = seams_.desktop.ScreenSize();
@@ -190,7 +189,7 @@ void TableClient::StartConnecting() {
     messageView_->Add(0, QStringLiteral("正在连接服务器..."));
     pump_.StopPump();
     transport_.RingReceive = true;
-    form_->img_dizhu->hide();
+    form_->HideDealerMark();
 
     // The login frame; the key is not kept.
     const auto login = BuildLoginFrame(params_.UserName, params_.LoginKey);
@@ -229,14 +228,14 @@ void TableClient::MakeFeatures() {
     chips_.emplace(*form_, seams_.pictures, pictureTables_, scale_, sound_, seams_.loop);
     notice_.emplace(*form_);
     dealer_.emplace(seams_.loop, guard_, *cardImages_, deal_, scale_, sound_, *chips_);
-    faceOff_.emplace(*form_, *cardImages_, seams_.loop, pictureTables_, scale_, sound_, connection_.TableEpoch);
+    faceOff_.emplace(*form_->VsImg, *cardImages_, seams_.loop, pictureTables_, scale_, sound_, connection_.TableEpoch);
     settings_.emplace(*form_, seams_.pictures, pictureTables_, scale_, sound_, state_);
     playerCard_.emplace(*form_, state_, scale_);
-    news_.emplace(*form_);
+    news_.emplace(*form_->WebBrowser1, *form_->Bird);
     music_.emplace(seams_.lobby, seams_.desktop, sound_, state_);
     records_.emplace(*form_, seams_.pictures, seams_.desktop, settlement_);
     chatPanels_.emplace(*form_, seams_.pictures, scale_, seams_.desktop, chat_);
-    chatBox_.emplace(*form_, seams_.loop, state_, session_, chat_, transport_, *chatPanels_);
+    chatBox_.emplace(*form_->Chat, seams_.loop, state_, session_, chat_, transport_, *chatPanels_);
     chatDisplay_.emplace(*toolbarView_, state_, pumpState_, transport_, *chatPanels_, sound_, seams_.desktop,
                          [this](const QString& line) { messageView_->AddMessageLine(line); });
     chatPanels_->onPhrase = [this](const QString& phrase) { chatBox_->SendPhrase(phrase); };
@@ -244,11 +243,12 @@ void TableClient::MakeFeatures() {
     context_.emplace(TableContext{state_, session_, transport_, seams_.loop, sound_, pictureTables_, scale_, *form_,
                                   lobby_, *toolbarView_, *turnClock_, *bubbles_, *cardImages_, *messageView_});
     actionButtons_.emplace(state_, pictureTables_, *form_);
+    compareMarkers_.emplace(pictureTables_, *form_);
+    handSummary_.emplace(*form_);
     exitWindows_.emplace(seams_.pictures, pictureTables_, scale_);
-    handReset_.emplace(*context_, compare_, *chatPanels_, *notice_, *actionButtons_, *chips_, *stakeLabels_,
-                       reconnect_);
-    leave_.emplace(*context_, pumpState_, settlement_, toolbar_, connection_, pump_, keepAlive_, *handReset_, *video_,
-                   *dealer_, *chips_, *notice_, *messageView_, *seatPanels_, *records_, *chatPanels_, *exitWindows_);
+    handReset_.emplace(*context_, compare_, *chatPanels_, *notice_, *actionButtons_, *compareMarkers_, *handSummary_,
+                       *chips_, *stakeLabels_, reconnect_);
+    leave_.emplace(*context_, connection_, pump_, keepAlive_, *video_, *handReset_, TeardownParticipants());
     exitDialogs_.emplace(*context_, *exitWindows_, *notice_, connection_, *leave_);
     exitWindows_->onExitConfirmed = [this] { exitDialogs_->ExitConfirmed(); };
     exitWindows_->onExitCancelled = [this] { exitDialogs_->ExitCancelled(); };
@@ -257,30 +257,140 @@ void TableClient::MakeFeatures() {
     chrome_->onClose = [this] { exitDialogs_->ToggleExitConfirm(); };
     bossKey_.emplace(*context_, *playerCard_, *settings_, *exitWindows_, *records_, *chatPanels_);
     hover_.emplace(*context_, toolbar_, actionBar_, *actionButtons_, *records_, *playerCard_, *chrome_);
-    compareChoice_.emplace(*context_, compare_);
+    compareChoice_.emplace(*context_, compare_, *compareMarkers_);
     actionBarFeature_.emplace(*context_, actionBar_, compare_, *actionButtons_, *stakeLabels_, *chips_, *cardDisplay_,
                               *compareChoice_, seams_.desktop);
     countdown_.emplace(*context_, toolbar_, *handReset_, *actionBarFeature_);
-    round_.emplace(*context_,
-                   Round::Parts{display_, compare_, pumpState_, toolbar_, deal_, connection_, keepAlive_, *notice_,
-                                *stakeLabels_, *seatPanels_, *records_, *exitWindows_, *handReset_, *cardDisplay_,
-                                *chips_, *faceOff_, *dealer_, *actionBarFeature_, *countdown_});
+    round_.emplace(*context_, Round::Parts{display_,     compare_,   pumpState_,    toolbar_,           deal_,
+                                           connection_,  keepAlive_, *notice_,      *stakeLabels_,      *actionButtons_,
+                                           *seatPanels_, *records_,  *exitWindows_, *handReset_,        *cardDisplay_,
+                                           *chips_,      *faceOff_,  *dealer_,      *actionBarFeature_, *countdown_});
     seating_.emplace(*context_, display_, toolbar_, *seatPanels_, *messageView_, *records_, *handReset_, *video_);
     tableEnd_.emplace(*context_, settlement_, connection_, *seatPanels_, *messageView_, *records_, *leave_,
                       *exitDialogs_);
     tableEnd_->unload = [this] { Unload(); };
     settlementFeature_.emplace(*context_, settlement_, pumpState_, toolbar_, *records_, *stakeLabels_, *seatPanels_,
-                               *messageView_, *chips_, *countdown_);
-    loginReplies_.emplace(*context_, pumpState_, keepAlive_, *exitWindows_, *messageView_, *news_, seams_.desktop);
+                               *handSummary_, *messageView_, *chips_, *countdown_);
+    loginReplies_.emplace(*context_, pumpState_, keepAlive_, *exitWindows_, *messageView_, *news_, *bossKey_,
+                          seams_.desktop);
     lobbyOrders_.emplace(*context_, pumpState_, toolbar_, params_, connection_, proxy_, pump_, *leave_, *video_);
     toolbarFeature_.emplace(*context_, toolbar_, seams_.pictures, *records_, *chatPanels_, *chatBox_, *settings_,
                             *exitDialogs_, *leave_, *handReset_, *bossKey_);
 }
 
+Teardown TableClient::TeardownParticipants() {
+    Teardown parts = LinkTeardown();
+    for (TeardownParticipant& part : ViewTeardown()) parts.push_back(std::move(part));
+    return parts;
+}
+
+Teardown TableClient::LinkTeardown() {
+    return {
+        // Frames and timers of this table are stale from here on.
+        {"table epoch", [this] { connection_.TableEpoch.Advance(); }},
+        {"hand",
+         [this] {
+             state_.StopHand();
+             toolbar_.ToolbarUsed[2] = true;
+         }},
+        // No clock goes on: the slots, the pump and the keep-alive stop.
+        {"clocks",
+         [this] {
+             transport_.Slots.DisarmAll();
+             pump_.StopPump();
+             keepAlive_.Stop();
+         }},
+        // A deal under way stops with the table: no card moves and no ante flies after a leave.
+        {"deal", [this] { dealer_->StopDeal(); }},
+        // The message lines are the next table's.
+        {"message lines",
+         [this] {
+             messageView_->Clear(0);
+             messageView_->Clear(1);
+         }},
+        {"connection",
+         [this] {
+             connection_.Winsock1.Close();
+             pumpState_.LoginPending = false;
+         }},
+        {"open cards notice", [this] { notice_->Hide(); }},
+        {"score sheet", [this] { records_->HideSuanfen(); }},
+        // The wait for the socket to close is bounded.
+        {"socket closed",
+         [this] {
+             seams_.loop.WaitUntil([this] { return connection_.Winsock1.State() != kSocketConnected; },
+                                   kTeardownWaitSeconds);
+         }},
+    };
+}
+
+Teardown TableClient::ViewTeardown() {
+    return {
+        {"hover scores",
+         [this] {
+             for (TextLabel* l : records_->suanfen().sf) l->SetCaption({});
+         }},
+        // A table left without the leave frame (a lost link, a table that ended) takes its
+        // players' video too; away from the table the camera stops and its light goes off.
+        {"video",
+         [this] {
+             video_->DropAllPlayers();
+             video_->StopLocalCapture();
+         }},
+        // Every position's occupant and profile.
+        {"seats",
+         [this] {
+             for (int p = 0; p < 4; ++p) {
+                 seatPanels_->ClearPosition(p);
+                 state_.Seats[p].AccountName.clear();
+                 state_.Seats[p].SeatBit = 0;
+                 state_.Profiles[p] = SeatProfile{};
+             }
+         }},
+        {"records", [this] { records_->ClearForNextTable(); }},
+        {"scores",
+         [this] {
+             settlement_.CumulativeScore.fill(0);
+             settlement_.RunningNet.fill(0);
+         }},
+        {"bubbles", [this] { bubbles_->HideAll(); }},
+        {"talk", [this] { chatPanels_->ClearTalk(); }},
+        {"rings", [this] { transport_.ResetRings(); }},
+        {"seat count",
+         [this] {
+             state_.SeatedCount = 0;
+             state_.StopHand();
+         }},
+        // The window goes down with its exit window.
+        {"window",
+         [this] {
+             form_->showMinimized();
+             exitWindows_->HideExit();
+         }},
+        // No game is counted any more; one left before its four results were in is not
+        // settled at the next table.
+        {"game count",
+         [this] {
+             settlement_.GameCount = 0;
+             settlement_.ResultFrameCount = 0;
+         }},
+        // The continue button as a new table starts it.
+        {"start button",
+         [this] {
+             toolbarView_->ShowStartButton(false);
+             toolbarView_->EnableStartButton(true);
+         }},
+        {"chips", [this] { chips_->UnloadChips(); }},
+    };
+}
+
 void TableClient::WireWindows() {
     MainForm* f = form_.get();
     connect(f, &MainForm::closeRequested, this, [this] { Unload(); });
-    connect(f, &MainForm::restored, this, [this] { chrome_->OnWindowRestored(); });
+    connect(f, &MainForm::restored, this, [this] {
+        chrome_->OnWindowRestored();
+        bossKey_->OnTableRestored();
+    });
     connect(f, &MainForm::activated, this, [this] { chrome_->OnWindowActivated(); });
     connect(f, &MainForm::frameMouseMoved, this, [this] { chrome_->PointerAway(); });
     connect(f, &MainForm::minimized, this, [this] { chrome_->OnWindowMinimized(); });

@@ -178,6 +178,7 @@ public:
     Leave& leave() { return *leave_; }
     ExitDialogs& exitDialogs() { return *exitDialogs_; }
     WindowChrome& chrome() { return *chrome_; }
+    BossKey& bossKey() { return *bossKey_; }
     HoverFeedback& hover() { return *hover_; }
     Toolbar& toolbarKeys() { return *toolbarFeature_; }
     CompareChoice& compareChoice() { return *compareChoice_; }
@@ -204,6 +205,11 @@ private:
     void StartConnecting();
     void ShowTable();
     void MakeFeatures();
+    // What stops when the table is left, in order: the link and the clocks, up to the wait
+    // for the socket to close, then the table's views.
+    Teardown TeardownParticipants();
+    Teardown LinkTeardown();
+    Teardown ViewTeardown();
 
     ClientSeams seams_;
     StreamSocket& Winsock1;  // the socket to the game server
@@ -268,6 +274,8 @@ private:
     std::optional<TableContext> context_;
     std::optional<ActionButtons> actionButtons_;
     std::optional<ExitWindows> exitWindows_;
+    std::optional<CompareMarkers> compareMarkers_;
+    std::optional<HandSummaryView> handSummary_;
     std::optional<HandReset> handReset_;
     std::optional<Leave> leave_;
     std::optional<ExitDialogs> exitDialogs_;

@@ -3,7 +3,7 @@
 #include "chat/ChatWindows.h"
 #include "chat/core/ChatLines.h"
 #include "session/core/OutboundFrames.h"
-#include "table/MainForm.h"
+#include "table/Controls.h"
 
 namespace sorvik {
 namespace {
@@ -12,9 +12,9 @@ constexpr int kChatListLimit = 100;
 
 }  // namespace
 
-ChatBox::ChatBox(MainForm& form, EventLoop& loop, const TableState& state, const SessionFacts& session, ChatState& chat,
+ChatBox::ChatBox(ChatLine& box, EventLoop& loop, const TableState& state, const SessionFacts& session, ChatState& chat,
                  Transport& transport, ChatPanels& panels)
-    : form_(form),
+    : box_(box),
       state_(state),
       session_(session),
       chat_(chat),
@@ -24,7 +24,7 @@ ChatBox::ChatBox(MainForm& form, EventLoop& loop, const TableState& state, const
 
 void ChatBox::OnChatKey(int key) {
     if (panels_.Talk().Text1->count() > kChatListLimit) panels_.Talk().Text1->clear();
-    ChatLine* box = form_.Chat;
+    ChatLine* box = &box_;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         SendChatByEnter();
     } else if (key == Qt::Key_Backspace) {
@@ -45,12 +45,12 @@ void ChatBox::OnChatChanged() {
     chat_.PrivatePrefix.clear();
     chat_.PrivateTarget = 0;
     chat_.PrivateCarryText.clear();
-    form_.Chat->setText(rest);
-    form_.Chat->end(false);
+    box_.setText(rest);
+    box_.end(false);
 }
 
 void ChatBox::SendChatByEnter() {
-    ChatLine* box = form_.Chat;
+    ChatLine* box = &box_;
     if (!chat_.ChatAllowed) {
         if (!box->text().isEmpty()) {
             panels_.Talk().Text1->AddItem(QStringLiteral("（发送消息太快！）"));
@@ -65,8 +65,8 @@ void ChatBox::SendChatByEnter() {
 }
 
 void ChatBox::SendChatByButton() {
-    const QString text = form_.Chat->text();
-    form_.Chat->clear();
+    const QString text = box_.text();
+    box_.clear();
     SendChatText(text);
 }
 
@@ -75,7 +75,7 @@ void ChatBox::SendChatText(const QString& typed) {
     if (!line) return;
     PacketFrame frame = ChatFrame(state_.Seats[0].SeatBit, line->addressee);
     chat_.PrivatePrefix.clear();
-    form_.Chat->clear();
+    box_.clear();
     transport_.PendingChatText = line->text;
     transport_.SendFrame(frame);
 }
@@ -90,21 +90,21 @@ void ChatBox::StartPrivateMessage(int p) {
     const QString& name = state_.Profiles[p].NickName;
     if (name.isEmpty()) return;
     chat_.PrivateTarget = state_.Seats[p].SeatBit;
-    QString carry = form_.Chat->text();
+    QString carry = box_.text();
     if (!chat_.PrivatePrefix.isEmpty() && carry.contains(chat_.PrivatePrefix))
         carry = carry.mid(chat_.PrivatePrefix.size());
     chat_.PrivateCarryText = carry;
     chat_.PrivatePrefix = PrivatePrefixFor(name);
-    form_.Chat->setText(chat_.PrivatePrefix + chat_.PrivateCarryText);
-    form_.Chat->end(false);
-    form_.Chat->setFocus();
+    box_.setText(chat_.PrivatePrefix + chat_.PrivateCarryText);
+    box_.end(false);
+    box_.setFocus();
 }
 
 void ChatBox::SendPhrase(const QString& phrase) {
-    const OutgoingChat line = ComposePhrase(phrase, state_.Profiles[0].NickName, chat_, form_.Chat->text());
+    const OutgoingChat line = ComposePhrase(phrase, state_.Profiles[0].NickName, chat_, box_.text());
     PacketFrame frame = ChatFrame(state_.Seats[0].SeatBit, line.addressee);
     transport_.PendingChatText = line.text;
-    form_.Chat->clear();
+    box_.clear();
     chat_.PrivatePrefix.clear();
     transport_.SendFrame(frame);
     panels_.huifu().hide();

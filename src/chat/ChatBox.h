@@ -15,7 +15,7 @@ namespace sorvik {
 
 class ChatBox {
 public:
-    ChatBox(MainForm& form, EventLoop& loop, const TableState& state, const SessionFacts& session, ChatState& chat,
+    ChatBox(ChatLine& box, EventLoop& loop, const TableState& state, const SessionFacts& session, ChatState& chat,
             Transport& transport, ChatPanels& panels);
     void OnChatKey(int key);  // a key in the chat box, before the box acts on it
     void OnChatChanged();
@@ -31,7 +31,7 @@ public:
 private:
     void SendChatText(const QString& typed);
 
-    MainForm& form_;
+    ChatLine& box_;  // the line the player types in
     const TableState& state_;
     const SessionFacts& session_;
     ChatState& chat_;

@@ -60,7 +60,7 @@ void ChatPanels::HideChatWindows() {
 
 QPoint ChatPanels::ChatPanelPosition() const {
     const QPoint main = form_.geometry().topLeft();
-    const QRect table = form_.Pic1->geometry();
+    const QRect table = form_.TableRect();
     if (scale_.ScaleY < 1)
         return {main.x() + table.left() + static_cast<int>(0.22 * form_.width()),
                 main.y() + table.top() + static_cast<int>(0.6 * form_.height())};

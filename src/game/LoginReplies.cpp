@@ -2,6 +2,7 @@
 
 #include "game/core/Fault.h"
 #include "session/link/ProxyHandshake.h"
+#include "table/BossKey.h"
 #include "table/MainForm.h"
 
 namespace sorvik {
@@ -25,7 +26,7 @@ void LoginReplies::OnLoginReply(const protocol::LoginReply& reply) {
             messages_.Add(0, QStringLiteral("连接服务器成功！"));
             messages_.Add(1, QStringLiteral("欢迎来到Morvel游戏山庄！更多精彩请访问我们的网站。"));
         });
-        Step([&] { t_.state.CountdownReload = t_.state.BossKeyActive ? 2 : reply.countdown; });
+        Step([&] { t_.state.CountdownReload = bossKey_.Active() ? 2 : reply.countdown; });
         Step([&] {
             t_.session.NewsUrl = reply.newsUrl;
             if (t_.session.NewsUrl.isEmpty()) return;

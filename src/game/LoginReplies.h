@@ -13,16 +13,19 @@
 
 namespace sorvik {
 
+class BossKey;
+
 class LoginReplies {
 public:
     LoginReplies(TableContext& table, PumpState& pumpState, KeepAlive& keepAlive, ExitWindows& exitWindows,
-                 MessageLinesView& messages, NewsPanel& news, Desktop& desktop)
+                 MessageLinesView& messages, NewsPanel& news, const BossKey& bossKey, Desktop& desktop)
         : t_(table),
           pumpState_(pumpState),
           keepAlive_(keepAlive),
           exitWindows_(exitWindows),
           messages_(messages),
           news_(news),
+          bossKey_(bossKey),
           desktop_(desktop) {}
     void OnLoginReply(const protocol::LoginReply& reply);
     void OnReconnectReply(const protocol::ReconnectReply& reply);
@@ -34,6 +37,7 @@ private:
     ExitWindows& exitWindows_;
     MessageLinesView& messages_;
     NewsPanel& news_;
+    const BossKey& bossKey_;
     Desktop& desktop_;
 };
 

@@ -16,7 +16,7 @@ void Round::OnGameStart(const protocol::GameStart& start) {
     p_.reset.ResetTableView();
     t_.messages.DropNextHandLines();
     t_.state.HandShown.fill(false);
-    for (TextLabel* l : t_.form.StakeLabel) l->show();
+    p_.stakes.ShowAll();
     for (int p = 0; p < 4; ++p)
         if (t_.state.LookedInHand[p]) ++t_.state.InHandTally;
     SuanfenWindow& sf = p_.records.suanfen();
@@ -168,7 +168,7 @@ bool Round::ShowCompare(const protocol::TurnUpdate& turn, int a) {
     t_.state.HasLooked[l] = false;
     if (t_.state.ActiveCount > 2) p_.cards.CollapseCards(l);
     const int before = t_.state.ActiveCount--;
-    t_.form.Operation[button::Compare]->SetPicture(t_.tables.ActionButtonPictures[before == 3 ? 28 : 10]);
+    p_.buttons.ShowPicture(button::Compare, before == 3 ? 28 : 10);
     return true;
 }
 

@@ -34,6 +34,7 @@ public:
         KeepAlive& keepAlive;
         OpenCardsNotice& notice;
         StakeLabels& stakes;
+        ActionButtons& buttons;
         SeatPanels& seats;
         RecordWindows& records;
         ExitWindows& exitWindows;

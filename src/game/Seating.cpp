@@ -15,7 +15,7 @@ QString Clock() {
 
 void Seating::SetAvatar(int p, int index) {
     const int id = t_.tables.AvatarPictures.at(static_cast<size_t>(index));
-    t_.form.Tou[p]->SetPicture(id);
+    seats_.SetPortrait(p, id);
     records_.Score().Tou[p]->SetPicture(id);
     records_.Hero().Tou[p]->SetPicture(id);
 }
@@ -46,17 +46,14 @@ void Seating::OnUserInfo(const protocol::UserInfo& info) {
     FillProfile(profile, info);
     // The ready mark by coins.
     const int k = profile.Coins >= 60000 ? 2 : profile.Coins >= 20000 ? 1 : 0;
-    t_.form.OK[p]->SetPicture(t_.tables.ReadyPictures[k]);
+    seats_.SetReadyPicture(p, t_.tables.ReadyPictures[k]);
     if (info.ready) seats_.ShowReady(p);
     // The picture, the name, the coins and the level, here and in the record windows.
     SetAvatar(p, AvatarIndex(profile.FaceId));
     seats_.SetName(p, "[" + profile.Title + "] " + profile.NickName);
     seats_.SetCoins(p, p == 0 ? PlainAmount(profile.Coins) + QStringLiteral("金币") : QStringLiteral("********金币"));
-    t_.form.Level[p]->SetCaption(profile.LevelTitle);
-    for (TextLabel* l : {t_.form.Nid[p], t_.form.Cash[p], t_.form.Level[p]}) {
-        l->adjustSize();
-        l->raise();
-    }
+    seats_.SetLevel(p, profile.LevelTitle);
+    seats_.FitLabels(p);
     records_.Score().ID[p]->SetCaption(profile.NickName);
     records_.Hero().ID[p]->SetCaption(profile.NickName);
     if (p != 0) video_.ConnectPlayer(p);

@@ -84,7 +84,7 @@ void TableEnding::CloseTable(const QString& text) {
     t_.state.CloseTable();
     for (int p = 1; p <= 3; ++p) {
         seats_.HideReady(p);
-        t_.form.Tou[p]->ClearPicture();
+        seats_.ClearPortrait(p);
         messages_.Clear(0);
         t_.state.ClearSeat(p);
     }

@@ -150,9 +150,27 @@ void RecordWindows::HeroDoubleClicked(int row) {
 void RecordWindows::ShowSuanfen() {
     SuanfenWindow& w = suanfen();
     w.ShowNote(settlement_.GameCount == 0);
-    const QPoint at = form_.mapToGlobal(form_.imgJishu->pos() + form_.Pic1->pos());
+    const QPoint at = form_.ScoreButtonOnScreen();
     form_.PlaceClearOfPlay(&w, {at.x(), at.y() - w.height() - 4});
     w.show();
+}
+
+void RecordWindows::ClearForNextTable() {
+    ScoreWindow& score = Score();
+    HeroWindow& hero = Hero();
+    ClearHero();
+    for (int p = 0; p < 4; ++p) {
+        hero.Tou[p]->ClearPicture();
+        hero.ID[p]->SetCaption({});
+        hero.sunScore[p]->hide();
+        score.Tou[p]->ClearPicture();
+        score.ID[p]->SetCaption({});
+        ClearBill(p);
+        ClearBill(p + 4);
+    }
+    hero.hide();
+    score.hide();
+    sorvik::StatisticsFile(StatisticsFile()).Remove();
 }
 
 }  // namespace sorvik

@@ -46,6 +46,9 @@ public:
     void ClearBill(int list);
     void AddHeroLine(int position, const QString& line);  // position -1: the game numbers
     void ClearHero();
+    // The table is left: every position's history and bill lines, the totals' windows hidden
+    // and the table's statistics file removed.
+    void ClearForNextTable();
     const Bill& bill() const { return bill_; }
     const HeroHistory& heroHistory() const { return heroHistory_; }
 

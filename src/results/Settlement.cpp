@@ -32,7 +32,7 @@ void Settlement::ShowGameResult(const protocol::GameResult& result) {
     HeroWindow& hero = records_.Hero();
     // The settled hand replaces the running stakes and the winner's sums.
     Step([&] {
-        for (PictureBox* img : t_.form.shanImage) img->hide();
+        t_.form.HideWinnerSums();
         for (TextLabel* l : hero.sunScore) l->show();
     });
     Step([&] {
@@ -83,9 +83,9 @@ void Settlement::ShowSeatResult(const protocol::GameResult& row, std::array<QStr
     Step([&] {
         const QString title = LevelTitle(row.level);
         if (title.isEmpty()) return;
-        t_.form.Level[p]->SetCaption(title);
-        t_.form.Level[p]->adjustSize();
-        t_.form.Level[p]->raise();
+        TextLabel* level = seatPanels_.SetLevel(p, title);
+        level->adjustSize();
+        level->raise();
     });
     Step([&] {
         if (p != 0) return;
@@ -111,7 +111,6 @@ void Settlement::ShowWin(int p, double final) {
     SeatProfile& profile = t_.state.Profiles[p];
     SuanfenWindow& sf = records_.suanfen();
     const QString F = PlainAmount(final);
-    TextLabel* result = t_.form.StakeLabel[p];
     Step([&] {
         records_.AddBillLine(p, {});
         records_.AddBillLine(p, QStringLiteral("扣税3%"));
@@ -127,7 +126,7 @@ void Settlement::ShowWin(int p, double final) {
     AddToTotals(p, final);
     Step([&] { sf.sf[p + 4]->SetCaption(" " + F); });
     Step([&] {
-        stakeLabels_.Set(p, F);
+        TextLabel* result = stakeLabels_.Set(p, F);
         result->adjustSize();
         result->show();
         result->raise();
@@ -140,7 +139,6 @@ void Settlement::ShowLoss(int p, double final) {
     SeatProfile& profile = t_.state.Profiles[p];
     SuanfenWindow& sf = records_.suanfen();
     const QString F = PlainAmount(final);
-    TextLabel* result = t_.form.StakeLabel[p];
     const QString lost =
         (final != 0 ? QStringLiteral("总分： -") : QStringLiteral("总分： ")) + F + QStringLiteral("金币");
     Step([&] {
@@ -157,7 +155,7 @@ void Settlement::ShowLoss(int p, double final) {
     AddToTotals(p, -final);
     Step([&] { sf.sf[p + 4]->SetCaption("-" + F); });
     Step([&] {
-        stakeLabels_.Set(p, "-" + F);
+        TextLabel* result = stakeLabels_.Set(p, "-" + F);
         result->adjustSize();
         result->show();
         result->raise();
@@ -198,21 +196,18 @@ void Settlement::FinishHand(const std::array<QString, 4>& outcome) {
 }
 
 void Settlement::ShowHandSummary(const std::array<QString, 4>& outcome) {
-    MainForm& f = t_.form;
     for (int p = 0; p < 4; ++p) {
         const TableState& s = t_.state;
         QStringList cards;
         if (s.HandShown[p])
             for (int d = 0; d < 3; ++d) cards << CardText(s.Seats[p].Cards[d].Code);
         const bool seated = !s.Profiles[p].NickName.isEmpty();
-        f.SummaryRow[p][0]->SetCaption(s.Profiles[p].NickName);
-        f.SummaryRow[p][1]->SetCaption(seated ? outcome[p] : QString());
-        f.SummaryRow[p][2]->SetCaption(!seated           ? QString()
-                                       : cards.isEmpty() ? QStringLiteral("未亮牌")
-                                                         : cards.join(QLatin1Char(' ')));
+        summary_.SetRow(p, s.Profiles[p].NickName, seated ? outcome[p] : QString(),
+                        !seated           ? QString()
+                        : cards.isEmpty() ? QStringLiteral("未亮牌")
+                                          : cards.join(QLatin1Char(' ')));
     }
-    f.HandSummary->show();
-    f.HandSummary->raise();
+    summary_.Show();
 }
 
 }  // namespace sorvik

@@ -16,8 +16,8 @@ namespace sorvik {
 class Settlement {
 public:
     Settlement(TableContext& table, SettlementState& settlement, PumpState& pumpState, ToolbarState& toolbar,
-               RecordWindows& records, StakeLabels& stakes, SeatPanels& seats, MessageLinesView& messages, Chips& chips,
-               Countdown& countdown)
+               RecordWindows& records, StakeLabels& stakes, SeatPanels& seats, HandSummaryView& summary,
+               MessageLinesView& messages, Chips& chips, Countdown& countdown)
         : t_(table),
           settlement_(settlement),
           pumpState_(pumpState),
@@ -25,6 +25,7 @@ public:
           records_(records),
           stakeLabels_(stakes),
           seatPanels_(seats),
+          summary_(summary),
           messages_(messages),
           chips_(chips),
           countdown_(countdown) {}
@@ -53,6 +54,7 @@ private:
     RecordWindows& records_;
     StakeLabels& stakeLabels_;
     SeatPanels& seatPanels_;
+    HandSummaryView& summary_;
     MessageLinesView& messages_;
     Chips& chips_;
     Countdown& countdown_;

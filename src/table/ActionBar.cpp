@@ -21,7 +21,7 @@ void ActionBar::RaiseStep(int n) {
     TextLabel* mine = stakes_.Set(0, QString::number(t_.state.MyStakeUnits + t_.state.PendingRaise));
     mine->adjustSize();
     mine->raise();
-    t_.form.Operation[button::Follow]->SetPicture(t_.tables.ActionButtonPictures[30]);
+    buttons_.ShowPicture(button::Follow, 30);
     bar_.RaisePending = true;
     for (int k : RaisesClosed(t_.state.CurrentStake, t_.state.PendingRaise, t_.state.StakeFactor))
         buttons_.ShowActionDisabled(k);
@@ -88,7 +88,7 @@ void ActionBar::Follow() {
     DisableAll();
     const int amount = t_.state.CurrentStake + t_.state.PendingRaise;
     Charge(amount);
-    for (TextLabel* l : t_.form.StakeLabel) l->raise();
+    stakes_.RaiseAll();
     Send(4, amount);
     t_.state.CurrentStake = 0;
     t_.state.PendingRaise = 0;

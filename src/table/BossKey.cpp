@@ -11,10 +11,16 @@ void BossKey::Activate() {
     records_.HideHero();
     records_.HideScore();
     chat_.HideChatWindows();
-    t_.state.BossKeyActive = true;
+    active_ = true;
     t_.state.CountdownReload = 0;
     t_.form.showMinimized();
     t_.lobby.MinimizeLobby();
+}
+
+void BossKey::OnTableRestored() {
+    if (!active_) return;
+    active_ = false;
+    t_.state.CountdownReload = 10;
 }
 
 }  // namespace sorvik

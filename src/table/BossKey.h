@@ -17,6 +17,10 @@ public:
             RecordWindows& records, ChatPanels& chat)
         : t_(table), card_(card), settings_(settings), exitWindows_(exitWindows), records_(records), chat_(chat) {}
     void Activate();
+    // A restore of the table ends the boss key, and the start countdown is a full one again.
+    void OnTableRestored();
+    // Whether the table hides behind the boss key (from the key to the next restore).
+    bool Active() const { return active_; }
 
 private:
     TableContext& t_;
@@ -25,6 +29,7 @@ private:
     ExitWindows& exitWindows_;
     RecordWindows& records_;
     ChatPanels& chat_;
+    bool active_ = false;
 };
 
 }  // namespace sorvik

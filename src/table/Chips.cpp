@@ -51,7 +51,7 @@ void Chips::AnimateBet(int position, int amount) {
     for (int value : values) {
         Chip chip;
         chip.value = value;
-        chip.image = std::make_unique<PictureBox>(form_.Pic1, pictures_, &scale_);
+        chip.image = std::make_unique<PictureBox>(form_.Table(), pictures_, &scale_);
         chip.image->SetPicture(tables_.ChipFrames[ChipRow(value)][0]);
         chip.image->resize(Round(40 * sx), Round(40 * sy));
         chip.image->setScaledContents(true);

@@ -4,9 +4,12 @@
 #include <functional>
 
 #include "game/core/Fault.h"
-#include "table/MainForm.h"
+#include "table/core/TableGeometry.h"
 
 namespace sorvik {
+
+using geometry::kOwnHandRow;
+
 namespace {
 
 int Round(double v) { return static_cast<int>(std::lround(v)); }
@@ -149,11 +152,10 @@ bool FaceOff::ShowCompare(int a, int b, std::array<int16_t, 24>& cards) {
     if (a == b) return true;  // one hand against itself: nothing to show
     for (int e : {1, 5, 9, 13, 17, 21})
         if (cards[e] == 2) cards[e] = 15;
-    MainForm& f = form_;
-    f.VsImg->raise();
-    f.VsImg->show();
-    f.VsImg->MoveTo(472 * scale_.ScaleX, 336 * scale_.ScaleX);
-    f.VsImg->SetPicture(tables_.VsPicture);
+    vs_.raise();
+    vs_.show();
+    vs_.MoveTo(472 * scale_.ScaleX, 336 * scale_.ScaleX);
+    vs_.SetPicture(tables_.VsPicture);
 
     const int lo = std::min(a, b), hi = std::max(a, b);
     // Which hand takes the left side, and which steps first towards the middle and home.
@@ -173,7 +175,7 @@ bool FaceOff::ShowCompare(int a, int b, std::array<int16_t, 24>& cards) {
     const Epoch::Mark mark = table_.Now();
     auto left = [&] {
         if (!table_.Moved(mark)) return false;
-        f.VsImg->hide();
+        vs_.hide();
         return true;
     };
     if (local) cards_.SetHandSize(0, true);
@@ -199,7 +201,7 @@ bool FaceOff::ShowCompare(int a, int b, std::array<int16_t, 24>& cards) {
     if (!cycle(pair.firstHome, [&](int p) { return face.Home(p); })) return false;
     loop_.WaitSeconds(1);
     if (left()) return false;
-    f.VsImg->hide();
+    vs_.hide();
     loop_.WaitSeconds(1);
     return !left();
 }

@@ -14,6 +14,14 @@ TextLabel* StakeLabels::Set(int p, const QString& caption) {
     return label;
 }
 
+void StakeLabels::ShowAll() {
+    for (TextLabel* l : form_.StakeLabel) l->show();
+}
+
+void StakeLabels::RaiseAll() {
+    for (TextLabel* l : form_.StakeLabel) l->raise();
+}
+
 TextLabel* SeatPanels::SetName(int p, const QString& caption) {
     display_.NameShown.at(static_cast<size_t>(p)) = !caption.isEmpty();
     TextLabel* label = form_.Nid.at(static_cast<size_t>(p));
@@ -47,6 +55,26 @@ void SeatPanels::ClearPosition(int p) {
     form_.Level.at(static_cast<size_t>(p))->SetCaption({});
 }
 
+void SeatPanels::SetReadyPicture(int p, int picture) { form_.OK.at(static_cast<size_t>(p))->SetPicture(picture); }
+
+void SeatPanels::SetPortrait(int p, int picture) { form_.Tou.at(static_cast<size_t>(p))->SetPicture(picture); }
+
+void SeatPanels::ClearPortrait(int p) { form_.Tou.at(static_cast<size_t>(p))->ClearPicture(); }
+
+TextLabel* SeatPanels::SetLevel(int p, const QString& caption) {
+    TextLabel* label = form_.Level.at(static_cast<size_t>(p));
+    label->SetCaption(caption);
+    return label;
+}
+
+void SeatPanels::FitLabels(int p) {
+    const auto at = static_cast<size_t>(p);
+    for (TextLabel* l : {form_.Nid.at(at), form_.Cash.at(at), form_.Level.at(at)}) {
+        l->adjustSize();
+        l->raise();
+    }
+}
+
 void ActionButtons::ShowActionDisabled(int k) {
     const int entry = ActionButtonEntry(k, ButtonLook::Disabled, state_.ActiveCount, false);
     form_.Operation[k]->SetPicture(tables_.ActionButtonPictures[entry]);
@@ -62,6 +90,43 @@ void ActionButtons::OfferAction(int k) {
     b->show();
     b->setEnabled(true);
     offered_.at(static_cast<size_t>(k)) = true;
+}
+
+void ActionButtons::ShowPicture(int k, int entry) {
+    form_.Operation[k]->SetPicture(tables_.ActionButtonPictures[entry]);
+}
+
+bool ActionButtons::Enabled(int k) const { return form_.Operation[k]->isEnabled(); }
+
+void HandSummaryView::SetRow(int p, const QString& name, const QString& outcome, const QString& cards) {
+    const auto& row = form_.SummaryRow.at(static_cast<size_t>(p));
+    row[0]->SetCaption(name);
+    row[1]->SetCaption(outcome);
+    row[2]->SetCaption(cards);
+}
+
+void HandSummaryView::Show() {
+    form_.HandSummary->show();
+    form_.HandSummary->raise();
+}
+
+void HandSummaryView::Hide() { form_.HandSummary->hide(); }
+
+void CompareMarkers::PlaceAll() {
+    for (int k = 0; k < 3; ++k) form_.bipai[k]->Place(geometry::kCompareMarkers[k].x, geometry::kCompareMarkers[k].y);
+}
+
+void CompareMarkers::Show(int k, int picture, bool scaled) {
+    PictureBox* b = form_.bipai[k];
+    b->SetPicture(tables_.CompareButtonPictures[picture]);
+    if (scaled) b->setScaledContents(true);
+    b->show();
+    b->setEnabled(true);
+    b->raise();
+}
+
+void CompareMarkers::HideAll() {
+    for (PictureBox* b : form_.bipai) b->hide();
 }
 
 namespace {
@@ -96,6 +161,10 @@ void ToolbarView::ShowButton(int k, bool hover, bool continueFace) {
 }
 
 void ToolbarView::ShowChatButton(bool lit) { form_.AnNiu[1]->SetPicture(tables_.ToolbarPictures[lit ? 3 : 2]); }
+
+void ToolbarView::ShowPhraseButton(int which, bool lit) {
+    (which == 0 ? form_.imgword1 : form_.imgword2)->SetPicture((lit ? 508 : 506) + which);
+}
 
 void TurnClockView::Show(double left, double top) {
     form_.Time_Img->Place(left, top);

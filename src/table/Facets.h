@@ -21,6 +21,8 @@ public:
     StakeLabels(TableDisplay& display, MainForm& form) : display_(display), form_(form) {}
     // Sets position p's caption; the label keeps its size and place.
     TextLabel* Set(int p, const QString& caption);
+    void ShowAll();
+    void RaiseAll();
 
 private:
     TableDisplay& display_;
@@ -35,6 +37,12 @@ public:
     TextLabel* SetCoins(int p, const QString& caption);  // Cash(p); position 0's is read back
     void ShowReady(int p);                               // OK(p) shown, in front
     void HideReady(int p);
+    void SetReadyPicture(int p, int picture);
+    void SetPortrait(int p, int picture);  // Tou(p)
+    void ClearPortrait(int p);
+    TextLabel* SetLevel(int p, const QString& caption);  // Level(p)
+    // The name, coins and level labels fitted to their captions and in front.
+    void FitLabels(int p);
     // The position shows no one: no portrait, name, coins, level or ready mark.
     void ClearPosition(int p);
 
@@ -50,12 +58,46 @@ public:
         : state_(state), tables_(tables), form_(form) {}
     void ShowActionDisabled(int k);
     void OfferAction(int k);
+    // Button k with the picture of `entry` in the action button pictures (hover, pending raise
+    // and the like), offered or not as it was.
+    void ShowPicture(int k, int entry);
+    bool Enabled(int k) const;
     // Whether button `k` is offered to the player now.
     bool Offered(int k) const { return k >= 0 && k < int(offered_.size()) && offered_[static_cast<size_t>(k)]; }
 
 private:
     TableState& state_;
     std::array<bool, 9> offered_{};
+    const PictureTables& tables_;
+    MainForm& form_;
+};
+
+// The summary of a hand in the middle of the table: per position the name, what was won or
+// lost and the cards shown.
+class HandSummaryView {
+public:
+    explicit HandSummaryView(MainForm& form) : form_(form) {}
+    void SetRow(int p, const QString& name, const QString& outcome, const QString& cards);
+    // Shown in front.
+    void Show();
+    void Hide();
+
+private:
+    MainForm& form_;
+};
+
+// The three compare markers (bipai) over the opponents who looked.
+class CompareMarkers {
+public:
+    CompareMarkers(const PictureTables& tables, MainForm& form) : tables_(tables), form_(form) {}
+    // Each marker at its design place, hidden or not as it was.
+    void PlaceAll();
+    // Marker k (opponent position k + 1) shown with picture 0 or 1 of the compare pictures,
+    // enabled and in front.
+    void Show(int k, int picture, bool scaled = false);
+    void HideAll();
+
+private:
     const PictureTables& tables_;
     MainForm& form_;
 };
@@ -74,6 +116,8 @@ public:
     // Button k's normal or hover picture; for the start button, with the face given.
     void ShowButton(int k, bool hover, bool continueFace);
     void ShowChatButton(bool lit);
+    // The two quick-phrase buttons beside the chat line, lit under the pointer or not.
+    void ShowPhraseButton(int which, bool lit);
 
 private:
     const PictureTables& tables_;

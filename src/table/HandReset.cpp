@@ -27,8 +27,8 @@ void HandReset::ResetForNextHand() {
 
 void HandReset::ResetTableView() {
     chatPanels_.HideTalk();
-    t_.form.img_dizhu->hide();
-    t_.form.HandSummary->hide();
+    t_.form.HideDealerMark();
+    summary_.Hide();
     notice_.Hide();
     t_.turnClock.Hide();
     // The layout anchors of each position, rounded after scaling.
@@ -50,7 +50,7 @@ void HandReset::ResetTableView() {
     for (int k = 0; k < button::Count; ++k) actionButtons_.ShowActionDisabled(k);
     chips_.UnloadChips();
     for (int p = 0; p < 4; ++p) stakeLabels_.Set(p, {})->Place(geometry::kStakeLabel[p].x, geometry::kStakeLabel[p].y);
-    for (PictureBox* b : t_.form.bipai) b->hide();
+    markers_.HideAll();
     compare_.ComparePending = false;
     compare_.CompareBlink = false;
     compare_.CompareBlinkTicks = 0;

@@ -15,12 +15,15 @@ namespace sorvik {
 class HandReset {
 public:
     HandReset(TableContext& table, CompareState& compare, ChatPanels& chatPanels, OpenCardsNotice& notice,
-              ActionButtons& actionButtons, Chips& chips, StakeLabels& stakeLabels, Reconnect& reconnect)
+              ActionButtons& actionButtons, CompareMarkers& markers, HandSummaryView& summary, Chips& chips,
+              StakeLabels& stakeLabels, Reconnect& reconnect)
         : t_(table),
           compare_(compare),
           chatPanels_(chatPanels),
           notice_(notice),
           actionButtons_(actionButtons),
+          markers_(markers),
+          summary_(summary),
           chips_(chips),
           stakeLabels_(stakeLabels),
           reconnect_(reconnect) {}
@@ -34,6 +37,8 @@ private:
     ChatPanels& chatPanels_;
     OpenCardsNotice& notice_;
     ActionButtons& actionButtons_;
+    CompareMarkers& markers_;
+    HandSummaryView& summary_;
     Chips& chips_;
     StakeLabels& stakeLabels_;
     Reconnect& reconnect_;

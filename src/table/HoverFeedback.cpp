@@ -26,11 +26,10 @@ void HoverFeedback::TableMouseMove(bool fromBottomBar) {
 }
 
 void HoverFeedback::OnActionHover(int k) {
-    if (k < 0 || k >= button::Count || ActionHover[k] || !t_.form.Operation[k]->isEnabled()) return;
+    if (k < 0 || k >= button::Count || ActionHover[k] || !buttons_.Enabled(k)) return;
     ActionHover[k] = true;
     t_.sound.PlayEffect(QStringLiteral("mousemove.wav"));
-    const int entry = ActionButtonEntry(k, ButtonLook::Hover, t_.state.ActiveCount, actions_.RaisePending);
-    t_.form.Operation[k]->SetPicture(t_.tables.ActionButtonPictures[entry]);
+    buttons_.ShowPicture(k, ActionButtonEntry(k, ButtonLook::Hover, t_.state.ActiveCount, actions_.RaisePending));
 }
 
 void HoverFeedback::ResetActionHover() {
@@ -41,21 +40,20 @@ void HoverFeedback::ResetActionHover() {
     for (int k = 0; k < button::Count; ++k) {
         if (!buttons_.Offered(k) || !ActionHover[k]) continue;
         ActionHover[k] = false;
-        const int entry = ActionButtonEntry(k, ButtonLook::Offered, t_.state.ActiveCount, actions_.RaisePending);
-        t_.form.Operation[k]->SetPicture(t_.tables.ActionButtonPictures[entry]);
+        buttons_.ShowPicture(k, ActionButtonEntry(k, ButtonLook::Offered, t_.state.ActiveCount, actions_.RaisePending));
     }
 }
 
 void HoverFeedback::OnPhraseHover(int which) {
     if (PhraseHover[which]) return;
     PhraseHover[which] = true;
-    (which == 0 ? t_.form.imgword1 : t_.form.imgword2)->SetPicture(508 + which);
+    t_.toolbarView.ShowPhraseButton(which, true);
 }
 
 void HoverFeedback::OnPhraseStripHover() {
     PhraseHover.fill(false);
-    t_.form.imgword1->SetPicture(506);
-    t_.form.imgword2->SetPicture(507);
+    t_.toolbarView.ShowPhraseButton(0, false);
+    t_.toolbarView.ShowPhraseButton(1, false);
 }
 
 }  // namespace sorvik

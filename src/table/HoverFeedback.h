@@ -16,7 +16,7 @@ namespace sorvik {
 
 class HoverFeedback {
 public:
-    HoverFeedback(TableContext& table, ToolbarState& toolbar, ActionBarState& actions, const ActionButtons& buttons,
+    HoverFeedback(TableContext& table, ToolbarState& toolbar, ActionBarState& actions, ActionButtons& buttons,
                   RecordWindows& records, PlayerCard& card, WindowChrome& chrome)
         : t_(table),
           toolbar_(toolbar),
@@ -36,7 +36,7 @@ private:
     TableContext& t_;
     ToolbarState& toolbar_;
     ActionBarState& actions_;
-    const ActionButtons& buttons_;
+    ActionButtons& buttons_;
     RecordWindows& records_;
     PlayerCard& card_;
     WindowChrome& chrome_;

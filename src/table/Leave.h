@@ -2,14 +2,13 @@
 // Leaving the table: the leave frame to the server, the teardown of everything that belongs to
 // the table, and the screen handed back to the lobby. The process keeps running, minimised.
 
-#include "chat/ChatPanels.h"
-#include "results/RecordWindows.h"
-#include "results/core/SettlementState.h"
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "session/link/Connection.h"
 #include "session/link/KeepAlive.h"
 #include "session/link/Pump.h"
-#include "table/Deal.h"
-#include "table/ExitWindows.h"
 #include "table/HandReset.h"
 #include "table/TableContext.h"
 #include "video/PeerVideo.h"
@@ -18,55 +17,45 @@ namespace sorvik {
 
 constexpr double kTeardownWaitSeconds = 5.0;
 
+// One part of the table that stops when the table is left: its name and how it stops.
+struct TeardownParticipant {
+    const char* name;
+    std::function<void()> stop;
+};
+// The parts in the order they stop (TableClient lists them).
+using Teardown = std::vector<TeardownParticipant>;
+
 class Leave {
 public:
-    Leave(TableContext& table, PumpState& pumpState, SettlementState& settlement, ToolbarState& toolbar,
-          Connection& connection, Pump& pump, KeepAlive& keepAlive, HandReset& reset, PeerVideo& video, Deal& deal,
-          Chips& chips, OpenCardsNotice& notice, MessageLinesView& messages, SeatPanels& seats, RecordWindows& records,
-          ChatPanels& chat, ExitWindows& exitWindows)
+    Leave(TableContext& table, Connection& connection, Pump& pump, KeepAlive& keepAlive, PeerVideo& video,
+          HandReset& reset, Teardown participants)
         : t_(table),
-          pumpState_(pumpState),
-          settlement_(settlement),
-          toolbar_(toolbar),
           connection_(connection),
           pump_(pump),
           keepAlive_(keepAlive),
-          reset_(reset),
           video_(video),
-          deal_(deal),
-          chips_(chips),
-          notice_(notice),
-          messages_(messages),
-          seats_(seats),
-          records_(records),
-          chat_(chat),
-          exitWindows_(exitWindows) {}
+          reset_(reset),
+          participants_(std::move(participants)) {}
     // A lost link or a time-out: minimise, restore the lobby, tear down.
     void LeaveToLobby();
     // The leave frame straight to the socket, the table's traffic stopped.
     void SendQuit();
+    // Stops every participant, in order.
     void TeardownTable();
     // Tears the table down and hands the screen to the lobby (the program ends without one).
     void ReturnToLobby();
 
+    // Told each participant's name as it is about to stop.
+    std::function<void(const char*)> onStop;
+
 private:
     TableContext& t_;
-    PumpState& pumpState_;
-    SettlementState& settlement_;
-    ToolbarState& toolbar_;
     Connection& connection_;
     Pump& pump_;
     KeepAlive& keepAlive_;
-    HandReset& reset_;
     PeerVideo& video_;
-    Deal& deal_;
-    Chips& chips_;
-    OpenCardsNotice& notice_;
-    MessageLinesView& messages_;
-    SeatPanels& seats_;
-    RecordWindows& records_;
-    ChatPanels& chat_;
-    ExitWindows& exitWindows_;
+    HandReset& reset_;
+    Teardown participants_;
 };
 
 }  // namespace sorvik

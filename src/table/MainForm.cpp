@@ -585,4 +585,26 @@ bool MainForm::eventFilter(QObject* watched, QEvent* e) {
     return QWidget::eventFilter(watched, e);
 }
 
+QRect MainForm::TableRect() const { return Pic1->geometry(); }
+
+QPoint MainForm::TableOnScreen() const { return mapToGlobal(Pic1->pos()); }
+
+void MainForm::FocusTable() { Pic1->setFocus(); }
+
+void MainForm::HideDealerMark() { img_dizhu->hide(); }
+
+void MainForm::HideWinnerSums() {
+    for (PictureBox* img : shanImage) img->hide();
+}
+
+QPoint MainForm::ScoreButtonOnScreen() const { return mapToGlobal(imgJishu->pos() + Pic1->pos()); }
+
+void MainForm::ShowChromeButton(bool close, int state) {
+    (close ? ImgClose : ImgMin)->setPixmap(ChromeButtonPicture(close, state));
+}
+
+void MainForm::FocusChatLine() {
+    if (Chat->isEnabled() && Chat->isVisible()) Chat->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 }  // namespace sorvik

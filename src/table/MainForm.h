@@ -50,8 +50,23 @@ public:
     QPixmap ChromeButtonPicture(bool close, int state) const;
     static QPixmap ChromeButton(bool close, int state);
 
-    QWidget* Pic1 = nullptr;  // the table picture; every control lies on it
-    QLabel* Background = nullptr;
+    // The table picture: the parent of every control (pictures added to the table go on it),
+    // where it lies in the window and on the screen, and the keyboard focus on it.
+    QWidget* Table() const { return Pic1; }
+    QRect TableRect() const;
+    QPoint TableOnScreen() const;
+    void FocusTable();
+    // The score button's top left on the screen (the score sheet opens above it).
+    QPoint ScoreButtonOnScreen() const;
+    // The dealer mark and the winner's sums, which no hand shows: kept hidden.
+    void HideDealerMark();
+    void HideWinnerSums();
+    // A title-bar button drawn in a state: 0 normal, 1 hover, 2 pressed.
+    void ShowChromeButton(bool close, int state);
+    // Keys typed at the active table go to the chat line, when it takes them.
+    void FocusChatLine();
+
+    QWidget* Pic1 = nullptr;           // the table picture; every control lies on it
     PictureBox* imgDinglan = nullptr;  // the top bar
     PictureBox* imgDilan = nullptr;    // the bottom bar
     TextLabel* lcaption = nullptr;
@@ -67,7 +82,6 @@ public:
     std::array<PictureBox*, 4> OK{};
     std::array<PictureBox*, 4> Speak{};      // the speech bubbles
     std::array<TextLabel*, 4> StakeLabel{};  // Label1 .. Label4
-    std::array<PictureBox*, 4> ImgKuang{};   // items 1..3: frames of the opponents' panels
     std::array<PictureBox*, 4> ImgShow{};    // items 1..3
     std::array<PictureBox*, 4> PicLocal{};
     std::array<class VideoDisplay*, 4> vshow{};  // items 1..3: the opponents' video
@@ -75,11 +89,9 @@ public:
     // The video tools on the strips: 0..3 the local ones, then four per remote position.
     std::array<PictureBox*, 16> ImCmd{};
     TextLabel* Tiplbl = nullptr;  // names a local tool under the pointer
-    std::array<PictureBox*, 3> shanImage{};
     PictureBox* Time_Img = nullptr;
     TextLabel* Number = nullptr;
     TextLabel* Location = nullptr;
-    PictureBox* img_dizhu = nullptr;
     PictureBox* imgword1 = nullptr;
     PictureBox* imgword2 = nullptr;
     PictureBox* imgLocation = nullptr;
@@ -95,7 +107,6 @@ public:
     // drawn by the buttons themselves from the skin.
     PictureBox* ImgClose = nullptr;
     PictureBox* ImgMin = nullptr;
-    QLabel* LbMove = nullptr;
 
     // Where the eight skin regions are painted in a window of this size (pixels): the
     // corners, the top, the sides, the bottom, in that order of the skin.
@@ -126,6 +137,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The video panels' frames are drawn by the video panels' view alone.
+    friend class VideoPanels;
+    // Controls no one else reaches.
+    QLabel* Background = nullptr;
+    std::array<PictureBox*, 4> ImgKuang{};  // items 1..3: frames of the opponents' panels
+    std::array<PictureBox*, 3> shanImage{};
+    PictureBox* img_dizhu = nullptr;
+    QLabel* LbMove = nullptr;
+
     // The table's controls, part by part (LayOutTable runs them in this order).
     void LayOutBars();
     void LayOutPanels(const PictureTables& t);

@@ -1,25 +1,23 @@
 #include "table/NewsPanel.h"
 
-#include "table/MainForm.h"
 #include "table/WebPanel.h"
 
 namespace sorvik {
 
 void NewsPanel::ShowPage(const QString& address) {
-    form_.WebBrowser1->Navigate(address);
-    if (!WebFailed) form_.WebBrowser1->show();
+    web_.Navigate(address);
+    if (!WebFailed) web_.show();
 }
 
 void NewsPanel::OnWebComplete() {
     if (WebFailed) return;
-    WebPanel* web = form_.WebBrowser1;
-    web->move(form_.Bird->x() + 2, form_.Bird->y() + 2);
-    web->show();
-    web->raise();
+    web_.move(bird_.x() + 2, bird_.y() + 2);
+    web_.show();
+    web_.raise();
 }
 
 void NewsPanel::OnWebError() {
-    form_.WebBrowser1->hide();
+    web_.hide();
     WebFailed = true;
 }
 

@@ -3,21 +3,24 @@
 // loaded, unless a page failed to load before.
 
 #include <QString>
+#include <QWidget>
 
 namespace sorvik {
 
-class MainForm;
+class WebPanel;
 
 class NewsPanel {
 public:
-    explicit NewsPanel(MainForm& form) : form_(form) {}
+    // `web` shows the page over `bird`, the picture it covers.
+    NewsPanel(WebPanel& web, const QWidget& bird) : web_(web), bird_(bird) {}
     void ShowPage(const QString& address);
     void OnWebComplete();
     void OnWebError();
     bool WebFailed = false;
 
 private:
-    MainForm& form_;
+    WebPanel& web_;
+    const QWidget& bird_;
 };
 
 }  // namespace sorvik

@@ -50,7 +50,7 @@ void OpenCardsNotice::ShowNotice(const QString& text) {
     // Over the felt's upper left, between the left player's cards and the top player's: the
     // names, the cards, the buttons and the message lines stay in sight.
     const LayoutScale& scale = form_.Scale();
-    const QPoint felt = form_.mapToGlobal(form_.Pic1->pos());
+    const QPoint felt = form_.TableOnScreen();
     form_.PlaceClearOfPlay(&w,
                            felt + QPoint(qRound(kNoticeAt.x() * scale.ScaleX), qRound(kNoticeAt.y() * scale.ScaleY)));
     w.show();

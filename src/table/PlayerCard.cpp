@@ -21,9 +21,9 @@ void PlayerCard::ShowPlayerInfo(int p, bool fromVideo) {
     InformationWindow& card = Information();
     if (card.isVisible() || p < 0 || p > 3 || state_.Profiles[p].NickName.isEmpty()) return;
     if (state_.Seats[p].AccountName.isEmpty()) return;  // an empty seat shows nothing
-    const QPoint origin = form_.mapToGlobal(QPoint(0, 0)) + form_.Pic1->pos();
-    const double H = fromVideo ? form_.height() : form_.Pic1->height();
-    const double W = fromVideo ? form_.width() : form_.Pic1->width();
+    const QPoint origin = form_.TableOnScreen();
+    const double H = fromVideo ? form_.height() : form_.TableRect().height();
+    const double W = fromVideo ? form_.width() : form_.TableRect().width();
     int left, top;
     if (p >= 1) {
         top = origin.y() + static_cast<int>((fromVideo ? 0.14 : 0.11) * H);

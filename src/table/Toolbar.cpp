@@ -69,7 +69,7 @@ void Toolbar::OnToolbarClick(int k) {
 }
 
 void Toolbar::TablePressed() {
-    t_.form.Pic1->setFocus();
+    t_.form.FocusTable();
     chatPanels_.HideChatWindows();
     records_.HideScore();
     records_.HideHero();

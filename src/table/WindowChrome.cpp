@@ -5,19 +5,15 @@
 namespace sorvik {
 
 void WindowChrome::OnChromeButton(bool close, int event) {
-    PictureBox* b = close ? t_.form.ImgClose : t_.form.ImgMin;
-    auto draw = [&](PictureBox* button, bool isClose, int state) {
-        button->setPixmap(t_.form.ChromeButtonPicture(isClose, state));
-    };
     switch (event) {
-        case 0: draw(b, close, 2); break;
+        case 0: t_.form.ShowChromeButton(close, 2); break;
         case 1:
             if (ChromeHoverClear) {
-                draw(b, close, 1);
+                t_.form.ShowChromeButton(close, 1);
                 ChromeHoverClear = false;
             }
             break;
-        case 2: draw(b, close, 1); break;
+        case 2: t_.form.ShowChromeButton(close, 1); break;
         case 3:
             if (close) {
                 if (onClose) onClose();
@@ -26,8 +22,8 @@ void WindowChrome::OnChromeButton(bool close, int event) {
             }
             break;
         case 4:  // the pointer is back on the window
-            draw(t_.form.ImgClose, true, 0);
-            draw(t_.form.ImgMin, false, 0);
+            t_.form.ShowChromeButton(true, 0);
+            t_.form.ShowChromeButton(false, 0);
             ChromeHoverClear = true;
             break;
     }
@@ -35,7 +31,7 @@ void WindowChrome::OnChromeButton(bool close, int event) {
 
 void WindowChrome::OnWindowActivated() {
     // Keys typed at an active table go to the chat box.
-    if (t_.form.Chat->isEnabled() && t_.form.Chat->isVisible()) t_.form.Chat->setFocus(Qt::ActiveWindowFocusReason);
+    t_.form.FocusChatLine();
 }
 
 void WindowChrome::OnWindowMinimized() {
@@ -50,10 +46,6 @@ void WindowChrome::OnWindowRestored() {
     // A restored table takes the screen from the lobby.
     t_.form.raise();
     t_.lobby.MinimizeLobby();
-    if (t_.state.BossKeyActive) {
-        t_.state.BossKeyActive = false;
-        t_.state.CountdownReload = 10;
-    }
 }
 
 void WindowChrome::PointerAway() {

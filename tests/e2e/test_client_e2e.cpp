@@ -15,19 +15,15 @@ using namespace sorvik::test;
 namespace {
 
 QByteArray ExpectedLoginFrame(const QByteArray& user, const QByteArray& key) {
-    QByteArray f(272, '\0');
-    f[3] = 18;
-    for (int i = 0; i < user.size(); ++i) f[16 + i] = user[i];
-    for (int i = 0; i < key.size(); ++i) f[32 + i] = key[i];
-    return f;
+    return BytesOf(protocol::Login{.name = QString::fromLatin1(user), .key = key}.Encode().value());
 }
 
-QByteArray LoginReply() {
-    QByteArray f(272, '\0');
-    f[3] = 18;
-    f[15] = 1;
-    f[11] = 10;
-    return f;
+QByteArray LoginReply() { return BytesOf(protocol::LoginReply{.countdown = 10, .result = 1}.Encode()); }
+
+// A ready-or-leave frame that leaves.
+bool IsLeave(const QByteArray& f) {
+    const auto leave = protocol::ReadyOrLeave::Decode(FrameOf(f));
+    return leave && leave->choice == protocol::ReadyOrLeave::Leave;
 }
 
 struct Lobby {
@@ -82,8 +78,7 @@ TEST(ClientProcess, LogsInAnswersTheLobbyLeavesAndComesBack) {
     const auto frames = server.Frames(0);
     ASSERT_GE(frames.size(), 2u);
     const QByteArray leave = frames.back();
-    EXPECT_EQ(leave[3], 16);
-    EXPECT_EQ(leave[15], 0);
+    EXPECT_TRUE(IsLeave(leave));
     EXPECT_FALSE(WaitFor([&] { return client.state() == QProcess::NotRunning; }, 1.5));
 
     // Sent to the table again: a fresh connection with the same login frame.
@@ -120,7 +115,7 @@ TEST(ClientProcess, AReceiveRingOverflowRestoresTheLobbyAndEnds) {
     EXPECT_EQ(client.exitCode(), 1);
     // The lobby got the screen back, and the table left without a leave frame.
     EXPECT_TRUE(WaitFor([&] { return lobby.Has(kScRestore); }, 2));
-    for (const QByteArray& f : server.Frames(0)) EXPECT_FALSE(f[3] == 16 && f[15] == 0);
+    for (const QByteArray& f : server.Frames(0)) EXPECT_FALSE(IsLeave(f));
 }
 
 TEST(ClientProcess, EndsWithoutAMessageOnABadCommandLine) {

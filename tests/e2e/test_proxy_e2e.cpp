@@ -81,15 +81,12 @@ TEST(ProxyProcess, LogsInThroughMicrosocksWithAuthentication) {
 
     ASSERT_TRUE(WaitFor([&] { return !server.Peers().empty() && !server.Frames(0).empty(); }, 20));
     const QByteArray login = server.Frames(0)[0];
-    EXPECT_EQ(login[3], 18);
-    EXPECT_EQ(login.mid(16, 4), QByteArray("bob\0", 4));
-    EXPECT_EQ(login.mid(32, 4), QByteArray("key\0", 4));
+    const protocol::Login sent = As<protocol::Login>(FrameOf(login));
+    EXPECT_EQ(sent.name, "bob");
+    EXPECT_EQ(sent.key, protocol::Login::KeyField("key"));
     EXPECT_EQ(std::count(got.begin(), got.end(), 771u), 1);  // the tunnel is up
 
-    QByteArray reply(272, '\0');
-    reply[3] = 18;
-    reply[15] = 1;
-    server.Send(0, reply);
+    server.Send(0, BytesOf(protocol::LoginReply{.result = 1}.Encode()));
     ASSERT_TRUE(WaitFor([&] { return std::count(got.begin(), got.end(), 771u) == 2; }, 5));
     // Keep-alives flow through the tunnel (one every 5 seconds).
     ASSERT_TRUE(WaitFor([&] { return server.Frames(0).size() >= 2; }, 8));

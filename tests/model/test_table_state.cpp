@@ -59,30 +59,23 @@ TEST(Profile, DecodesEveryFieldAndRefusesHugeCounters) {
         if (!info) throw DispatchFault(info.reason);
         FillProfile(p, *info);
     };
-    PacketFrame f{};
-    f[3] = msg::UserInfo;
     EXPECT_NO_THROW({
         SeatProfile empty;
-        decode(empty, f);
+        decode(empty, protocol::UserInfo{}.Encode());
         EXPECT_TRUE(empty.NickName.isEmpty());
         EXPECT_EQ(empty.FaceId, "m1");
     });
-    const std::string nick = gbk::Encode(QString::fromUtf8("小明Z"));
-    std::copy(nick.begin(), nick.end(), f.begin() + 16);
-    f[48] = 'w';
-    f[49] = '3';
-    f[64] = 1;
-    const std::string loc = gbk::Encode(QString::fromUtf8("北京"));
-    std::copy(loc.begin(), loc.end(), f.begin() + 72);
-    f[96] = 0x60;
-    f[97] = 0xEA;  // 60000 coins
-    f[160] = 7;    // wins
-    const char acct[] = "bob";
-    std::copy(acct, acct + 3, f.begin() + 168);
-    const std::string title = gbk::Encode(QString::fromUtf8("新手"));
-    std::copy(title.begin(), title.end(), f.begin() + 184);
+    protocol::UserInfo info;
+    info.nick = QString::fromUtf8("小明Z");
+    info.face = "w3";
+    info.male = true;
+    info.location = QString::fromUtf8("北京");
+    info.coins = 60000;
+    info.wins = 7;
+    info.account = "bob";
+    info.title = QString::fromUtf8("新手");
     SeatProfile p;
-    decode(p, f);
+    decode(p, info.Encode());
     EXPECT_EQ(p.NickName, QString::fromUtf8("小明Z"));
     EXPECT_EQ(p.FaceId, "w3");
     EXPECT_EQ(p.IsMale, 1);
@@ -91,8 +84,8 @@ TEST(Profile, DecodesEveryFieldAndRefusesHugeCounters) {
     EXPECT_EQ(p.Wins, 7);
     EXPECT_EQ(p.Account, "bob");
     EXPECT_EQ(p.Title, QString::fromUtf8("新手"));
-    f[167] = 0x80;  // losses above 2^31 - 1
-    EXPECT_THROW(decode(p, f), DispatchFault);
+    info.losses = 0x80000000u;  // above 2^31 - 1
+    EXPECT_THROW(decode(p, info.Encode()), DispatchFault);
 }
 
 TEST(Texts, PadLeft) {

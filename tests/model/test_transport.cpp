@@ -1,48 +1,35 @@
 #include <gtest/gtest.h>
 
+#include "Wire.h"
 #include "session/core/Transport.h"
 
 using namespace sorvik;
 
-namespace {
-
-PacketFrame Frame(uint8_t type) {
-    PacketFrame f{};
-    f[3] = type;
-    return f;
-}
-
-}  // namespace
-
 TEST(SendRing, ChatTextIsCutAndTheRestZeroed) {
     Transport t;
-    PacketFrame chat = Frame(msg::Chat);
-    chat.fill(0xEE);
-    chat[3] = msg::Chat;
+    PacketFrame chat = Retyped(Noise([] { return 0xEE; }), msg::Chat);
     // 150 characters, double-byte first: 100 of them fit.
     t.PendingChatText = QString(50, QChar(0x4E2D)) + QString(100, 'a');
     ASSERT_TRUE(t.SendFrame(chat));
     EXPECT_TRUE(t.PendingChatText.isEmpty());
     PacketFrame out;
     ASSERT_TRUE(t.TakeOutboundFrame(out));
-    EXPECT_EQ(out[16], 0xD6);
-    EXPECT_EQ(out[17], 0xD0);                                     // lead byte first
-    for (int i = 116; i < 166; ++i) EXPECT_EQ(out[i], 'a') << i;  // 50 ASCII of the 100 kept
-    for (int i = 166; i < kFrameSize; ++i) ASSERT_EQ(out[i], 0) << i;
+    // 50 double-byte characters (lead byte first, or they read garbled) and 50 ASCII of the 100.
+    EXPECT_EQ(As<protocol::Chat>(out).text, QString(50, QChar(0x4E2D)) + QString(50, 'a'));
+    EXPECT_TRUE(ChatTailZero(out, 150));
 
     t.PendingChatText = QStringLiteral("abc");
-    PacketFrame abc = Frame(msg::Chat);
+    PacketFrame abc = protocol::Chat{}.Encode();
     ASSERT_TRUE(t.SendFrame(abc));
     ASSERT_TRUE(t.TakeOutboundFrame(out));
-    EXPECT_EQ(out[16], 'a');
-    EXPECT_EQ(out[18], 'c');
-    EXPECT_EQ(out[19], 0);
+    EXPECT_EQ(As<protocol::Chat>(out).text, "abc");
+    EXPECT_TRUE(ChatTailZero(out, 3));
 }
 
 TEST(SendRing, EmptyChatQueuesNothingAndLeavesTheSlot) {
     Transport t;
-    PacketFrame chat = Frame(msg::Chat);
-    EXPECT_FALSE(t.SendFrame(chat));
+    PacketFrame empty = protocol::Chat{}.Encode();
+    EXPECT_FALSE(t.SendFrame(empty));
     EXPECT_EQ(t.SendRing.Pending(), 0);
     EXPECT_FALSE(t.Slots.SendSlot.Armed);
 }
@@ -50,16 +37,15 @@ TEST(SendRing, EmptyChatQueuesNothingAndLeavesTheSlot) {
 TEST(SendRing, HoldsAtMost127FramesAndRefusesMore) {
     Transport t;
     for (int i = 0; i < kMaxPendingFrames; ++i) {
-        PacketFrame f = Frame(msg::KeepAlive);
-        f[9] = static_cast<uint8_t>(i);
-        ASSERT_TRUE(t.SendFrame(f)) << i;
+        PacketFrame alive = protocol::KeepAlive{static_cast<uint8_t>(i)}.Encode();
+        ASSERT_TRUE(t.SendFrame(alive)) << i;
     }
-    PacketFrame extra = Frame(msg::PlayerAction);
+    PacketFrame extra = protocol::PlayerAction{}.Encode();
     EXPECT_FALSE(t.SendFrame(extra));
     PacketFrame out;
     for (int i = 0; i < kMaxPendingFrames; ++i) {
         ASSERT_TRUE(t.TakeOutboundFrame(out));
-        ASSERT_EQ(out[9], i);  // nothing was overwritten, order kept
+        ASSERT_EQ(As<protocol::KeepAlive>(out).seat, i);  // nothing was overwritten, order kept
     }
     EXPECT_FALSE(t.TakeOutboundFrame(out));
 }
@@ -102,7 +88,7 @@ TEST(Rings, ResetAndPartialDrop) {
     Transport t;
     std::vector<uint8_t> bytes(2 * kFrameSize + 100, 7);
     t.AppendInbound(bytes.data(), bytes.size());
-    PacketFrame f = Frame(msg::KeepAlive);
+    PacketFrame f = protocol::KeepAlive{}.Encode();
     t.SendFrame(f);
     t.DropPartialInbound();
     EXPECT_EQ(t.ReceiveRing.Pending(), 2 * kFrameSize);  // whole frames stay

@@ -18,12 +18,6 @@ QString LineFields::Join() const {
     return line;
 }
 
-PacketFrame ServerFrame(uint8_t type) {
-    PacketFrame f{};
-    f[3] = type;
-    return f;
-}
-
 PacketFrame UserInfoFrame(uint8_t ownSeat, const Player& p) {
     protocol::UserInfo m;
     m.receiver = ownSeat;
@@ -42,7 +36,7 @@ PacketFrame UserInfoFrame(uint8_t ownSeat, const Player& p) {
     return m.Encode();
 }
 
-PacketFrame TurnFrame(uint8_t actor, uint8_t action, uint8_t next, uint8_t mask, uint8_t stake, uint8_t put) {
+protocol::TurnUpdate Turn(uint8_t actor, uint8_t action, uint8_t next, uint8_t mask, uint8_t stake, uint8_t put) {
     protocol::TurnUpdate m;
     m.actor = actor;
     m.action = action;
@@ -50,24 +44,10 @@ PacketFrame TurnFrame(uint8_t actor, uint8_t action, uint8_t next, uint8_t mask,
     m.next = next;
     m.units = put;
     m.stake = stake;
-    return m.Encode();
+    return m;
 }
 
-void PutCard(PacketFrame& f, int at, int rank, int suitBit) {
-    f[at] = static_cast<uint8_t>(suitBit);
-    f[at + 1] = static_cast<uint8_t>(rank);
-}
-
-void PutHand(PacketFrame& f, int at, uint8_t seat, std::initializer_list<std::pair<int, int>> cards) {
-    f[at] = seat;
-    int card = at + 4;
-    for (const auto& [rank, suitBit] : cards) {
-        PutCard(f, card, rank, suitBit);
-        card += 4;
-    }
-}
-
-PacketFrame ResultFrame(uint8_t seat, bool won, uint64_t gross, uint64_t final, uint8_t level, uint32_t room) {
+protocol::GameResult Result(uint8_t seat, bool won, uint64_t gross, uint64_t final, uint8_t level, uint32_t room) {
     protocol::GameResult m;
     m.seat = seat;
     m.baseStake = room;
@@ -77,7 +57,7 @@ PacketFrame ResultFrame(uint8_t seat, bool won, uint64_t gross, uint64_t final, 
     m.gained = won ? 1 : 0;
     m.final = final;
     m.level = level;
-    return m.Encode();
+    return m;
 }
 
 ClientHarness::ClientHarness(const PictureSource* pictures) {

@@ -9,7 +9,9 @@
 
 #include "Fakes.h"
 #include "VirtualEventLoop.h"
+#include "Wire.h"
 #include "app/TableClient.h"
+#include "protocol/Messages.h"
 
 namespace sorvik::test {
 
@@ -27,9 +29,6 @@ struct LineFields {
     QString Join() const;  // the 13 fields, each with its "$"
 };
 
-// A frame from the server: zeroed with the type in byte 3.
-PacketFrame ServerFrame(uint8_t type);
-
 // A player description as the server sends it.
 struct Player {
     uint8_t seat = 1;
@@ -43,13 +42,19 @@ struct Player {
 };
 PacketFrame UserInfoFrame(uint8_t ownSeat, const Player& p);
 // A turn update: actor, action code, next player, its mask and stake, what the actor put in.
-PacketFrame TurnFrame(uint8_t actor, uint8_t action, uint8_t next, uint8_t mask, uint8_t stake, uint8_t put = 0);
-// A card at a frame offset: suit bit in the low byte, rank in the next.
-void PutCard(PacketFrame& f, int at, int rank, int suitBit);
-// A hand at a frame offset: the seat byte, then three cards as (rank, suit bit).
-void PutHand(PacketFrame& f, int at, uint8_t seat, std::initializer_list<std::pair<int, int>> cards);
-// A result frame: the seat, won or lost, gross and final magnitudes, the level.
-PacketFrame ResultFrame(uint8_t seat, bool won, uint64_t gross, uint64_t final, uint8_t level, uint32_t room = 100);
+protocol::TurnUpdate Turn(uint8_t actor, uint8_t action, uint8_t next, uint8_t mask, uint8_t stake, uint8_t put = 0);
+inline PacketFrame TurnFrame(uint8_t actor, uint8_t action, uint8_t next, uint8_t mask, uint8_t stake,
+                             uint8_t put = 0) {
+    return Turn(actor, action, next, mask, stake, put).Encode();
+}
+// A result: the seat, won or lost, gross and final magnitudes, the level.
+protocol::GameResult Result(uint8_t seat, bool won, uint64_t gross, uint64_t final, uint8_t level, uint32_t room = 100);
+inline PacketFrame ResultFrame(uint8_t seat, bool won, uint64_t gross, uint64_t final, uint8_t level,
+                               uint32_t room = 100) {
+    return Result(seat, won, gross, final, level, room).Encode();
+}
+// A hand starts with the base stake (the first seat left 0).
+inline PacketFrame StartFrame(int32_t baseStake = 0) { return protocol::GameStart{0, baseStake}.Encode(); }
 
 class ClientHarness {
 public:

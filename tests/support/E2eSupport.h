@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "Wire.h"
+
 namespace sorvik::test {
 
 // A loopback port in 20000..32767 that nothing listens on now; 0 when none was found.

@@ -48,7 +48,7 @@ std::vector<PacketFrame> FakeSocket::Frames() const {
 std::vector<PacketFrame> FakeSocket::FramesOfType(uint8_t type) const {
     std::vector<PacketFrame> out;
     for (const auto& f : Frames())
-        if (f[3] == type) out.push_back(f);
+        if (TypeOf(f) == type) out.push_back(f);
     return out;
 }
 

@@ -50,15 +50,16 @@ struct ChatTable : ClientHarness {
         auto all = socket.FramesOfType(msg::Chat);
         return {all.begin() + static_cast<long>(sentBefore), all.end()};
     }
-    static QString Text(const PacketFrame& fr) { return ReadFrameText(fr, 16, 200, TextKind::Mixed); }
-    // A relayed chat frame as the server sends it.
-    static PacketFrame Relay(uint8_t from, uint8_t to, const QString& text) {
-        PacketFrame fr = ServerFrame(msg::Chat);
-        fr[6] = from;
-        fr[11] = to;
-        WriteFrameText(fr, 16, text);
-        return fr;
+    static QString Text(const PacketFrame& fr) { return As<protocol::Chat>(fr).text; }
+    // A relayed chat line as the server sends it.
+    static protocol::Chat Line(uint8_t from, uint8_t to, const QString& text) {
+        protocol::Chat line;
+        line.sender = from;
+        line.addressee = to;
+        line.text = text;
+        return line;
     }
+    static PacketFrame Relay(uint8_t from, uint8_t to, const QString& text) { return Line(from, to, text).Encode(); }
     void Receive(const PacketFrame& fr) {
         EXPECT_TRUE(Call([&] { client->DispatchFrame(fr); }));
     }
@@ -76,8 +77,8 @@ TEST(ChatSending, EnterIsLimitedToOneLineIn800MsAndTheButtonIsNot) {
     auto sent = h.Sent();  // 0.3 s
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(ChatTable::Text(sent[0]), U("我说道： hi"));
-    EXPECT_EQ(sent[0][6], 4);
-    EXPECT_EQ(sent[0][11], 0);
+    EXPECT_EQ(As<protocol::Chat>(sent[0]).sender, 4);
+    EXPECT_EQ(As<protocol::Chat>(sent[0]).addressee, 0);
     h.Run(0.2);
     h.Type("again");
     h.Enter();  // 0.5 s: too soon
@@ -130,7 +131,7 @@ TEST(ChatSending, APrivateMessageAndItsCancelByBackspace) {
     auto sent = h.Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(ChatTable::Text(sent[0]), "abcd");  // to a seated addressee: the text alone
-    EXPECT_EQ(sent[0][11], 2);
+    EXPECT_EQ(As<protocol::Chat>(sent[0]).addressee, 2);
     EXPECT_TRUE(h.client->chat().PrivatePrefix.isEmpty());
 
     // Backspace inside the prefix cancels the private message and keeps what followed.
@@ -156,11 +157,9 @@ TEST(ChatSending, PrivateToAnAddresseeWithoutASeatGoesToEveryoneWithBothNames) {
     auto sent = h.Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(ChatTable::Text(sent[0]), U("我对上说 ：hello"));
-    EXPECT_EQ(sent[0][11], 0);
+    EXPECT_EQ(As<protocol::Chat>(sent[0]).addressee, 0);
     // Before the login was accepted, or on an empty seat, a head click does nothing.
-    PacketFrame quit = ServerFrame(msg::UserQuit);
-    WriteFrameText(quit, 16, "top");
-    h.Receive(quit);
+    h.Receive(protocol::UserQuit{QStringLiteral("top")}.Encode());
     ASSERT_TRUE(h.client->state().Profiles[2].NickName.isEmpty());
     emit h.f().Tou[2]->clicked();
     EXPECT_TRUE(h.f().Chat->text().isEmpty());
@@ -231,10 +230,11 @@ TEST(ChatDisplay, AVoicePhraseFromAnotherPlayerPlaysItsFileNamedSafely) {
     h.client->state().Profiles[1].Extra5 = "a";
     h.client->state().Profiles[1].Extra6 = "b";
     h.client->state().Profiles[1].IsMale = 1;
-    PacketFrame fr = ChatTable::Relay(8, 0, "hi");
-    fr[9] = 1;
-    fr[13] = 'k';
-    fr[15] = 12;
+    protocol::Chat line = ChatTable::Line(8, 0, "hi");
+    line.voice = 1;
+    line.phraseGroup = 'k';
+    line.phrase = 12;
+    PacketFrame fr = line.Encode();
     h.client->sound().SoundOn = false;  // the voice does not ask the effects switch
     // Only a voice that is there plays: none yet, then the file in the voice folder.
     const size_t before = h.sound.played.size();
@@ -252,8 +252,8 @@ TEST(ChatDisplay, AVoicePhraseFromAnotherPlayerPlaysItsFileNamedSafely) {
     h.Receive(fr);
     EXPECT_EQ(h.sound.played.size(), played);
     // The local player's own voice line is not played back.
-    fr[6] = 4;
-    h.Receive(fr);
+    line.sender = 4;
+    h.Receive(line.Encode());
     EXPECT_EQ(h.sound.played.size(), played);
 }
 
@@ -312,7 +312,7 @@ TEST(ChatWindows, ThePhrasePagesOpenSwitchCloseAndSend) {
     sent = h.Sent();
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(ChatTable::Text(sent[2]), U("我对左说 ：yo"));
-    EXPECT_EQ(sent[2][11], 0);
+    EXPECT_EQ(As<protocol::Chat>(sent[2]).addressee, 0);
     EXPECT_TRUE(h.f().Chat->text().isEmpty());
 }
 
@@ -353,6 +353,6 @@ TEST(ChatWindows, KeysInTheChatBoxStayThere) {
     // F1 in the chat box is the boss key.
     h.client->chatPanels().ShowTalk();
     h.Key(h.f().Chat, Qt::Key_F1);
-    EXPECT_TRUE(h.client->state().BossKeyActive);
+    EXPECT_TRUE(h.client->bossKey().Active());
     EXPECT_FALSE(h.client->chatPanels().Talk().isVisible());
 }

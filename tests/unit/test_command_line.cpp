@@ -96,14 +96,10 @@ TEST(CommandLine, TheLobbyTitleIsKnownOnceField12WasRead) {
 TEST(LoginFrame, NameAndKeyOneBytePerCharacter) {
     const auto f = BuildLoginFrame("alice", "k3y");
     ASSERT_TRUE(f);
-    EXPECT_EQ((*f)[2], 0);
-    EXPECT_EQ((*f)[3], 18);
-    EXPECT_EQ((*f)[16], 'a');
-    EXPECT_EQ((*f)[20], 'e');
-    EXPECT_EQ((*f)[21], 0);
-    EXPECT_EQ((*f)[32], 'k');
-    EXPECT_EQ((*f)[34], 'y');
-    EXPECT_EQ((*f)[35], 0);
+    const protocol::Login login = As<protocol::Login>(*f);
+    EXPECT_EQ(login.name, "alice");
+    EXPECT_EQ(login.key, protocol::Login::KeyField("k3y"));  // zeros after it
+    EXPECT_FALSE(login.reconnect);
     EXPECT_TRUE(BuildLoginFrame(QString(16, 'n'), QString(240, 'k')));
     EXPECT_FALSE(BuildLoginFrame(QString::fromUtf8("张三"), "k"));  // double-byte name
     EXPECT_FALSE(BuildLoginFrame("a", QString(241, 'k')));          // key does not fit

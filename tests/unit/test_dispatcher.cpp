@@ -12,14 +12,12 @@ using namespace sorvik::test;
 TEST(Dispatcher, SessionTagFromEveryFrameButTheReconnectReply) {
     ClientHarness h;
     ASSERT_TRUE(h.Start());
-    PacketFrame other = ServerFrame(2);
-    other[260] = 0xAB;
-    other[261] = 0xCD;
+    PacketFrame other = BareFrame(2);
+    StampSessionTag(other, 0xCDAB);
     h.client->DispatchFrame(other);
     EXPECT_EQ(h.client->transport().SessionTag, (std::array<uint8_t, 2>{0xAB, 0xCD}));
-    PacketFrame reply = ServerFrame(msg::ReconnectReply);
-    reply[15] = 1;
-    reply[260] = 0x11;
+    PacketFrame reply = protocol::ReconnectReply{true}.Encode();
+    StampSessionTag(reply, 0x0011);
     h.client->DispatchFrame(reply);
     EXPECT_EQ(h.client->transport().SessionTag, (std::array<uint8_t, 2>{0xAB, 0xCD}));
     EXPECT_TRUE(h.client->session().Reconnected);
@@ -54,7 +52,7 @@ TEST(Dispatcher, InAStrictRunABugStopsTheProgramWithTheFrameAndADeliberateFaultD
     ASSERT_TRUE(h.Start());
     h.LogIn();
     ASSERT_TRUE(h.client->guard().strict);  // the tests run strict
-    PacketFrame frame = ServerFrame(msg::TurnUpdate);
+    PacketFrame frame = protocol::TurnUpdate{}.Encode();
     EXPECT_DEATH(h.client->guard().RunGuarded([] { (void)std::array<int, 4>{}.at(size_t(7)); }, &frame),
                  "bug while handling a frame of type 6");
     EXPECT_FALSE(h.Call([&] { h.client->guard().RunGuarded([] { throw DispatchFault("bad field"); }, &frame); }));
@@ -68,12 +66,9 @@ TEST(LoginReply, Accepted) {
     h.lobby.posted.clear();
     h.client->exitDialogs().ShowExitMessage("old notice");
     h.client->state().Phase = TablePhase::Closed;
-    PacketFrame reply = ServerFrame(msg::Login);
-    reply[15] = 1;
-    reply[9] = 0x5A;
-    reply[11] = 12;
-    const char url[] = "http://127.0.0.1/news";
-    std::copy(url, url + sizeof url - 1, reply.begin() + 16);
+    const PacketFrame reply =
+        protocol::LoginReply{.option9 = 0x5A, .countdown = 12, .result = 1, .newsUrl = "http://127.0.0.1/news"}
+            .Encode();
     h.client->DispatchFrame(reply);
     const TableState& s = h.client->state();
     const SessionFacts& session = h.client->session();
@@ -91,7 +86,7 @@ TEST(LoginReply, Accepted) {
 
     ClientHarness boss;  // the boss key keeps the countdown short
     ASSERT_TRUE(boss.Start());
-    boss.client->state().BossKeyActive = true;
+    boss.client->bossKey().Activate();
     boss.client->DispatchFrame(reply);
     EXPECT_EQ(boss.client->state().CountdownReload, 2);
 }
@@ -118,8 +113,7 @@ TEST(LoginReply, RefusedShowsTheReasonInABoxThenEndsTheProgram) {
             lineWhileShown = h.client->form().Sysmsg[0]->Items();
             endedWhileShown = h.desktop.ended;
         };
-        PacketFrame reply = ServerFrame(msg::Login);
-        reply[15] = c.result;
+        const PacketFrame reply = protocol::LoginReply{.result = c.result}.Encode();
         EXPECT_FALSE(h.Call([&] { h.client->DispatchFrame(reply); })) << int(c.result);
         ASSERT_EQ(h.desktop.boxes.size(), 1u) << int(c.result);
         EXPECT_EQ(h.desktop.boxes[0].first, QString::fromUtf8(c.text));
@@ -143,8 +137,7 @@ TEST(LoginReply, TheServerClosingTheLinkWhileTheRefusalIsReadChangesNothing) {
     h.lobby.posted.clear();
     const size_t sent = h.socket.Frames().size();
     h.desktop.whileShown = [&] { h.socket.PeerClose(); };
-    PacketFrame reply = ServerFrame(msg::Login);
-    reply[15] = 3;
+    const PacketFrame reply = protocol::LoginReply{.result = 3}.Encode();
     h.socket.Deliver(reply);
     EXPECT_FALSE(h.Run(5));
     EXPECT_EQ(h.desktop.boxes.size(), 1u);
@@ -156,8 +149,7 @@ TEST(LoginReply, TheServerClosingTheLinkWhileTheRefusalIsReadChangesNothing) {
 TEST(ReconnectReply, AcceptedOrRefused) {
     ClientHarness h;
     ASSERT_TRUE(h.Start());
-    PacketFrame reply = ServerFrame(msg::ReconnectReply);
-    reply[15] = 1;
+    PacketFrame reply = protocol::ReconnectReply{true}.Encode();
     h.client->DispatchFrame(reply);
     EXPECT_TRUE(h.client->session().LoginAccepted);
     EXPECT_EQ(h.client->form().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("正在重连服务器，请等待...！")});
@@ -166,7 +158,7 @@ TEST(ReconnectReply, AcceptedOrRefused) {
     ASSERT_TRUE(refused.Start());
     refused.Connect();  // what the connection tells the lobby is over before the reply
     refused.lobby.posted.clear();
-    reply[15] = 0;
+    reply = protocol::ReconnectReply{false}.Encode();
     EXPECT_FALSE(refused.Call([&] { refused.client->DispatchFrame(reply); }));
     ASSERT_EQ(refused.desktop.boxes.size(), 1u);
     EXPECT_EQ(refused.desktop.boxes[0].first, QString::fromUtf8("重连服务器失败，退出后请重新入座！"));

@@ -19,9 +19,7 @@ struct InHand : ClientHarness {
         EXPECT_TRUE(Start());
         LogIn();
         SeatFour();
-        PacketFrame start = ServerFrame(msg::GameStart);
-        start[15] = 10;  // base stake 10, big-endian
-        EXPECT_TRUE(Call([&] { client->DispatchFrame(start); }));
+        EXPECT_TRUE(Call([&] { client->DispatchFrame(StartFrame(10)); }));
         socket.raw.clear();
         sound.played.clear();
     }
@@ -67,7 +65,7 @@ TEST(GameStart, DealSoundsElevenTimes) {
     h.LogIn();
     h.client->DispatchFrame(UserInfoFrame(1, {1, "me", "Me"}));
     h.sound.played.clear();
-    h.client->DispatchFrame(ServerFrame(msg::GameStart));
+    h.client->DispatchFrame(StartFrame());
     EXPECT_EQ(h.sound.Names().count("deliver_card.wav"), 11);
     EXPECT_EQ(h.sound.Names().count("coin_move.wav"), 4);
 }
@@ -145,9 +143,9 @@ TEST(TurnOffer, RaiseStepsUpToTheCapThenFollow) {
     h.client->actions().OnActionClick(2);
     h.Flush();
     ASSERT_EQ(h.Actions().size(), 1u);
-    EXPECT_EQ(h.Actions()[0][9], 4);
-    EXPECT_EQ(h.Actions()[0][15], 100);
-    EXPECT_EQ(h.Actions()[0][6], 1);
+    EXPECT_EQ(As<protocol::PlayerAction>(h.Actions()[0]).action, 4);
+    EXPECT_EQ(As<protocol::PlayerAction>(h.Actions()[0]).value, 100);
+    EXPECT_EQ(As<protocol::PlayerAction>(h.Actions()[0]).seat, 1);
     EXPECT_EQ(h.s().MyStakeUnits, 110);
     EXPECT_FALSE(h.s().MyTurn);
     EXPECT_FALSE(h.client->transport().Slots.TurnClock.Armed);  // follow stops the clock
@@ -166,7 +164,7 @@ TEST(TurnOffer, ADoubleClickOnARaiseRaisesOnce) {
     QTest::mouseClick(h.f().Operation[2], Qt::LeftButton);
     h.Flush();
     ASSERT_EQ(h.Actions().size(), 1u);
-    EXPECT_EQ(h.Actions()[0][15], 20);  // the stake and one raise
+    EXPECT_EQ(As<protocol::PlayerAction>(h.Actions()[0]).value, 20);  // the stake and one raise
 }
 
 TEST(TurnOffer, MinimumAndMaximumIgnoreTheRaise) {
@@ -176,12 +174,12 @@ TEST(TurnOffer, MinimumAndMaximumIgnoreTheRaise) {
     h.client->actions().OnActionClick(8);  // minimum: the stake, not the raise
     h.Flush();
     ASSERT_EQ(h.Actions().size(), 1u);
-    EXPECT_EQ(h.Actions()[0][15], 20);
+    EXPECT_EQ(As<protocol::PlayerAction>(h.Actions()[0]).value, 20);
     InHand m;
     ASSERT_TRUE(m.Dispatch(TurnFrame(2, 0, 1, 0x04, 20)));
     m.client->actions().OnActionClick(4);
     m.Flush();
-    EXPECT_EQ(m.Actions()[0][15], 50);
+    EXPECT_EQ(As<protocol::PlayerAction>(m.Actions()[0]).value, 50);
 }
 
 TEST(TurnOffer, LookAndGiveUp) {
@@ -190,14 +188,12 @@ TEST(TurnOffer, LookAndGiveUp) {
     h.client->actions().OnActionClick(1);
     h.Flush();
     ASSERT_EQ(h.Actions().size(), 1u);
-    EXPECT_EQ(h.Actions()[0][9], 2);
+    EXPECT_EQ(As<protocol::PlayerAction>(h.Actions()[0]).action, 2);
     EXPECT_EQ(h.s().StakeFactor, 2);
     // The server answers the look with the local cards, and the turn stays.
-    PacketFrame look = TurnFrame(1, 2, 1, 0x05, 20);
-    PutCard(look, 20, 5, 1);
-    PutCard(look, 24, 14, 4);
-    PutCard(look, 28, 2, 8);
-    ASSERT_TRUE(h.Dispatch(look));
+    protocol::TurnUpdate look = Turn(1, 2, 1, 0x05, 20);
+    look.shown[0] = ShownHand(0, {{5, 1}, {14, 4}, {2, 8}});
+    ASSERT_TRUE(h.Dispatch(look.Encode()));
     const auto& me = h.s().Seats[0].Cards;
     EXPECT_EQ(CardRank(me[0].Code), 14);
     EXPECT_EQ(CardRank(me[1].Code), 5);
@@ -208,7 +204,7 @@ TEST(TurnOffer, LookAndGiveUp) {
     EXPECT_TRUE(h.s().MyTurn);
     h.client->actions().OnActionClick(0);
     h.Flush();
-    EXPECT_EQ(h.Actions().back()[9], 1);
+    EXPECT_EQ(As<protocol::PlayerAction>(h.Actions().back()).action, 1);
     EXPECT_EQ(h.s().ActiveCount, 3);
     EXPECT_EQ(h.f().cardImage[0][1]->PictureId(), kCardBackPicture);
     EXPECT_DOUBLE_EQ(h.f().cardImage[0][1]->Left(), h.f().cardImage[0][0]->Left() + 2);
@@ -269,16 +265,10 @@ TEST(TurnUpdate, CoinWarnings) {
 
 TEST(TurnUpdate, FullPotOpensTheHandsItNames) {
     InHand h;
-    PacketFrame f = TurnFrame(8, 4, 0, 0, 0, 10);
-    f[16] = 1;  // local
-    PutCard(f, 20, 9, 1);
-    PutCard(f, 24, 13, 2);
-    PutCard(f, 28, 3, 4);
-    f[32] = 2;  // Remote1
-    PutCard(f, 36, 14, 8);
-    PutCard(f, 40, 14, 4);
-    PutCard(f, 44, 14, 1);
-    ASSERT_TRUE(h.Dispatch(f));
+    protocol::TurnUpdate f = Turn(8, 4, 0, 0, 0, 10);
+    f.shown[0] = ShownHand(1, {{9, 1}, {13, 2}, {3, 4}});    // local
+    f.shown[1] = ShownHand(2, {{14, 8}, {14, 4}, {14, 1}});  // Remote1
+    ASSERT_TRUE(h.Dispatch(f.Encode()));
     EXPECT_EQ(CardRank(h.s().Seats[0].Cards[0].Code), 13);
     EXPECT_EQ(h.f().cardImage[1][0]->PictureId(), 14 + 48);
     EXPECT_EQ(h.f().cardImage[2][0]->PictureId(), h.client->pictureTables().CardPictures[18]);  // not opened
@@ -292,10 +282,10 @@ TEST(TurnUpdate, FullPotOpensTheHandsItNames) {
 TEST(TurnUpdate, CompareResults) {
     InHand h;
     // The local player loses to Remote1 with four in the hand.
-    PacketFrame f = TurnFrame(1, 8, 2, 0, 10, 10);
-    f[16] = 2;
-    f[32] = 1;
-    ASSERT_TRUE(h.Dispatch(f));
+    protocol::TurnUpdate f = Turn(1, 8, 2, 0, 10, 10);
+    f.shown[0].seat = 2;
+    f.shown[1].seat = 1;
+    ASSERT_TRUE(h.Dispatch(f.Encode()));
     EXPECT_EQ(h.sound.Names().back(), "vs_lost.wav");
     EXPECT_TRUE(h.sound.Names().contains("vs.wav"));
     EXPECT_EQ(h.s().ActiveCount, 3);
@@ -306,17 +296,11 @@ TEST(TurnUpdate, CompareResults) {
     // The last comparison: no sound, both hands shown.
     InHand last;
     last.s().ActiveCount = 2;
-    PacketFrame g = TurnFrame(2, 8, 0, 0, 0, 20);
-    g[16] = 2;
-    PutCard(g, 20, 12, 1);
-    PutCard(g, 24, 12, 2);
-    PutCard(g, 28, 12, 4);
-    g[32] = 8;
-    PutCard(g, 36, 2, 8);
-    PutCard(g, 40, 7, 8);
-    PutCard(g, 44, 9, 8);
+    protocol::TurnUpdate g = Turn(2, 8, 0, 0, 0, 20);
+    g.shown[0] = ShownHand(2, {{12, 1}, {12, 2}, {12, 4}});
+    g.shown[1] = ShownHand(8, {{2, 8}, {7, 8}, {9, 8}});
     last.sound.played.clear();
-    ASSERT_TRUE(last.Dispatch(g));
+    ASSERT_TRUE(last.Dispatch(g.Encode()));
     EXPECT_EQ(last.s().ActiveCount, 1);
     for (const char* result : {"vs_win.wav", "vs_lost.wav", "giveup.wav"})
         EXPECT_FALSE(last.sound.Names().contains(result)) << result;
@@ -361,8 +345,8 @@ TEST(CompareChoice, AtOnceOrByMarker) {
         h.client->actions().OnActionClick(3);
         h.Flush();
         ASSERT_EQ(h.Actions().size(), 1u);
-        EXPECT_EQ(h.Actions()[0][9], 8);
-        EXPECT_EQ(h.Actions()[0][15], 4);
+        EXPECT_EQ(As<protocol::PlayerAction>(h.Actions()[0]).action, 8);
+        EXPECT_EQ(As<protocol::PlayerAction>(h.Actions()[0]).value, 4);
         EXPECT_EQ(h.s().MyStakeUnits, 20);  // charged the stake
     }
     {  // four, two looked: markers blink, the right-hand one picks position 3
@@ -381,7 +365,7 @@ TEST(CompareChoice, AtOnceOrByMarker) {
         h.client->compareChoice().OnCompareTargetClick(2);
         h.Flush();
         ASSERT_EQ(h.Actions().size(), 1u);
-        EXPECT_EQ(h.Actions()[0][15], 8);
+        EXPECT_EQ(As<protocol::PlayerAction>(h.Actions()[0]).value, 8);
         EXPECT_FALSE(h.f().bipai[2]->isVisibleTo(h.f().Pic1));
     }
     {  // nobody looked: pending, nothing sent; the timeout finds no target
@@ -400,7 +384,7 @@ TEST(CompareChoice, AtOnceOrByMarker) {
         h.client->actions().OnActionClick(3);
         h.Flush();
         ASSERT_EQ(h.Actions().size(), 1u);
-        EXPECT_EQ(h.Actions()[0][15], 1);
+        EXPECT_EQ(As<protocol::PlayerAction>(h.Actions()[0]).value, 1);
         EXPECT_EQ(h.s().MyStakeUnits, 30);  // twice the stake
     }
 }
@@ -412,8 +396,8 @@ TEST(CompareChoice, TimeoutComparesInsteadOfGivingUp) {
     h.client->actions().OnActionClick(3);
     ASSERT_TRUE(h.Run(17));
     ASSERT_EQ(h.Actions().size(), 1u);
-    EXPECT_EQ(h.Actions()[0][9], 8);
-    EXPECT_EQ(h.Actions()[0][15], 2);  // the first looked opponent, Remote1
+    EXPECT_EQ(As<protocol::PlayerAction>(h.Actions()[0]).action, 8);
+    EXPECT_EQ(As<protocol::PlayerAction>(h.Actions()[0]).value, 2);  // the first looked opponent, Remote1
 }
 
 TEST(Hand, ResultsCollectThePotAndTheCountdownReadiesTheNextHand) {
@@ -422,9 +406,9 @@ TEST(Hand, ResultsCollectThePotAndTheCountdownReadiesTheNextHand) {
     h.client->actions().OnActionClick(2);
     PacketFrame last = TurnFrame(1, 4, 0, 0, 0, 10);
     ASSERT_TRUE(h.Dispatch(last));
-    PacketFrame first = ResultFrame(1, true, 40, 38, 2);
-    first[35] = 1;  // the winner: the local seat
-    ASSERT_TRUE(h.Dispatch(first));
+    protocol::GameResult first = Result(1, true, 40, 38, 2);
+    first.winner = 1;  // the local seat
+    ASSERT_TRUE(h.Dispatch(first.Encode()));
     // The pile flies to the winner at the bottom.
     for (int k = 1; k <= h.client->chips().ChipCount(); ++k) EXPECT_GE(h.client->chips().ImgCoin(k)->Top(), 478) << k;
     for (uint8_t seat : {2, 4, 8}) ASSERT_TRUE(h.Dispatch(ResultFrame(seat, false, 10, 10, 2)));
@@ -436,7 +420,7 @@ TEST(Hand, ResultsCollectThePotAndTheCountdownReadiesTheNextHand) {
     ASSERT_TRUE(h.Run(16.2));
     const auto ready = h.socket.FramesOfType(msg::ReadyOrLeave);
     ASSERT_EQ(ready.size(), 1u);
-    EXPECT_EQ(ready[0][15], 1);
+    EXPECT_EQ(As<protocol::ReadyOrLeave>(ready[0]).choice, protocol::ReadyOrLeave::Ready);
     EXPECT_EQ(h.client->chips().ChipCount(), 0);  // the table was reset for the next hand
 }
 
@@ -465,12 +449,12 @@ TEST(Hand, EveryPileOfALargePotIsSeenFlying) {
 
 TEST(Hand, BetweenHandsTheStackShowsNoFaceOfTheLastHand) {
     InHand h;
-    PacketFrame open = TurnFrame(8, 4, 0, 0, 0, 10);  // the pot is full: every hand opens
+    protocol::TurnUpdate open = Turn(8, 4, 0, 0, 0, 10);  // the pot is full: every hand opens
     for (int i = 0; i < 4; ++i) {
-        open[16 + 16 * i] = static_cast<uint8_t>(1 << i);
-        for (int d = 0; d < 3; ++d) PutCard(open, 20 + 16 * i + 4 * d, 5 + d + i, 1 << (d % 4));
+        open.shown[i].seat = static_cast<uint8_t>(1 << i);
+        for (int d = 0; d < 3; ++d) open.shown[i].cards[d] = CardCode(5 + d + i, 1 << (d % 4));
     }
-    ASSERT_TRUE(h.Dispatch(open));
+    ASSERT_TRUE(h.Dispatch(open.Encode()));
     ASSERT_NE(h.f().cardImage[3][2]->PictureId(), h.client->pictureTables().CardPictures[18]);
     for (uint8_t seat : {1, 2, 4, 8}) ASSERT_TRUE(h.Dispatch(ResultFrame(seat, seat == 1, 10, 10, 2)));
     QTest::mouseClick(h.f().AnNiu[2], Qt::LeftButton);  // continue: the table is reset
@@ -497,7 +481,7 @@ TEST(Hand, LeavingDuringTheDealStopsIt) {
         ASSERT_TRUE(h.client->exitWindows().frmExit().isVisible());
         QTest::mouseClick(h.client->exitWindows().frmExit().pbCloseMe, Qt::LeftButton);
     });
-    ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(ServerFrame(msg::GameStart)); }));
+    ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(StartFrame()); }));
     EXPECT_FALSE(h.client->state().Playing());
     const int step = h.client->deal().DealStep;
     std::vector<QPointF> at;
@@ -520,17 +504,14 @@ TEST(Hand, ContinueSendsTheReadyFrameOnce) {
     ASSERT_TRUE(h.Run(20));
     const auto ready = h.socket.FramesOfType(msg::ReadyOrLeave);
     ASSERT_EQ(ready.size(), 1u);
-    EXPECT_EQ(ready[0][15], 1);
+    EXPECT_EQ(As<protocol::ReadyOrLeave>(ready[0]).choice, protocol::ReadyOrLeave::Ready);
     EXPECT_FALSE(h.client->transport().Slots.StartClock.Armed);
 }
 
 namespace {
 
 PacketFrame ReadyNoticeFor(const char* account) {
-    PacketFrame f = ServerFrame(msg::ReadyNotice);
-    f[15] = 1;
-    WriteFrameText(f, 16, account);
-    return f;
+    return protocol::ReadyNotice{true, QString::fromLatin1(account)}.Encode();
 }
 
 void SettleHand(InHand& h) {
@@ -550,9 +531,7 @@ TEST(Hand, ContinueIsReadyAtOnceAndTheOwnMarkWaitsForTheServer) {
         QTest::mouseClick(h.f().AnNiu[2], Qt::LeftButton);
         for (const char* who : {"a0", "a1", "a2", "a3"}) ASSERT_TRUE(h.Dispatch(ReadyNoticeFor(who)));
         ASSERT_TRUE(h.f().OK[0]->isVisibleTo(h.f().Pic1));
-        PacketFrame start = ServerFrame(msg::GameStart);
-        start[15] = 10;
-        ASSERT_TRUE(h.Dispatch(start));
+        ASSERT_TRUE(h.Dispatch(StartFrame(10)));
         h.Flush();
         h.socket.raw.clear();
 
@@ -565,8 +544,8 @@ TEST(Hand, ContinueIsReadyAtOnceAndTheOwnMarkWaitsForTheServer) {
         ASSERT_TRUE(h.Run(0.06));  // one pump tick
         auto ready = h.socket.FramesOfType(msg::ReadyOrLeave);
         ASSERT_EQ(ready.size(), 1u);
-        EXPECT_EQ(ready[0][15], 1);
-        EXPECT_EQ(ready[0][6], 1);
+        EXPECT_EQ(As<protocol::ReadyOrLeave>(ready[0]).choice, protocol::ReadyOrLeave::Ready);
+        EXPECT_EQ(As<protocol::ReadyOrLeave>(ready[0]).seat, 1);
         EXPECT_FALSE(h.f().OK[0]->isVisibleTo(h.f().Pic1)) << "sent, not yet reported";
         ASSERT_TRUE(h.Dispatch(ReadyNoticeFor("a0")));
         EXPECT_TRUE(h.f().OK[0]->isVisibleTo(h.f().Pic1));
@@ -587,7 +566,7 @@ TEST(Hand, WithTheOthersReadyTheCountdownStillReadiesThePlayer) {
     ASSERT_TRUE(h.Run(2.2));
     const auto ready = h.socket.FramesOfType(msg::ReadyOrLeave);
     ASSERT_EQ(ready.size(), 1u);
-    EXPECT_EQ(ready[0][15], 1);
+    EXPECT_EQ(As<protocol::ReadyOrLeave>(ready[0]).choice, protocol::ReadyOrLeave::Ready);
     EXPECT_FALSE(h.f().OK[0]->isVisibleTo(h.f().Pic1));
 }
 
@@ -600,10 +579,10 @@ TEST(Words, EveryCompareAndATurnThatRanOutAreSaidOnTheMessageLines) {
         {2, 1, "您与N1比牌，您输了，本局出局。"}, {1, 4, "您与N2比牌，您赢了！"}, {8, 2, "N3与N1比牌，N1输了。"}};
     for (const auto& c : compares) {
         InHand h;
-        PacketFrame f = TurnFrame(c.winner, 8, 4, 0, 10, 10);
-        f[16] = c.winner;
-        f[32] = c.loser;
-        ASSERT_TRUE(h.Dispatch(f));
+        protocol::TurnUpdate f = Turn(c.winner, 8, 4, 0, 10, 10);
+        f.shown[0].seat = c.winner;
+        f.shown[1].seat = c.loser;
+        ASSERT_TRUE(h.Dispatch(f.Encode()));
         EXPECT_TRUE(said(h).contains(QString::fromUtf8(c.line))) << c.line << " in " << said(h).join('|').toStdString();
     }
     {  // the clock gives up for the player
@@ -611,7 +590,7 @@ TEST(Words, EveryCompareAndATurnThatRanOutAreSaidOnTheMessageLines) {
         ASSERT_TRUE(h.Dispatch(TurnFrame(2, 0, 1, 0x07, 10)));
         ASSERT_TRUE(h.Run(17));
         ASSERT_EQ(h.Actions().size(), 1u);
-        EXPECT_EQ(h.Actions()[0][9], 1);
+        EXPECT_EQ(As<protocol::PlayerAction>(h.Actions()[0]).action, 1);
         EXPECT_TRUE(said(h).contains(QString::fromUtf8("您的时间到了，系统已替您放弃本局。")));
     }
     {  // the clock compares for a player who was choosing
@@ -634,9 +613,7 @@ TEST(Words, TheCallsForTheNextHandGoWhenItStarts) {
     EXPECT_EQ(h.f().Sysmsg[1]->Items(), QStringList{soon});
     QTest::mouseClick(h.f().AnNiu[2], Qt::LeftButton);  // continue
     h.client->messageView().AddMessageLine(QStringLiteral("N2说道： 再来"));
-    PacketFrame start = ServerFrame(msg::GameStart);
-    start[15] = 10;
-    ASSERT_TRUE(h.Dispatch(start));
+    ASSERT_TRUE(h.Dispatch(StartFrame(10)));
     const QStringList shown = h.f().Sysmsg[0]->Items() + h.f().Sysmsg[1]->Items();
     EXPECT_FALSE(shown.contains(next));
     EXPECT_FALSE(shown.contains(soon));
@@ -645,15 +622,15 @@ TEST(Words, TheCallsForTheNextHandGoWhenItStarts) {
 
 TEST(Words, TheHandEndsWithASummaryOfWhoWonWhatWithTheCardsShown) {
     InHand h;
-    PacketFrame look = TurnFrame(1, 2, 1, 0x05, 20);
-    PutHand(look, 16, 0, {{14, 4}, {13, 4}, {12, 4}});
-    ASSERT_TRUE(h.Dispatch(look));
+    protocol::TurnUpdate look = Turn(1, 2, 1, 0x05, 20);
+    look.shown[0] = ShownHand(0, {{14, 4}, {13, 4}, {12, 4}});
+    ASSERT_TRUE(h.Dispatch(look.Encode()));
     // The full pot opens the local hand and the top and right ones; the left one stays closed.
-    PacketFrame open = TurnFrame(8, 4, 0, 0, 0, 20);
-    PutHand(open, 16, 1, {{14, 4}, {13, 4}, {12, 4}});
-    PutHand(open, 32, 4, {{11, 2}, {11, 8}, {10, 1}});
-    PutHand(open, 48, 8, {{2, 1}, {7, 2}, {8, 4}});
-    ASSERT_TRUE(h.Dispatch(open));
+    protocol::TurnUpdate open = Turn(8, 4, 0, 0, 0, 20);
+    open.shown[0] = ShownHand(1, {{14, 4}, {13, 4}, {12, 4}});
+    open.shown[1] = ShownHand(4, {{11, 2}, {11, 8}, {10, 1}});
+    open.shown[2] = ShownHand(8, {{2, 1}, {7, 2}, {8, 4}});
+    ASSERT_TRUE(h.Dispatch(open.Encode()));
     EXPECT_FALSE(h.f().HandSummary->isVisibleTo(h.f().Pic1));
     ASSERT_TRUE(h.Dispatch(ResultFrame(1, true, 180, 174, 6)));
     for (uint8_t seat : {2, 4, 8}) ASSERT_TRUE(h.Dispatch(ResultFrame(seat, false, 60, 60, 2)));
@@ -666,9 +643,7 @@ TEST(Words, TheHandEndsWithASummaryOfWhoWonWhatWithTheCardsShown) {
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(h.f().SummaryRow[p][c]->Caption(), QString::fromUtf8(rows[p][c])) << p << " " << c;
     // The next hand takes it away, and what it shows is that hand's own.
-    PacketFrame start = ServerFrame(msg::GameStart);
-    start[15] = 10;
-    ASSERT_TRUE(h.Dispatch(start));
+    ASSERT_TRUE(h.Dispatch(StartFrame(10)));
     EXPECT_FALSE(h.f().HandSummary->isVisibleTo(h.f().Pic1));
     for (uint8_t seat : {1, 2, 4, 8}) ASSERT_TRUE(h.Dispatch(ResultFrame(seat, seat == 2, 10, 10, 2)));
     EXPECT_EQ(h.f().SummaryRow[2][2]->Caption(), QString::fromUtf8("未亮牌"));

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QTest>
 #include <QTemporaryDir>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "ClientHarness.h"
 #include "table/ExitWindows.h"
@@ -25,7 +28,7 @@ struct LoggedIn : ClientHarness {
     std::vector<PacketFrame> Leaves() {
         std::vector<PacketFrame> out;
         for (const auto& f : socket.FramesOfType(msg::ReadyOrLeave))
-            if (f[15] == 0) out.push_back(f);
+            if (As<protocol::ReadyOrLeave>(f).choice == protocol::ReadyOrLeave::Leave) out.push_back(f);
         return out;
     }
 };
@@ -203,10 +206,53 @@ TEST(Leave, TeardownClearsTheTableAndDeletesTheStatisticsFile) {
     EXPECT_TRUE(h.client->form().Sysmsg[0]->Items().isEmpty());
 }
 
+TEST(Leave, TheTableStopsPartByPartInOneOrder) {
+    // The link lost during a hand: the table goes without a leave frame. Each part is recorded
+    // as it is about to stop, with the pump and the socket at that moment: the pump runs until
+    // the clocks stop, the socket is open until the connection closes it, and the views are
+    // emptied only after the socket is closed.
+    LoggedIn h;
+    h.client->state().Phase = TablePhase::Playing;
+    std::vector<std::string> stopped;
+    std::map<std::string, std::pair<bool, bool>> pumpAndSocket;
+    h.client->leave().onStop = [&](const char* name) {
+        stopped.push_back(name);
+        pumpAndSocket[name] = {h.client->pump().PumpRunning(), h.socket.State() == kSocketConnected};
+    };
+    ASSERT_TRUE(h.Call([&] { h.client->leave().LeaveToLobby(); }));
+    const std::vector<std::string> order = {"table epoch",
+                                            "hand",
+                                            "clocks",
+                                            "deal",
+                                            "message lines",
+                                            "connection",
+                                            "open cards notice",
+                                            "score sheet",
+                                            "socket closed",
+                                            "hover scores",
+                                            "video",
+                                            "seats",
+                                            "records",
+                                            "scores",
+                                            "bubbles",
+                                            "talk",
+                                            "rings",
+                                            "seat count",
+                                            "window",
+                                            "game count",
+                                            "start button",
+                                            "chips"};
+    EXPECT_EQ(stopped, order);
+    EXPECT_EQ(pumpAndSocket["clocks"], std::make_pair(true, true));
+    EXPECT_EQ(pumpAndSocket["connection"], std::make_pair(false, true));
+    EXPECT_EQ(pumpAndSocket["seats"], std::make_pair(false, false));
+    EXPECT_TRUE(h.Leaves().empty());
+}
+
 TEST(Leave, NextHandResetKeepsInboundFrames) {
     LoggedIn h;
     Transport& t = h.client->transport();
-    const PacketFrame start = ServerFrame(msg::GameStart);
+    const PacketFrame start = StartFrame();
     h.socket.Deliver(start);
     h.socket.Deliver(start.data(), 100);  // the first bytes of the next one
     PacketFrame alive = KeepAliveFrame(h.client->state().Seats[0].SeatBit);

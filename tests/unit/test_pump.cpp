@@ -10,9 +10,8 @@ using namespace sorvik::test;
 namespace {
 
 PacketFrame Tagged(uint8_t type, uint8_t tag) {
-    PacketFrame f = ServerFrame(type);
-    f[260] = tag;
-    f[261] = static_cast<uint8_t>(tag + 1);
+    PacketFrame f = BareFrame(type);
+    StampSessionTag(f, uint16_t(tag | (tag + 1) << 8));
     return f;
 }
 
@@ -79,9 +78,8 @@ TEST(Pump, KeepAliveCarriesTheSeatAndNoTag) {
     ASSERT_TRUE(h.Run(10.1));
     const auto alive = h.socket.FramesOfType(msg::KeepAlive);
     ASSERT_EQ(alive.size(), 2u);
-    EXPECT_EQ(alive[0][6], 4);
-    EXPECT_EQ(alive[0][260], 0);
-    EXPECT_EQ(alive[0][261], 0);
+    EXPECT_EQ(As<protocol::KeepAlive>(alive[0]).seat, 4);
+    EXPECT_EQ(SessionTagOf(alive[0]), 0);
     EXPECT_EQ(h.client->transport().SessionTag[0], 0x77);
 }
 
@@ -134,7 +132,7 @@ TEST(Pump, TurnCountdownAndTimeout) {
     h.loop.RunFor(0.1);
     const auto actions = h.socket.FramesOfType(msg::PlayerAction);
     ASSERT_EQ(actions.size(), 1u);
-    EXPECT_EQ(actions[0][9], 1);  // gave up
+    EXPECT_EQ(As<protocol::PlayerAction>(actions[0]).action, 1);  // gave up
 }
 
 TEST(Pump, StartCountdownSendsOneReadyFrame) {
@@ -152,8 +150,7 @@ TEST(Pump, StartCountdownSendsOneReadyFrame) {
     ASSERT_TRUE(h.Run(5));
     const auto ready = h.socket.FramesOfType(msg::ReadyOrLeave);
     ASSERT_EQ(ready.size(), 1u);
-    EXPECT_EQ(ready[0][15], 1);
-    EXPECT_EQ(ready[0][6], 2);
+    EXPECT_EQ(As<protocol::ReadyOrLeave>(ready[0]), (protocol::ReadyOrLeave{2, protocol::ReadyOrLeave::Ready}));
     EXPECT_FALSE(h.client->transport().Slots.StartClock.Armed);
     EXPECT_TRUE(s.Armed());
     EXPECT_TRUE(h.client->toolbar().ToolbarUsed[2]);
@@ -165,7 +162,7 @@ TEST(Pump, SilenceDuringAHandLeavesAfter5000EmptySteps) {
     ASSERT_TRUE(h.Start());
     h.LogIn();
     h.client->state().Phase = TablePhase::Playing;
-    h.socket.Deliver(ServerFrame(2));  // arms the receive slot
+    h.socket.Deliver(BareFrame(2));  // arms the receive slot
     ASSERT_TRUE(h.Run(499.9));
     EXPECT_FALSE(h.client->form().isMinimized());
     EXPECT_TRUE(h.client->state().Playing());

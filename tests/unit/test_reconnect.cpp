@@ -14,9 +14,8 @@ struct DroppedDuringAHand : ClientHarness {
     DroppedDuringAHand() {
         EXPECT_TRUE(Start());
         LogIn();
-        PacketFrame tagged = ServerFrame(2);
-        tagged[260] = 0x12;
-        tagged[261] = 0x34;
+        PacketFrame tagged = BareFrame(2);
+        StampSessionTag(tagged, 0x3412);
         socket.Deliver(tagged);
         loop.RunFor(0.2);
         client->state().Phase = TablePhase::Playing;
@@ -38,18 +37,15 @@ TEST(Reconnect, GetsBackInWithTheMarkedLoginFrame) {
     EXPECT_NEAR(h.loop.Now() - h.lostAt, 6.0, 0.31);  // the attempt at 6 s connects
     ASSERT_EQ(h.socket.Frames().size(), 1u);
     const PacketFrame login = h.socket.Frames()[0];
-    EXPECT_EQ(login[3], 18);
-    EXPECT_EQ(login[4], 28);
-    EXPECT_EQ(login[261], 0x12);
-    EXPECT_EQ(login[262], 0x34);
-    EXPECT_EQ(login[16], 'a');
+    const protocol::Login marked = As<protocol::Login>(login);
+    EXPECT_TRUE(marked.reconnect);
+    EXPECT_EQ(marked.tag, 0x3412);
+    EXPECT_EQ(marked.name, "alice");
     EXPECT_EQ(h.client->reconnect().ReconnectAttempts, 2);
     EXPECT_EQ(h.client->form().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("正在重新连接服务器...")});
     ASSERT_TRUE(h.Run(3.1));
     EXPECT_FALSE(h.client->reconnect().ReconnectRunning());  // unloaded at the next tick
-    PacketFrame reply = ServerFrame(msg::ReconnectReply);
-    reply[15] = 1;
-    h.socket.Deliver(reply);
+    h.socket.Deliver(protocol::ReconnectReply{true}.Encode());
     ASSERT_TRUE(h.Run(0.2));
     EXPECT_TRUE(h.client->session().LoginAccepted);
     EXPECT_TRUE(h.client->session().Reconnected);
@@ -96,7 +92,7 @@ TEST(Reconnect, StopsWhenTheHandEndsMeanwhile) {
 
 TEST(Reconnect, AnAttemptDropsTheCutOffFrame) {
     DroppedDuringAHand h;
-    const PacketFrame half = ServerFrame(msg::GameStart);
+    const PacketFrame half = StartFrame();
     h.socket.Deliver(half.data(), 100);
     ASSERT_TRUE(h.Run(3.1));
     EXPECT_EQ(h.client->transport().ReceiveRing.Pending(), 0);

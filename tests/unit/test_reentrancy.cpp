@@ -38,11 +38,7 @@ struct Seated : ClientHarness {
     }
 };
 
-PacketFrame GameStartFrame() {
-    PacketFrame start = ServerFrame(msg::GameStart);
-    start[15] = 10;
-    return start;
-}
+PacketFrame GameStartFrame() { return StartFrame(10); }
 
 }  // namespace
 
@@ -126,9 +122,10 @@ TEST(NestedWaits, ExitConfirmedDuringTheFaceOffLeavesAndTheFaceOffEndsQuietly) {
     Seated h;
     ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(GameStartFrame()); }));
     ASSERT_TRUE(h.Run(0.2));
-    PacketFrame compare = TurnFrame(2, 8, 1, 0x07, 10, 10);
-    compare[16] = 2;  // the left player wins against the top one
-    compare[32] = 4;
+    protocol::TurnUpdate compareTurn = Turn(2, 8, 1, 0x07, 10, 10);
+    compareTurn.shown[0].seat = 2;  // the left player wins against the top one
+    compareTurn.shown[1].seat = 4;
+    const PacketFrame compare = compareTurn.Encode();
     // The cards as the leave left them (back on the stack), and the sounds played so far.
     std::vector<std::pair<QRect, bool>> leftAs;
     size_t soundsAtLeave = 0;
@@ -157,7 +154,7 @@ TEST(NestedWaits, ExitConfirmedDuringTheFaceOffLeavesAndTheFaceOffEndsQuietly) {
     EXPECT_EQ(h.s().ActiveCount, 4);
     const auto leave = h.socket.FramesOfType(msg::ReadyOrLeave);
     ASSERT_EQ(leave.size(), 1u);
-    EXPECT_EQ(leave[0][15], 0);
+    EXPECT_EQ(As<protocol::ReadyOrLeave>(leave[0]).choice, protocol::ReadyOrLeave::Leave);
     ASSERT_TRUE(h.Run(5));
     EXPECT_FALSE(h.client->pump().PumpRunning());
     EXPECT_EQ(h.socket.FramesOfType(msg::ReadyOrLeave).size(), 1u);
@@ -205,8 +202,8 @@ TEST(PumpOrder, TheTurnRunsOutBeforeTheMarkersBlinkAndTheBubbleGoesInTheSameTick
     ASSERT_TRUE(h.Run(0.1));
     const auto actions = h.socket.FramesOfType(msg::PlayerAction);
     ASSERT_EQ(actions.size(), 1u);
-    EXPECT_EQ(actions[0][9], 8);
-    EXPECT_EQ(actions[0][15], 2);
+    EXPECT_EQ(As<protocol::PlayerAction>(actions[0]).action, 8);
+    EXPECT_EQ(As<protocol::PlayerAction>(actions[0]).value, 2);
 }
 
 TEST(NestedWaits, AClickDueWhileChipsFlyRunsOnlyAfterTheyLanded) {

@@ -20,10 +20,9 @@ TEST(Robustness, RandomServerStreamsEndOnlyThroughTheControlledExit) {
         h.Connect();
         std::string stream;
         for (int n = 0; n < 12; ++n) {
-            PacketFrame f;
-            for (auto& b : f) b = static_cast<uint8_t>(rng());
-            f[3] = types[rng() % std::size(types)];
-            if (TypeOf(f) == msg::Login && rng() % 2) f[15] = 1;  // let some logins through
+            PacketFrame f = Noise(rng);
+            f = Retyped(f, types[rng() % std::size(types)]);
+            if (TypeOf(f) == msg::Login && rng() % 2) f = AcceptedLoginNoise(f);  // let some logins through
             stream.append(reinterpret_cast<const char*>(f.data()), f.size());
         }
         const bool survived = h.Call([&] {

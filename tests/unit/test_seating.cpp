@@ -36,11 +36,9 @@ struct Seated : ClientHarness {
     TableState& s() { return client->state(); }
 };
 
-PacketFrame Named(uint8_t type, const char* account, uint8_t b15 = 0) {
-    PacketFrame f = ServerFrame(type);
-    f[15] = b15;
-    std::copy(account, account + std::strlen(account), f.begin() + 16);
-    return f;
+PacketFrame Quit(const char* account) { return protocol::UserQuit{QString::fromLatin1(account)}.Encode(); }
+PacketFrame Ready(const char* account, bool ready) {
+    return protocol::ReadyNotice{ready, QString::fromLatin1(account)}.Encode();
 }
 
 }  // namespace
@@ -111,7 +109,7 @@ TEST(UserQuit, RemovesThePlayerWithAMessage) {
     Seated h;
     h.FillTable();
     h.peers.users[1] = "top";  // the leaver's video slot
-    h.client->DispatchFrame(Named(msg::UserQuit, "top"));
+    h.client->DispatchFrame(Quit("top"));
     EXPECT_EQ(h.s().SeatedCount, 3);
     EXPECT_FALSE(h.s().Armed());
     EXPECT_TRUE(h.s().Seats[2].AccountName.isEmpty());
@@ -123,21 +121,21 @@ TEST(UserQuit, RemovesThePlayerWithAMessage) {
                     .hasMatch())
         << h.f().Sysmsg[0]->Items()[0].toStdString();
     EXPECT_EQ(h.peers.closes, std::vector<int>{1});
-    h.client->DispatchFrame(Named(msg::UserQuit, "nobody"));  // not at the table
+    h.client->DispatchFrame(Quit("nobody"));  // not at the table
     EXPECT_EQ(h.s().SeatedCount, 3);
-    EXPECT_FALSE(h.Call([&] { h.client->DispatchFrame(Named(msg::UserQuit, "me")); }));
+    EXPECT_FALSE(h.Call([&] { h.client->DispatchFrame(Quit("me")); }));
 }
 
 TEST(ReadyNotice, MarksAndTheThirdOneArmsTheTable) {
     Seated h;
     h.FillTable();
     h.s().Phase = TablePhase::Open;
-    h.client->DispatchFrame(Named(msg::ReadyNotice, "left", 0));  // not 1: nothing
+    h.client->DispatchFrame(Ready("left", false));  // not 1: nothing
     EXPECT_FALSE(h.f().OK[1]->isVisibleTo(h.f().Pic1));
-    for (const char* who : {"left", "top"}) h.client->DispatchFrame(Named(msg::ReadyNotice, who, 1));
+    for (const char* who : {"left", "top"}) h.client->DispatchFrame(Ready(who, true));
     EXPECT_TRUE(h.f().OK[1]->isVisibleTo(h.f().Pic1));
     EXPECT_FALSE(h.s().Armed());
-    h.client->DispatchFrame(Named(msg::ReadyNotice, "right", 1));
+    h.client->DispatchFrame(Ready("right", true));
     EXPECT_TRUE(h.s().Armed());
     EXPECT_FALSE(h.client->toolbar().ToolbarUsed[2]);  // continue stays free for the player
     EXPECT_EQ(h.f().AnNiu[2]->PictureId(), h.client->pictureTables().ToolbarPictures[6]);
@@ -156,9 +154,7 @@ TEST(TableEnd, PlayersLeft) {
     // Local seat bit 1: seat 2 left, the one shown at Remote1.
     ClientHarness h;
     SeatTwo(h);
-    PacketFrame end = ServerFrame(msg::ReadyOrLeave);
-    end[15] = 1;
-    end[6] = 0x0D;
+    PacketFrame end = protocol::TableEnd{.remaining = 0x0D, .reason = 1}.Encode();
     ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(end); }));
     EXPECT_TRUE(h.client->state().Closed());
     EXPECT_EQ(h.client->exitWindows().frmOtherExit().Label1->Caption(),
@@ -166,7 +162,7 @@ TEST(TableEnd, PlayersLeft) {
     EXPECT_TRUE(h.client->exitWindows().frmOtherExit().isVisible());
     EXPECT_EQ(h.socket.State(), kSocketClosed);
     EXPECT_FALSE(h.client->pump().PumpRunning());
-    end[6] = 0x0F;  // every seat remains: nothing
+    end = protocol::TableEnd{.remaining = 0x0F, .reason = 1}.Encode();  // every seat remains: nothing
     ClientHarness all;
     ASSERT_TRUE(all.Start());
     all.LogIn();
@@ -186,9 +182,7 @@ TEST(TableEnd, CoinShortageTexts) {
     for (const auto& c : cases) {
         ClientHarness h;
         SeatTwo(h);
-        PacketFrame end = ServerFrame(msg::ReadyOrLeave);
-        end[15] = 3;
-        end[6] = c.remain;
+        const PacketFrame end = protocol::TableEnd{.remaining = c.remain, .reason = 3}.Encode();
         const double before = h.loop.Now();
         ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(end); }));
         EXPECT_EQ(h.client->exitWindows().frmOtherExit().Label1->Caption(), QString::fromUtf8(c.text));
@@ -200,9 +194,7 @@ TEST(TableEnd, CoinShortageTexts) {
 TEST(TableNotice, ShowsTheServersText) {
     Seated h;
     h.FillTable();
-    PacketFrame notice = ServerFrame(msg::TableNotice);
-    const std::string text = gbk::Encode(QString::fromUtf8("服务器维护，本桌关闭"));
-    std::copy(text.begin(), text.end(), notice.begin() + 16);
+    const PacketFrame notice = protocol::TableNotice{QString::fromUtf8("服务器维护，本桌关闭")}.Encode();
     h.client->DispatchFrame(notice);
     EXPECT_EQ(h.client->exitWindows().frmOtherExit().Label1->Caption(), QString::fromUtf8("服务器维护，本桌关闭"));
     EXPECT_TRUE(h.s().Seats[1].AccountName.isEmpty());

@@ -49,11 +49,10 @@ TEST(SessionPump, OneFrameOutAndOneFrameInPerTick) {
     Session s;
     s.Up();
     std::vector<uint8_t> dispatched;
-    s.router.Register(msg::TurnUpdate, [&](const PacketFrame& f) { dispatched.push_back(f[9]); });
+    s.router.Register(msg::TurnUpdate,
+                      [&](const PacketFrame& f) { dispatched.push_back(As<protocol::TurnUpdate>(f).action); });
     for (uint8_t code : {1, 2, 4}) {
-        PacketFrame f = ServerFrame(msg::TurnUpdate);
-        f[9] = code;
-        s.socket.Deliver(f);
+        s.socket.Deliver(protocol::TurnUpdate{.action = code}.Encode());
         s.transport.SendFrame(ActionFrame(1, code, 0));
     }
     // A frame goes out on every tick; received frames are taken from the second tick on.
@@ -104,20 +103,19 @@ TEST(FrameRouterRules, TheTagTheTypeAndTheFaultPath) {
     int handled = 0;
     s.router.Register(msg::UserInfo, [&](const PacketFrame&) { ++handled; });
     s.router.Register(msg::TableNotice, [&](const PacketFrame&) { throw DispatchFault("bad frame"); });
-    PacketFrame f = ServerFrame(msg::UserInfo);
-    f[260] = 0x12;
-    f[261] = 0x34;
+    PacketFrame f = protocol::UserInfo{}.Encode();
+    StampSessionTag(f, 0x3412);
     s.router.DispatchFrame(f);
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(s.transport.SessionTag, (std::array<uint8_t, 2>{0x12, 0x34}));
-    PacketFrame reply = ServerFrame(msg::ReconnectReply);  // carries no tag: the old one stays
-    reply[260] = 0x99;
+    PacketFrame reply = protocol::ReconnectReply{}.Encode();  // carries no tag: the old one stays
+    StampSessionTag(reply, 0x0099);
     s.router.DispatchFrame(reply);
-    PacketFrame unknown = ServerFrame(77);
-    unknown[260] = 0x56;
+    PacketFrame unknown = BareFrame(77);
+    StampSessionTag(unknown, 0x0056);
     s.router.DispatchFrame(unknown);  // not acted on, but its tag is kept
     EXPECT_EQ(s.transport.SessionTag, (std::array<uint8_t, 2>{0x56, 0}));
-    EXPECT_THROW(s.router.DispatchFrame(ServerFrame(msg::TableNotice)), ProgramEnded);
+    EXPECT_THROW(s.router.DispatchFrame(protocol::TableNotice{}.Encode()), ProgramEnded);
     EXPECT_EQ(s.lobbyLink.Codes().back(), kScRestore);
 }
 
@@ -133,14 +131,14 @@ TEST(SessionConnection, TheConnectWaitGivesUpAfter30Seconds) {
     // Connected in time: the login frame goes straight out and the link watch starts.
     Session up;
     up.socket.acceptAfterMs = 500;
-    up.connection.LoginFrame = ServerFrame(msg::Login);
+    up.connection.LoginFrame = *protocol::Login{}.Encode();
     up.connection.ConnectDirect();
     up.pump.StartPump();
     up.transport.Slots.ConnectSlot.Arm();
     ASSERT_TRUE(up.Run(1));
     EXPECT_TRUE(up.pumpState.LoginPending);
     ASSERT_EQ(up.socket.Frames().size(), 1u);
-    EXPECT_EQ(up.socket.Frames()[0][3], msg::Login);
+    EXPECT_EQ(TypeOf(up.socket.Frames()[0]), msg::Login);
     EXPECT_TRUE(up.transport.Slots.ExitClock.Armed);
     EXPECT_EQ(up.lobbyLink.Codes(), (std::vector<uint32_t>{kLobbyReconnect, kLobbyConnected}));
 }

@@ -177,7 +177,7 @@ TEST(Startup, AKeyHandedOverInTheEnvironmentIsUsedAndLeavesTheEnvironment) {
         h.Connect();
         const auto logins = h.socket.FramesOfType(msg::Login);
         ASSERT_EQ(logins.size(), 1u);
-        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(logins[0].data()) + 32), key);
+        EXPECT_EQ(As<protocol::Login>(logins[0]).key, protocol::Login::KeyField(key));
         EXPECT_EQ(h.peers.LoginKey, key);  // the video relay's login too
     }
 }

@@ -141,16 +141,12 @@ TEST(TableClear, NothingTheGameOpensHidesTheCardsTheButtonsOrTheMessages) {
         ExpectEveryOpenerLeavesPlayInSight(h, size + " seated");
 
         // The deal, the others' looks (their bubbles up), the player's turn after a look.
-        PacketFrame start = ServerFrame(msg::GameStart);
-        start[15] = 10;
-        h.Dispatch(start);
+        h.Dispatch(StartFrame(10));
         h.Dispatch(TurnFrame(2, 2, 2, 0, 10));
         h.Dispatch(TurnFrame(8, 2, 8, 0, 10));
-        PacketFrame look = TurnFrame(1, 2, 1, 0x0F, 20);
-        PutCard(look, 20, 14, 4);
-        PutCard(look, 24, 13, 4);
-        PutCard(look, 28, 12, 4);
-        h.Dispatch(look);
+        protocol::TurnUpdate look = Turn(1, 2, 1, 0x0F, 20);
+        look.shown[0] = ShownHand(0, {{14, 4}, {13, 4}, {12, 4}});
+        h.Dispatch(look.Encode());
         ASSERT_TRUE(h.client->state().MyTurn);
         ExpectEveryOpenerLeavesPlayInSight(h, size + " the player's turn");
 
@@ -169,16 +165,14 @@ TEST(TableClear, TheFullPotNoticeLeavesNamesCardsAndPlayInSight) {
         const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
         Table h(screen);
         MainForm& f = h.f();
-        PacketFrame start = ServerFrame(msg::GameStart);
-        start[15] = 10;
-        h.Dispatch(start);
+        h.Dispatch(StartFrame(10));
         // The pot is full: every hand is opened and the notice says so.
-        PacketFrame open = TurnFrame(8, 4, 0, 0, 0, 200);
+        protocol::TurnUpdate open = Turn(8, 4, 0, 0, 0, 200);
         for (int e = 0; e < 4; ++e) {
-            open[16 + 16 * e] = static_cast<uint8_t>(1 << e);
-            for (int d = 0; d < 3; ++d) PutCard(open, 20 + 16 * e + 4 * d, 3 + 3 * d + e, 1 << d);
+            open.shown[e].seat = static_cast<uint8_t>(1 << e);
+            for (int d = 0; d < 3; ++d) open.shown[e].cards[d] = CardCode(3 + 3 * d + e, 1 << d);
         }
-        h.Dispatch(open);
+        h.Dispatch(open.Encode());
         QWidget& notice = h.client->notice().frm_kaipai();
         ASSERT_TRUE(notice.isVisible()) << qPrintable(size);
         const QRect shown = notice.frameGeometry();
@@ -223,20 +217,17 @@ TEST(TableClear, TheToolTipHidesNoToolAndGoesWhenThePointerLeaves) {
 TEST(TableClear, SpeechBubblesStayInFrontOfTheCards) {
     Table h({1280, 1024});
     MainForm& f = h.f();
-    PacketFrame start = ServerFrame(msg::GameStart);
-    start[15] = 10;
-    h.Dispatch(start);
+    h.Dispatch(StartFrame(10));
     // The right player looks (the bubble is up), then the full pot opens every hand: the
     // cards are turned and stacked again while the bubble still shows.
     h.Dispatch(TurnFrame(8, 2, 8, 0, 10));
     ASSERT_TRUE(f.Speak[3]->isVisibleTo(f.Pic1));
-    PacketFrame open = TurnFrame(8, 4, 0, 0, 0, 20);
-    open[16] = 1;
+    protocol::TurnUpdate open = Turn(8, 4, 0, 0, 0, 20);
     for (int e = 0; e < 4; ++e) {
-        open[16 + 16 * e] = static_cast<uint8_t>(1 << e);
-        for (int d = 0; d < 3; ++d) PutCard(open, 20 + 16 * e + 4 * d, 3 + 3 * d + e, 1 << d);
+        open.shown[e].seat = static_cast<uint8_t>(1 << e);
+        for (int d = 0; d < 3; ++d) open.shown[e].cards[d] = CardCode(3 + 3 * d + e, 1 << d);
     }
-    h.Dispatch(open);
+    h.Dispatch(open.Encode());
     ASSERT_TRUE(f.Speak[3]->isVisibleTo(f.Pic1));
     const QObjectList order = f.Pic1->children();  // back to front
     for (int i = 0; i < 3; ++i) {

@@ -428,12 +428,12 @@ TEST(WindowEvents, RestoreMinimisesTheLobbyAndEndsTheBossKey) {
     Table h;
     h.lobby.posted.clear();
     h.client->toolbarKeys().OnTableKey(Qt::Key_F1);
-    EXPECT_TRUE(h.client->state().BossKeyActive);
+    EXPECT_TRUE(h.client->bossKey().Active());
     EXPECT_EQ(h.client->state().CountdownReload, 0);
     EXPECT_TRUE(h.f().isMinimized());
     EXPECT_EQ(h.lobby.Codes(), std::vector<uint32_t>{kScMinimize});
     h.f().showNormal();
-    EXPECT_FALSE(h.client->state().BossKeyActive);
+    EXPECT_FALSE(h.client->bossKey().Active());
     EXPECT_EQ(h.client->state().CountdownReload, 10);
     EXPECT_EQ(h.lobby.Codes(), (std::vector<uint32_t>{kScMinimize, kScMinimize}));
     h.lobby.lobbyPresent = false;  // restored with the lobby gone: the program ends

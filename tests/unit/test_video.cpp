@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -36,6 +37,14 @@ QByteArray Frame(QRgb colour, int w = 16, int h = 12) {
     QImage image(w, h, QImage::Format_RGB888);
     image.fill(colour);
     return BitmapFrame(image);
+}
+
+// A bitmap whose header claims another width and height than its pixels have.
+QByteArray ClaimingSize(QByteArray bitmap, quint32 width, quint32 height) {
+    constexpr int kWidthAt = 18, kHeightAt = 22;  // in the bitmap information header
+    qToLittleEndian(width, bitmap.data() + kWidthAt);
+    qToLittleEndian(height, bitmap.data() + kHeightAt);
+    return bitmap;
 }
 
 // Logged in as alice at seat 1; players join at seats 2, 4, 8 (positions 1, 2, 3).
@@ -316,16 +325,7 @@ TEST(VideoDisplay, ShowsBitmapsOnly) {
     VideoDisplay d(nullptr);
     EXPECT_TRUE(d.ShowFrame(Frame(0xabcdef)));
     EXPECT_EQ(d.Picture().size(), QSize(16, 12));
-    QByteArray huge = Frame(0, 4, 4);
-    // Width and height in the header claim 60000 × 60000 pixels.
-    huge[18] = '\x60';
-    huge[19] = '\xea';
-    huge[20] = 0;
-    huge[21] = 0;
-    huge[22] = '\x60';
-    huge[23] = '\xea';
-    huge[24] = 0;
-    huge[25] = 0;
+    const QByteArray huge = ClaimingSize(Frame(0, 4, 4), 60000, 60000);
     for (const QByteArray& bad : {QByteArray(), QByteArray("GIF89a........................"), huge, Frame(0).left(40)})
         EXPECT_FALSE(d.ShowFrame(bad));
     EXPECT_EQ(d.Picture().pixelColor(0, 0), QColor(0xabcdef));

@@ -46,9 +46,7 @@ struct NewsTable : ClientHarness {
         Connect();
     }
     void LoginReply(const QString& address) {
-        PacketFrame reply = ServerFrame(msg::Login);
-        reply[15] = 1;
-        WriteFrameText(reply, 16, address);
+        const PacketFrame reply = protocol::LoginReply{.result = 1, .newsUrl = address}.Encode();
         EXPECT_TRUE(Call([&] { client->DispatchFrame(reply); }));
     }
     WebPanel& web() { return *client->form().WebBrowser1; }

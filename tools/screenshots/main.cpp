@@ -174,11 +174,11 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
                  {8, 1, "今晚手气怎么样？"},
                  {1, 0, "小明说道： 不要走，决战到天亮！这一句很长很长，要换一行才能看完。"}};
     for (const auto& l : lines) {
-        PacketFrame chat = ServerFrame(msg::Chat);
-        chat[6] = l.from;
-        chat[11] = l.to;
-        WriteFrameText(chat, 16, QString::fromUtf8(l.text));
-        h.client->DispatchFrame(chat);
+        protocol::Chat chat;
+        chat.sender = l.from;
+        chat.addressee = l.to;
+        chat.text = QString::fromUtf8(l.text);
+        h.client->DispatchFrame(chat.Encode());
     }
     // Video from the three others and the local camera.
     for (int slot = 1; slot <= 3; ++slot) {
@@ -205,16 +205,12 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
     f.Chat->clear();
 
     // A hand: the deal, a look by the player on the left, the local look, a stake on the right.
-    PacketFrame start = ServerFrame(msg::GameStart);
-    start[15] = 10;
-    h.client->DispatchFrame(start);
+    h.client->DispatchFrame(StartFrame(10));
     h.client->DispatchFrame(TurnFrame(2, 2, 2, 0, 10));
-    PacketFrame look = TurnFrame(1, 2, 1, 0x0F, 20);
-    PutCard(look, 20, 14, 4);
-    PutCard(look, 24, 13, 4);
-    PutCard(look, 28, 12, 4);
+    protocol::TurnUpdate look = Turn(1, 2, 1, 0x0F, 20);
+    look.shown[0] = ShownHand(0, {{14, 4}, {13, 4}, {12, 4}});
     h.client->DispatchFrame(TurnFrame(8, 4, 1, 0x07, 10, 20));
-    h.client->DispatchFrame(look);
+    h.client->DispatchFrame(look.Encode());
     h.client->hover().OnActionHover(2);
     Shoot(h, "hand-turn" + suffix);
     ShootOpened(h, f.AnNiu[3], "settings-in-turn" + suffix);
@@ -224,36 +220,21 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
     Shoot(h, "bubble-right" + suffix);
 
     // The face-off, caught in the middle.
-    PacketFrame compare = TurnFrame(1, 8, 4, 0, 20, 20);
-    compare[16] = 1;
-    PutCard(compare, 20, 14, 4);
-    PutCard(compare, 24, 13, 4);
-    PutCard(compare, 28, 12, 4);
-    compare[32] = 2;
-    PutCard(compare, 36, 9, 1);
-    PutCard(compare, 40, 9, 2);
-    PutCard(compare, 44, 4, 8);
+    protocol::TurnUpdate compare = Turn(1, 8, 4, 0, 20, 20);
+    compare.shown[0] = ShownHand(1, {{14, 4}, {13, 4}, {12, 4}});
+    compare.shown[1] = ShownHand(2, {{9, 1}, {9, 2}, {4, 8}});
     h.loop.SingleShot(900, [&] { Shoot(h, "hand-compare" + suffix); });
-    h.client->DispatchFrame(compare);
+    h.client->DispatchFrame(compare.Encode());
 
     // The full pot opens the other hands; the results settle the hand.
-    PacketFrame open = TurnFrame(8, 4, 0, 0, 0, 20);
-    open[16] = 1;
-    PutCard(open, 20, 14, 4);
-    PutCard(open, 24, 13, 4);
-    PutCard(open, 28, 12, 4);
-    open[32] = 4;
-    PutCard(open, 36, 11, 2);
-    PutCard(open, 40, 11, 8);
-    PutCard(open, 44, 3, 1);
-    open[48] = 8;
-    PutCard(open, 52, 2, 1);
-    PutCard(open, 56, 7, 2);
-    PutCard(open, 60, 8, 4);
-    h.client->DispatchFrame(open);
-    PacketFrame first = ResultFrame(1, true, 180, 174, 6);
-    first[35] = 1;
-    h.client->DispatchFrame(first);
+    protocol::TurnUpdate open = Turn(8, 4, 0, 0, 0, 20);
+    open.shown[0] = ShownHand(1, {{14, 4}, {13, 4}, {12, 4}});
+    open.shown[1] = ShownHand(4, {{11, 2}, {11, 8}, {3, 1}});
+    open.shown[2] = ShownHand(8, {{2, 1}, {7, 2}, {8, 4}});
+    h.client->DispatchFrame(open.Encode());
+    protocol::GameResult first = Result(1, true, 180, 174, 6);
+    first.winner = 1;
+    h.client->DispatchFrame(first.Encode());
     h.client->DispatchFrame(ResultFrame(2, false, 60, 60, 3));
     h.client->DispatchFrame(ResultFrame(4, false, 60, 60, 8));
     h.client->DispatchFrame(ResultFrame(8, false, 60, 60, 2));

@@ -91,7 +91,6 @@ struct TableState {
     int16_t StakeFactor = 1;
     int16_t TurnSeconds = 0;
     int16_t CountdownReload = 10;
-    bool BossKeyActive = false;
     int16_t LastActorPosition = 0;
     int16_t ResultFramesSinceReset = 0;
     int16_t ResultFramesTotal = 0;
