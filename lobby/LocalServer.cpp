@@ -7,7 +7,9 @@
 #include <QSaveFile>
 #include <QTcpServer>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
 
 namespace sorvik::lobby {
 namespace {
@@ -27,6 +29,9 @@ LocalServer::LocalServer(QObject* parent) : QObject(parent) {
             Finish(false, tr("sorvik-server could not be started: %1").arg(server_.errorString()));
     });
     relay_.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Should the lobby end without stopping them (killed, or its display gone), the server and
+    // the relay get SIGTERM: the server then tells its tables it is closing.
+    for (QProcess* p : {&server_, &relay_}) p->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
 LocalServer::~LocalServer() { Stop(); }
