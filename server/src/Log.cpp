@@ -19,7 +19,13 @@ std::string Logger::Quote(const std::string& value) {
         if (c <= ' ' || c == '"' || c == '=' || c == '\\' || c >= 0x7F) plain = false;
     if (plain) return value;
     std::string out = "\"";
-    for (unsigned char c : value) {
+    for (size_t i = 0; i < value.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(value[i]);
+        // The characters some readers take for a line end: NEL (C2 85) and the line and
+        // paragraph separators (E2 80 A8, E2 80 A9). Escaped, so no value starts a line.
+        const bool nel = c == 0xC2 && i + 1 < value.size() && static_cast<unsigned char>(value[i + 1]) == 0x85;
+        const bool separator = c == 0xE2 && i + 2 < value.size() && static_cast<unsigned char>(value[i + 1]) == 0x80 &&
+                               (static_cast<unsigned char>(value[i + 2]) & 0xFE) == 0xA8;
         if (c == '"' || c == '\\') {
             out += '\\';
             out += char(c);
@@ -27,6 +33,9 @@ std::string Logger::Quote(const std::string& value) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\x%02x", c);
             out += buf;
+        } else if (nel || separator) {
+            out += nel ? "\\u0085" : static_cast<unsigned char>(value[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+            i += nel ? 1 : 2;
         } else {
             out += char(c);
         }

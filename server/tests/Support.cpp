@@ -28,7 +28,10 @@ constexpr int kNameAt = 16, kNameWidth = 16, kKeyAt = 32, kKeyWidth = 240;  // a
 }  // namespace
 
 PacketFrame ChatFrame(int seat, uint8_t addressee, const std::string& text) {
-    PacketFrame f = protocol::Chat{.sender = SeatBit(seat), .addressee = addressee}.Encode();
+    protocol::Chat chat;
+    chat.sender = SeatBit(seat);
+    chat.addressee = addressee;
+    PacketFrame f = chat.Encode();
     WriteBytes(f, kTextAt, kTextWidth, text);
     return f;
 }

@@ -18,7 +18,7 @@ QByteArray ExpectedLoginFrame(const QByteArray& user, const QByteArray& key) {
     return BytesOf(protocol::Login{.name = QString::fromLatin1(user), .key = key}.Encode().value());
 }
 
-QByteArray LoginReply() { return BytesOf(protocol::LoginReply{.countdown = 10, .result = 1}.Encode()); }
+QByteArray LoginReply() { return BytesOf(protocol::LoginReply{.countdown = 10, .result = 1, .newsUrl = {}}.Encode()); }
 
 // A ready-or-leave frame that leaves.
 bool IsLeave(const QByteArray& f) {

@@ -86,7 +86,7 @@ TEST(ProxyProcess, LogsInThroughMicrosocksWithAuthentication) {
     EXPECT_EQ(sent.key, protocol::Login::KeyField("key"));
     EXPECT_EQ(std::count(got.begin(), got.end(), 771u), 1);  // the tunnel is up
 
-    server.Send(0, BytesOf(protocol::LoginReply{.result = 1}.Encode()));
+    server.Send(0, BytesOf(protocol::LoginReply{.result = 1, .newsUrl = {}}.Encode()));
     ASSERT_TRUE(WaitFor([&] { return std::count(got.begin(), got.end(), 771u) == 2; }, 5));
     // Keep-alives flow through the tunnel (one every 5 seconds).
     ASSERT_TRUE(WaitFor([&] { return server.Frames(0).size() >= 2; }, 8));

@@ -113,7 +113,7 @@ TEST(LoginReply, RefusedShowsTheReasonInABoxThenEndsTheProgram) {
             lineWhileShown = h.client->form().Sysmsg[0]->Items();
             endedWhileShown = h.desktop.ended;
         };
-        const PacketFrame reply = protocol::LoginReply{.result = c.result}.Encode();
+        const PacketFrame reply = protocol::LoginReply{.result = c.result, .newsUrl = {}}.Encode();
         EXPECT_FALSE(h.Call([&] { h.client->DispatchFrame(reply); })) << int(c.result);
         ASSERT_EQ(h.desktop.boxes.size(), 1u) << int(c.result);
         EXPECT_EQ(h.desktop.boxes[0].first, QString::fromUtf8(c.text));
@@ -137,7 +137,7 @@ TEST(LoginReply, TheServerClosingTheLinkWhileTheRefusalIsReadChangesNothing) {
     h.lobby.posted.clear();
     const size_t sent = h.socket.Frames().size();
     h.desktop.whileShown = [&] { h.socket.PeerClose(); };
-    const PacketFrame reply = protocol::LoginReply{.result = 3}.Encode();
+    const PacketFrame reply = protocol::LoginReply{.result = 3, .newsUrl = {}}.Encode();
     h.socket.Deliver(reply);
     EXPECT_FALSE(h.Run(5));
     EXPECT_EQ(h.desktop.boxes.size(), 1u);

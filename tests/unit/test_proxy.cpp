@@ -61,7 +61,7 @@ TEST(Proxy, AuthenticatedTunnelCarriesTheLoginAndTheFirstFrames) {
     // The connect reply arrives in two pieces, the login reply right behind it.
     h.Reply(kConnectOk.substr(0, 3));
     EXPECT_FALSE(h.client->transport().RingReceive);
-    const PacketFrame reply = protocol::LoginReply{.result = 1}.Encode();
+    const PacketFrame reply = protocol::LoginReply{.result = 1, .newsUrl = {}}.Encode();
     h.Reply(kConnectOk.substr(3) + std::string(reinterpret_cast<const char*>(reply.data()), 272));
     EXPECT_TRUE(h.client->transport().RingReceive);
     EXPECT_EQ(h.lobby.Codes(), std::vector<uint32_t>{kLobbyConnected});
