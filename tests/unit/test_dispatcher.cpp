@@ -15,11 +15,11 @@ TEST(Dispatcher, SessionTagFromEveryFrameButTheReconnectReply) {
     PacketFrame other = BareFrame(2);
     StampSessionTag(other, 0xCDAB);
     h.client->DispatchFrame(other);
-    EXPECT_EQ(h.client->transport().SessionTag, (std::array<uint8_t, 2>{0xAB, 0xCD}));
+    EXPECT_EQ(h.client->transport().SessionTag, 0xCDAB);
     PacketFrame reply = protocol::ReconnectReply{true}.Encode();
     StampSessionTag(reply, 0x0011);
     h.client->DispatchFrame(reply);
-    EXPECT_EQ(h.client->transport().SessionTag, (std::array<uint8_t, 2>{0xAB, 0xCD}));
+    EXPECT_EQ(h.client->transport().SessionTag, 0xCDAB);
     EXPECT_TRUE(h.client->session().Reconnected);
     EXPECT_FALSE(h.desktop.ended);
 }

@@ -59,11 +59,10 @@ TEST(Pump, ReceivedFramesAreDispatchedOnePerTickInOrder) {
     h.socket.Deliver(reinterpret_cast<const uint8_t*>(block.data()), block.size());
     auto& t = h.client->transport();
     h.loop.RunFor(0.1);  // the first one within two ticks
-    EXPECT_EQ(t.SessionTag[0], 10);
+    EXPECT_EQ(t.SessionTag & 0xFF, 10);
     for (uint8_t i = 1; i < 5; ++i) {
         h.loop.RunFor(0.05);
-        EXPECT_EQ(t.SessionTag[0], 10 * (i + 1));
-        EXPECT_EQ(t.SessionTag[1], 10 * (i + 1) + 1);
+        EXPECT_EQ(t.SessionTag, (10 * (i + 1) + 1) << 8 | 10 * (i + 1));
     }
     EXPECT_EQ(t.ReceiveRing.Pending(), 0);
 }
@@ -80,7 +79,7 @@ TEST(Pump, KeepAliveCarriesTheSeatAndNoTag) {
     ASSERT_EQ(alive.size(), 2u);
     EXPECT_EQ(As<protocol::KeepAlive>(alive[0]).seat, 4);
     EXPECT_EQ(SessionTagOf(alive[0]), 0);
-    EXPECT_EQ(h.client->transport().SessionTag[0], 0x77);
+    EXPECT_EQ(h.client->transport().SessionTag & 0xFF, 0x77);
 }
 
 TEST(Pump, LeaveFrameRestoresTheLobbyInItsTick) {

@@ -107,14 +107,14 @@ TEST(FrameRouterRules, TheTagTheTypeAndTheFaultPath) {
     StampSessionTag(f, 0x3412);
     s.router.DispatchFrame(f);
     EXPECT_EQ(handled, 1);
-    EXPECT_EQ(s.transport.SessionTag, (std::array<uint8_t, 2>{0x12, 0x34}));
+    EXPECT_EQ(s.transport.SessionTag, 0x3412);
     PacketFrame reply = protocol::ReconnectReply{}.Encode();  // carries no tag: the old one stays
     StampSessionTag(reply, 0x0099);
     s.router.DispatchFrame(reply);
     PacketFrame unknown = BareFrame(77);
     StampSessionTag(unknown, 0x0056);
     s.router.DispatchFrame(unknown);  // not acted on, but its tag is kept
-    EXPECT_EQ(s.transport.SessionTag, (std::array<uint8_t, 2>{0x56, 0}));
+    EXPECT_EQ(s.transport.SessionTag, 0x0056);
     EXPECT_THROW(s.router.DispatchFrame(protocol::TableNotice{}.Encode()), ProgramEnded);
     EXPECT_EQ(s.lobbyLink.Codes().back(), kScRestore);
 }

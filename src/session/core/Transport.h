@@ -62,7 +62,7 @@ struct Transport {
     bool RingReceive = true;
     // The proxy handshake: 0 idle, 1/3/5 a message to send, 2/4/6 waiting for its reply.
     uint8_t HandshakeStep = 0;
-    std::array<uint8_t, 2> SessionTag{};
+    uint16_t SessionTag = 0;  // the server's tag of the last frame, sent back in a reconnect
     QString PendingChatText;
     PumpSlots Slots;
 

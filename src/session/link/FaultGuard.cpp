@@ -9,7 +9,7 @@
 namespace sorvik {
 
 void FaultGuard::RunGuarded(const std::function<void()>& handling, const PacketFrame* frame) {
-    const int type = frame ? (*frame)[3] : -1;
+    const int type = frame ? TypeOf(*frame) : -1;
     try {
         handling();
     } catch (const DispatchFault& fault) {

@@ -47,7 +47,7 @@ void Reconnect::ReconnectAttempt() {
     host_.ClearSystemMessages(1);
     host_.SystemMessage(0, QStringLiteral("正在重新连接服务器..."));
     PacketFrame& login = connection_.LoginFrame;
-    protocol::Login::MarkReconnect(login, uint16_t(transport_.SessionTag[0] | transport_.SessionTag[1] << 8));
+    protocol::Login::MarkReconnect(login, transport_.SessionTag);
     transport_.RingReceive = true;
     connection_.Winsock1.Close();
     // The bytes of a frame cut off by the lost link would misalign the new stream.
