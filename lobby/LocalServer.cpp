@@ -1,6 +1,7 @@
 #include "LocalServer.h"
 
 #include <QDir>
+#include <optional>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -10,6 +11,8 @@
 #include <csignal>
 #include <cstdio>
 #include <sys/prctl.h>
+
+#include "protocol/LoginKeys.h"
 
 namespace sorvik::lobby {
 namespace {
@@ -100,12 +103,10 @@ void LocalServer::Stop() {
     }
 }
 
-QString LocalServer::IssueKey(const QString& programDir, const QString& secretFile, const QString& name) {
-    QProcess issue;
-    issue.start(QDir(programDir).filePath(QStringLiteral("sorvik-server")),
-                {"--secret-file", secretFile, "--issue-key", name});
-    if (!issue.waitForFinished(10000) || issue.exitStatus() != QProcess::NormalExit || issue.exitCode() != 0) return {};
-    return QString::fromLatin1(issue.readAllStandardOutput()).trimmed();
+QString LocalServer::IssueKey(const QString& secretFile, const QString& name) {
+    QString error;
+    const std::optional<QByteArray> secret = ReadSecretFile(secretFile, &error);
+    return secret ? QString::fromLatin1(KeyFor(*secret, name)) : QString();
 }
 
 QHostAddress LocalServer::FreeLoopbackAddress() {

@@ -44,8 +44,9 @@ public:
     // Called when the server ends on its own (not through Stop), with its last lines.
     std::function<void(const QString& why)> onEnded;
 
-    // The key the secret issues to `name` (sorvik-server --issue-key), or empty.
-    static QString IssueKey(const QString& programDir, const QString& secretFile, const QString& name);
+    // The key the secret in `secretFile` issues to `name` (as sorvik-server --issue-key
+    // prints it), or empty when the file holds no secret.
+    static QString IssueKey(const QString& secretFile, const QString& name);
     // A loopback address of its own (127.x.y.z, never 127.0.0.1) where the relay's port 8888 is
     // free, so that tables side by side (two users, or a test beside a demo) never meet at one
     // relay. Null when none was found.

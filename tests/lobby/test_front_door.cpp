@@ -225,7 +225,7 @@ TEST_F(FrontDoor, JoinARememberedServerAndHearWhyALoginWasRefused) {
     ASSERT_GT(server.port, 0) << server.log.toStdString();
     int lobbyPort = 0;
     ASSERT_TRUE(WaitFor([&] { return (lobbyPort = LobbyPortOf(server)) > 0; }, 10)) << server.log.toStdString();
-    const QString key = LocalServer::IssueKey(QStringLiteral(SORVIK_PROGRAM_BIN), secret, "ann");
+    const QString key = LocalServer::IssueKey(secret, "ann");
     ASSERT_FALSE(key.isEmpty());
     // Ann used this server before: the lobby remembers it, and her key.
     const RememberedServer used{"127.0.0.1", server.port, lobbyPort, "ann", {}};
@@ -286,7 +286,7 @@ TEST_F(FrontDoor, ALostTableIsOfferedBackWhileItsSeatIsHeld) {
     Click(window, "advancedToggle");
     Find<QSpinBox>(window, "lobbyPort")->setValue(lobbyPort);  // the server chose it: not the game port + 1
     Type(window, "name", "bea");
-    Type(window, "key", LocalServer::IssueKey(QStringLiteral(SORVIK_PROGRAM_BIN), secret, "bea"));
+    Type(window, "key", LocalServer::IssueKey(secret, "bea"));
     Click(window, "signIn");
     ASSERT_TRUE(StatusSays(window, "Signed in", 10)) << Status(window).toStdString();
     Click(window, "quickSeat");
