@@ -58,7 +58,8 @@ LobbyWindow::LobbyWindow(const LobbyOptions& options)
     setObjectName(QStringLiteral("lobby"));
     launcher_.log = [this](const QString& text) { Log(text); };
     launcher_.onEvent = [this](ClientLauncher::Event e) { OnClientEvent(e); };
-    api_ = new LobbyApi(this);
+    visitApi_ = new LobbyApi(this);
+    joinApi_ = new LobbyApi(this);
     keys_ = new KeyStore(DataFolder(), this);
     computer_ = new LocalServer(this);
     hosted_ = new LocalServer(this);
@@ -319,21 +320,19 @@ void LobbyWindow::Seat(const Visit& visit) {
     const QString where = visit.tableName.isEmpty() ? QStringLiteral("#%1").arg(visit.tableId) : visit.tableName;
     Log(QStringLiteral("reserving a seat at the table \"%1\" (%2:%3)").arg(where, visit.apiHost).arg(visit.apiPort));
     Say(tr("Reserving a seat at the table %1…").arg(where));
-    ApiFor(visit.apiHost, visit.apiPort)
-        .Seat(visit.fields.userName, visit.fields.loginKey, visit.tableId, visit.tableName,
-              [this, visit, where](const ApiAnswer& a) {
-                  reserving_ = false;
-                  if (!a.Ok()) {
-                      Log(QStringLiteral("no seat reserved at \"%1\": %2")
-                              .arg(where, a.body.value("error").toString(a.problem)));
-                      Say(tr("No seat at the table %1: %2.").arg(where, a.problem));
-                      return;
-                  }
-                  Log(QStringLiteral("seat reserved at \"%1\" (%2 there)")
-                          .arg(where)
-                          .arg(a.body.value("people").toInt()));
-                  if (!quitting_) Launch(visit);
-              });
+    VisitApi(visit).Seat(
+        visit.fields.userName, visit.fields.loginKey, visit.tableId, visit.tableName,
+        [this, visit, where](const ApiAnswer& a) {
+            reserving_ = false;
+            if (!a.Ok()) {
+                Log(QStringLiteral("no seat reserved at \"%1\": %2")
+                        .arg(where, a.body.value("error").toString(a.problem)));
+                Say(tr("No seat at the table %1: %2.").arg(where, a.problem));
+                return;
+            }
+            Log(QStringLiteral("seat reserved at \"%1\" (%2 there)").arg(where).arg(a.body.value("people").toInt()));
+            if (!quitting_) Launch(visit);
+        });
 }
 
 void LobbyWindow::Launch(const Visit& visit) {
@@ -389,7 +388,7 @@ void LobbyWindow::AfterTable() {
                                : tr("Back from the table.");
     Say(what);
     if (!haveVisit_ || lastVisit_.apiPort <= 0) return;
-    ApiFor(lastVisit_.apiHost, lastVisit_.apiPort)
+    VisitApi(lastVisit_)
         .Account(lastVisit_.fields.userName, lastVisit_.fields.loginKey, [this, what](const ApiAnswer& a) {
             if (quitting_ || launcher_.Running()) return;
             if (a.status == 0) {
@@ -416,21 +415,26 @@ void LobbyWindow::AfterTable() {
 // window still shows the client's own.
 void LobbyWindow::SayWhyRefused() {
     if (!haveVisit_ || lastVisit_.apiPort <= 0) return;
-    ApiFor(lastVisit_.apiHost, lastVisit_.apiPort)
-        .Account(lastVisit_.fields.userName, lastVisit_.fields.loginKey, [this](const ApiAnswer& a) {
-            if (quitting_ || !refused_) return;
-            const QString why = a.Ok() ? a.body.value("last_refusal").toObject().value("why").toString() : QString();
-            if (!a.Ok() && a.status != 0)
-                Say(tr("The server refused the login: %1.").arg(a.problem));
-            else if (!why.isEmpty())
-                Say(tr("The server refused the login: %1.").arg(LobbyApi::Explain(why)));
-        });
+    VisitApi(lastVisit_).Account(lastVisit_.fields.userName, lastVisit_.fields.loginKey, [this](const ApiAnswer& a) {
+        if (quitting_ || !refused_) return;
+        const QString why = a.Ok() ? a.body.value("last_refusal").toObject().value("why").toString() : QString();
+        if (!a.Ok() && a.status != 0)
+            Say(tr("The server refused the login: %1.").arg(a.problem));
+        else if (!why.isEmpty())
+            Say(tr("The server refused the login: %1.").arg(LobbyApi::Explain(why)));
+    });
 }
 
-LobbyApi& LobbyWindow::ApiFor(const QString& host, int port, const QNetworkProxy* proxy) {
-    api_->SetServer(host, port);
-    if (proxy) api_->SetProxy(*proxy);
-    return *api_;
+LobbyApi& LobbyWindow::VisitApi(const Visit& visit) {
+    visitApi_->SetServer(visit.apiHost, visit.apiPort);
+    visitApi_->SetProxy(visit.proxy);
+    return *visitApi_;
+}
+
+QNetworkProxy LobbyWindow::JoinProxy() const {
+    if (join_.proxyType->currentData().toInt() != 5) return QNetworkProxy(QNetworkProxy::NoProxy);
+    return QNetworkProxy(QNetworkProxy::Socks5Proxy, join_.proxyHost->text().trimmed(),
+                         quint16(join_.proxyPort->value()), join_.proxyUser->text(), join_.proxyPassword->text());
 }
 
 // ---- the computer's table -------------------------------------------------------------------
@@ -455,7 +459,7 @@ void LobbyWindow::PlayAgainstComputerAs(const QString& name) {
         Visit v;
         ApplyDefaults(v.fields);
         v.fields.userName = name;
-        v.fields.loginKey = LocalServer::IssueKey(options_.programDir, computer_->Options().secretFile, name);
+        v.fields.loginKey = LocalServer::IssueKey(computer_->Options().secretFile, name);
         v.fields.serverHost = computer_->Options().address.toString();
         v.fields.serverPort = QString::number(computer_->Port());
         v.apiHost = v.fields.serverHost;
@@ -554,14 +558,11 @@ void LobbyWindow::SignIn(bool thenSeat) {
     if (!IsSendableName(f.userName)) return Say(tr("A name is 1 to 16 letters, digits or signs, without spaces."));
     if (f.loginKey.isEmpty()) return Say(tr("The server needs your key (the host gave it to you)."));
     const int lobbyPort = join_.lobbyPort->value() > 0 ? join_.lobbyPort->value() : join_.port->value() + 1;
-    QNetworkProxy proxy(QNetworkProxy::NoProxy);
-    if (f.proxyType == u"5")
-        proxy = QNetworkProxy(QNetworkProxy::Socks5Proxy, f.proxyHost, quint16(f.proxyPort.toUInt()), f.proxyUser,
-                              f.proxyPassword);
-    ApiFor(f.serverHost, lobbyPort, &proxy);
+    joinApi_->SetServer(f.serverHost, lobbyPort);
+    joinApi_->SetProxy(JoinProxy());
     signedIn_ = false;
     Say(tr("Signing in to %1…").arg(f.serverHost));
-    api_->Account(f.userName, f.loginKey, [this, f, lobbyPort, thenSeat](const ApiAnswer& a) {
+    joinApi_->Account(f.userName, f.loginKey, [this, f, lobbyPort, thenSeat](const ApiAnswer& a) {
         if (!a.Ok()) {
             join_.account->setText(QString());
             Say(tr("Not signed in: %1.").arg(a.problem));
@@ -591,7 +592,7 @@ void LobbyWindow::RefreshJoin() {
         return;
     }
     const ClientFields f = JoinFields();
-    api_->Account(f.userName, f.loginKey, [this, name = f.userName](const ApiAnswer& a) {
+    joinApi_->Account(f.userName, f.loginKey, [this, name = f.userName](const ApiAnswer& a) {
         if (!a.Ok()) {
             join_.account->setText(tr("Your account cannot be read: %1.").arg(a.problem));
             return;
@@ -606,7 +607,7 @@ void LobbyWindow::RefreshJoin() {
             text = tr("%1: new here; your first login brings %2 coins.").arg(name, Coins(o.value("coins").toInteger()));
         join_.account->setText(text);
     });
-    api_->Tables([this](const ApiAnswer& a, const QList<ListedTable>& tables) {
+    joinApi_->Tables([this](const ApiAnswer& a, const QList<ListedTable>& tables) {
         if (a.Ok()) ShowTables(tables);
     });
 }
@@ -634,6 +635,7 @@ void LobbyWindow::SitFromJoin(bool selected) {
     v.fields = JoinFields();
     v.apiHost = v.fields.serverHost;
     v.apiPort = join_.lobbyPort->value() > 0 ? join_.lobbyPort->value() : join_.port->value() + 1;
+    v.proxy = JoinProxy();
     if (selected) {
         QTreeWidgetItem* item = join_.tables->currentItem();
         if (!item) return Say(tr("Choose a table in the list first, or take a quick seat."));
@@ -750,7 +752,7 @@ void LobbyWindow::MakeInvitation() {
     in.lobbyPort = hosted_->LobbyPort();
     in.table = host_.table->text().trimmed();
     in.name = name;
-    in.key = LocalServer::IssueKey(options_.programDir, hosted_->Options().secretFile, name);
+    in.key = LocalServer::IssueKey(hosted_->Options().secretFile, name);
     if (in.key.isEmpty() || in.host.isEmpty()) return Say(tr("No invitation could be made for %1.").arg(name));
     host_.link->setText(in.Link());
     host_.qr->SetText(in.Link());
@@ -765,7 +767,7 @@ void LobbyWindow::SitDownAtHostedTable() {
     Visit v;
     ApplyDefaults(v.fields);
     v.fields.userName = name;
-    v.fields.loginKey = LocalServer::IssueKey(options_.programDir, hosted_->Options().secretFile, name);
+    v.fields.loginKey = LocalServer::IssueKey(hosted_->Options().secretFile, name);
     // The host reaches its own game on this computer.
     v.fields.serverHost = listen == QHostAddress::AnyIPv4 || listen == QHostAddress::Any ? QStringLiteral("127.0.0.1")
                                                                                          : listen.toString();

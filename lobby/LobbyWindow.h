@@ -6,6 +6,7 @@
 // line on standard input.
 
 #include <QByteArray>
+#include <QNetworkProxy>
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -87,6 +88,7 @@ private:
         int apiPort = 0;
         int tableId = 0;
         QString tableName;
+        QNetworkProxy proxy{QNetworkProxy::NoProxy};  // the way to that interface
     };
 
     void BuildDeveloperPage(const ClientFields& fields);
@@ -105,7 +107,10 @@ private:
     void SitFromJoin(bool selected);
     void FillFromRemembered(int index);
     void FillRemembered();
-    LobbyApi& ApiFor(const QString& host, int port, const QNetworkProxy* proxy = nullptr);
+    // The lobby interface of a visit's server.
+    LobbyApi& VisitApi(const Visit& visit);
+    // The way to the join page's server: its SOCKS5 proxy when one is set.
+    QNetworkProxy JoinProxy() const;
 
     void StartHosting();
     void StopHosting();
@@ -120,7 +125,8 @@ private:
     LobbyOptions options_;
     LobbySettings settings_;
     ClientLauncher launcher_;
-    LobbyApi* api_ = nullptr;
+    LobbyApi* visitApi_ = nullptr;  // the server of the table being visited
+    LobbyApi* joinApi_ = nullptr;   // the server the join page signed in to
     KeyStore* keys_ = nullptr;
     LocalServer* computer_ = nullptr;  // the computer's table
     LocalServer* hosted_ = nullptr;    // the game hosted for friends
