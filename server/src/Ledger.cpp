@@ -91,13 +91,20 @@ public:
         done(out);
     }
 
-    void NewBot(const std::string& name, int64_t coins) override {
-        AccountRecord& a = accounts_[name];
-        a.name = name;
-        a.bot = true;
-        a.coins += coins;
-        a.firstSeen = a.lastSeen = UtcNow();
-        issued_ += coins;
+    void SeatBot(const std::string& name, int64_t coins) override {
+        auto [it, created] = accounts_.try_emplace(name);
+        AccountRecord& a = it->second;
+        const std::string now = UtcNow();
+        if (created) {
+            a.name = name;
+            a.bot = true;
+            a.firstSeen = now;
+        }
+        a.lastSeen = now;
+        if (a.coins < coins) {
+            issued_ += coins - a.coins;
+            a.coins = coins;
+        }
     }
 
     void OpenHand(const HandOpening& hand) override {

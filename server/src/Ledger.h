@@ -84,8 +84,10 @@ public:
     virtual int64_t NewHandId() = 0;
     // A person's login: the account, created with the starting coins on the first one.
     virtual void Login(const std::string& name, const LoginTerms& terms, std::function<void(LoginOutcome)> done) = 0;
-    // A new bot's account, with its coins issued.
-    virtual void NewBot(const std::string& name, int64_t coins) = 0;
+    // A bot sits down with `coins`: its account is made on first use, and topped up to `coins`
+    // (an issue of the shortfall) when it holds less; what it holds above that stays its own.
+    // A seat's bot uses the same account from run to run.
+    virtual void SeatBot(const std::string& name, int64_t coins) = 0;
     virtual void OpenHand(const HandOpening& hand) = 0;
     // done(true) once the settlement is durable; false when it could not be written, and the
     // hand is then made void as soon as the ledger can write.

@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QHostAddress>
 #include <QStandardPaths>
 #include <random>
@@ -87,6 +88,11 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
                                     "An account under the coins for a hand gets the starting coins again at its "
                                     "login at most once in this many hours (0: never).",
                                     "hours", "24");
+    const QCommandLineOption instance(
+        "instance",
+        "This server's name among servers sharing one PostgreSQL ledger: its bots' accounts are "
+        "bot-TABLE-SEAT@NAME. Default: the host's name and the game port on PostgreSQL, none otherwise.",
+        "name");
     const QCommandLineOption control("control",
                                      "The control socket for sorvik-admin (mode 0600). Default: "
                                      "sorvik-server.control in the runtime directory.",
@@ -94,7 +100,7 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
     p.addOptions({help,     listen,       port,           bots,   tables, think,    ready,         deal,
                   start,    turn,         seed,           fast,   hands,  key,      secretFile,    issueKey,
                   refuse,   news,         base,           coins,  pot,    maxLinks, maxPerAddress, lobbyPort,
-                  database, passwordFile, sqliteMaxPages, refill, control});
+                  database, passwordFile, sqliteMaxPages, refill, instance, control});
     r.usage = p.helpText().toStdString();
     if (!p.parse(arguments)) {
         r.ok = false;
@@ -231,6 +237,12 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
         } else if (const QByteArray env = qgetenv("SORVIK_DB_PASSWORD"); !env.isEmpty()) {
             o.database.password = env.toStdString();
         }
+    }
+    if (p.isSet(instance)) {
+        const QString name = p.value(instance);
+        static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._:-]{1,40}$"));
+        if (!plain.match(name).hasMatch()) return fail("instance (1 to 40 letters, digits, '.', '_', ':' or '-')");
+        o.instance = name.toStdString();
     }
     if (!ToInt(p.value(refill), 0, 24 * 3650, v)) return fail("refill-hours");
     o.refillSeconds = v * 3600;

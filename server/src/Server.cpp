@@ -1,6 +1,7 @@
 #include "Server.h"
 
 #include <QHostAddress>
+#include <QHostInfo>
 #include <QJsonArray>
 #include <cstdio>
 #include <cstring>
@@ -736,9 +737,13 @@ void Server::SeatReleased(FrameSink* sink) {
 }
 
 void Server::BotSeated(Profile& bot) {
-    // A bot's account is its own: the table's seat names are used again by later bots.
-    bot.ledgerName = bot.account + "#" + std::to_string(ledger_->NewHandId());
-    ledger_->NewBot(bot.ledgerName, bot.coins);
+    // A seat's bots share one account from run to run; servers sharing a ledger keep theirs
+    // apart by the server's instance name.
+    std::string instance = opt_.instance;
+    if (instance.empty() && opt_.database.kind == LedgerLocation::Kind::Postgres)
+        instance = QHostInfo::localHostName().toStdString() + ":" + std::to_string(port_);
+    bot.ledgerName = instance.empty() ? bot.account : bot.account + "@" + instance;
+    ledger_->SeatBot(bot.ledgerName, bot.coins);
 }
 
 int64_t Server::HandOpened(const HandOpening& hand) {

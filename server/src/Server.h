@@ -53,6 +53,9 @@ struct ServerOptions {
     int lobbyPort = -1;
     // The ledger (--database); none keeps it in memory for the run.
     LedgerLocation database;
+    // This server's name among the servers sharing a ledger: its bots' accounts carry it.
+    // Empty: none on SQLite or in memory, the host's name and game port on PostgreSQL.
+    std::string instance;
     // An account under the coins for a hand is refilled at its login at most once in this
     // long (0: never).
     int64_t refillSeconds = 86400;

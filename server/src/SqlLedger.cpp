@@ -60,7 +60,7 @@ const char* const kSchemaV1[] = {
 enum class Outcome { Ok, Refused, Error };  // refused: the operation does not apply, nothing written
 
 struct Op {
-    enum class Kind { Login, NewBot, Open, Settle, Void, Grant, Account, Accounts, Totals } kind;
+    enum class Kind { Login, SeatBot, Open, Settle, Void, Grant, Account, Accounts, Totals } kind;
     std::string name, reason;
     int64_t coins = 0;
     LoginTerms terms;
@@ -125,8 +125,8 @@ public:
         };
         Queue(std::move(op));
     }
-    void NewBot(const std::string& name, int64_t coins) override {
-        auto op = Make(Op::Kind::NewBot);
+    void SeatBot(const std::string& name, int64_t coins) override {
+        auto op = Make(Op::Kind::SeatBot);
         op->name = name;
         op->coins = coins;
         Queue(std::move(op));
@@ -331,13 +331,19 @@ private:
                 db_.rollback();
         }
         if (runId_ == 0) return "cannot record this run in the ledger";
+        if (!HoldRunLock()) return "cannot hold this run's lock: " + Error(db_.lastError());
 
         // Hands left open by a process that is gone: their antes go back, and they are void.
+        // A hand's run is the high half of its id; a run whose lock is held is alive.
         std::vector<int64_t> open;
         {
+            std::map<int64_t, std::vector<int64_t>> byRun;
             QSqlQuery q(db_);
             if (!q.exec("SELECT id FROM hands WHERE status = 'open'")) return "cannot read the open hands";
-            while (q.next()) open.push_back(q.value(0).toLongLong());
+            while (q.next()) byRun[q.value(0).toLongLong() >> 32].push_back(q.value(0).toLongLong());
+            q.finish();
+            for (const auto& [run, hands] : byRun)
+                if (RunIsGone(run)) open.insert(open.end(), hands.begin(), hands.end());
         }
         if (!open.empty()) {
             if (!Begin()) return "cannot begin: " + Error(db_.lastError());
@@ -400,6 +406,8 @@ private:
     void TryToResume() {
         std::string why = Connect();
         if (why.empty() && !Exec("SELECT 1 FROM house", &why)) why = why.empty() ? "no answer" : why;
+        // A new connection: the run's lock is taken again before anything is written.
+        if (why.empty() && !HoldRunLock()) why = "cannot hold this run's lock";
         if (why.empty()) {
             // The write that failed is tried again: voids owed, else a write that changes nothing.
             std::vector<std::unique_ptr<Op>> voids;
@@ -468,6 +476,27 @@ private:
     }
 
     bool Alive() { return Exec("SELECT 1 FROM house"); }
+
+    // Several servers may share a PostgreSQL ledger. Each holds a lock named by its run for as
+    // long as its connection lives, so a starting server tells a live run's open hands (lock
+    // held) from a dead one's (lock free). One server per SQLite file: every other run is gone.
+    static constexpr int kRunLockClass = 0x53564b52;
+    bool Shared() const { return where_.kind == LedgerLocation::Kind::Postgres; }
+    bool HoldRunLock() {
+        return !Shared() || Exec(QStringLiteral("SELECT pg_advisory_lock(%1, %2)").arg(kRunLockClass).arg(runId_));
+    }
+    bool RunIsGone(int64_t run) {
+        if (run == runId_) return false;
+        if (!Shared()) return true;
+        QSqlQuery q(db_);
+        if (!q.exec(QStringLiteral("SELECT pg_try_advisory_lock(%1, %2)").arg(kRunLockClass).arg(run)) || !q.next())
+            return false;
+        if (!q.value(0).toBool()) return false;
+        q.finish();
+        // Run ids are never used again: the lock can go at once.
+        Exec(QStringLiteral("SELECT pg_advisory_unlock(%1, %2)").arg(kRunLockClass).arg(run));
+        return true;
+    }
 
     // A transaction with nothing carried over from one that failed.
     bool Begin() {
@@ -730,14 +759,22 @@ private:
                 for (const QString& name : seats) deltas_[name.toStdString()].coins += ante;
                 return Outcome::Ok;
             }
-            case Op::Kind::NewBot: {
+            case Op::Kind::SeatBot: {
                 if (FlushDeltas() != Outcome::Ok) return Outcome::Error;
                 QSqlQuery& q = Prepared(
                     "INSERT INTO accounts (name, coins, bot, first_seen, last_seen) VALUES (?, ?, 1, ?, ?) "
                     "ON CONFLICT (name) DO NOTHING");
                 if (!Run(q, {Text(op.name), Num(op.coins), Text(now), Text(now)})) return Outcome::Error;
-                if (q.numRowsAffected() != 1) return Outcome::Refused;
-                return Issue(op.name, op.coins, "bot", "a new bot", now);
+                if (q.numRowsAffected() == 1) return Issue(op.name, op.coins, "bot", "a new bot", now);
+                std::optional<AccountRecord> a;
+                if (ReadAccount(op.name, a) != Outcome::Ok || !a) return Outcome::Error;
+                if (!a->bot) return Outcome::Refused;  // a person's account is never a bot's
+                const int64_t shortfall = op.coins - a->coins;
+                // Added, not set: another server sharing the ledger may move it meanwhile.
+                if (!Run(Prepared("UPDATE accounts SET coins = coins + ?, last_seen = ? WHERE name = ?"),
+                         {Num(std::max<int64_t>(shortfall, 0)), Text(now), Text(op.name)}))
+                    return Outcome::Error;
+                return Issue(op.name, shortfall, "bot", "a bot's stake topped up", now);
             }
             case Op::Kind::Login: {
                 if (FlushDeltas() != Outcome::Ok) return Outcome::Error;

@@ -32,13 +32,14 @@ LedgerState CheckLedger(const LedgerLocation& where, const std::set<int64_t>& ac
             QSqlQuery q(db);
             if (q.exec("SELECT (SELECT COALESCE(SUM(coins), 0) FROM issues), (SELECT COALESCE(SUM(coins), 0) FROM "
                        "accounts), (SELECT coins FROM house), (SELECT COALESCE(SUM(stakes), 0) FROM hands WHERE "
-                       "status = 'open'), (SELECT COALESCE(SUM(4 * ante), 0) FROM hands WHERE status = 'open')") &&
+                       "status = 'open'), (SELECT COALESCE(SUM(4 * ante), 0) FROM hands WHERE status = 'open'), (SELECT COUNT(*) FROM accounts)") &&
                 q.next()) {
                 st.read = true;
                 st.issued = q.value(0).toLongLong();
                 st.accounts = q.value(1).toLongLong();
                 st.house = q.value(2).toLongLong();
                 st.inPlay = q.value(3).toLongLong();
+                st.accountRows = q.value(5).toLongLong();
                 if (q.value(4).toLongLong() != st.inPlay) fail("in play is not the antes of the open hands");
             } else {
                 fail("cannot read the totals");

@@ -14,6 +14,7 @@ struct LedgerState {
     bool read = false;
     int64_t issued = 0, accounts = 0, house = 0, inPlay = 0;
     int64_t settled = 0, voided = 0, open = 0;
+    int64_t accountRows = 0;  // how many accounts there are
     std::string problem;  // the first rule broken, empty when none
 };
 

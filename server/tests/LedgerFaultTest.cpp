@@ -18,9 +18,10 @@ namespace {
 
 using namespace test;
 
+// The port is a free one, new each run: the instance names the server across its runs.
 QStringList BotTables(const FreshLedger& fresh, const QString& control) {
-    return {"--bots", "4",          "--tables", "8",         "--fast", "--lobby-port",
-            "off",    "--database", fresh.text, "--control", control};
+    return {"--bots",   "4",        "--tables",  "8",     "--fast",     "--lobby-port", "off",
+            "--database", fresh.text, "--control", control, "--instance", "one"};
 }
 
 void UsePassword() { qputenv("SORVIK_DB_PASSWORD", PostgresCluster::kPassword); }
@@ -66,6 +67,8 @@ TEST_P(LedgerFaults, KilledAtRandomMomentsTheLedgerLosesNothingAcknowledged) {
     // Thousands of hands in all, most of them settled and acknowledged.
     EXPECT_GE(last.settled, 2000);
     EXPECT_GE(acknowledged.size(), size_t(1000));
+    // A seat's bots keep one account from run to run (one per bot per run made 1,600 here).
+    EXPECT_LT(last.accountRows, 200);
     // The hands the last process left open are void when a server starts on the ledger again.
     ServerProcess server(BotTables(fresh_, control_));
     ASSERT_TRUE(server.Started());
@@ -108,7 +111,9 @@ TEST(LedgerFaultsOnPostgres, TheDatabaseStoppedAndStartedAgainMidRun) {
         client.Send(LoginFrame("ann", ""));
         EXPECT_TRUE(server.WaitStderr("why=ledger_unavailable", 10000));
     }
-    WaitFor([] { return false; }, 3000);
+    // A minute without the database.
+    WaitFor([] { return false; }, 60000);
+    EXPECT_EQ(server.Stderr().count("event=ledger_available"), 0);
     const size_t before = AcknowledgedHands(server.Stderr()).size();
     ASSERT_TRUE(pg->Start());
     ASSERT_TRUE(server.WaitStderr("event=ledger_available", 30000));
@@ -120,6 +125,47 @@ TEST(LedgerFaultsOnPostgres, TheDatabaseStoppedAndStartedAgainMidRun) {
     const LedgerState end = CheckLedger(fresh.where, AcknowledgedHands(server.Stderr()));
     EXPECT_EQ(end.problem, "");
     EXPECT_EQ(end.open, 0);
+}
+
+// Two servers on one PostgreSQL ledger, one of them killed: a third one starting makes void
+// the dead one's open hands and none of the live one's, whose every hand is settled.
+TEST(LedgerFaultsOnPostgres, TwoServersShareOneLedgerAndAStartVoidsOnlyTheDeadOnesHands) {
+    EnsureApp();
+    UsePassword();
+    std::string why;
+    FreshLedger fresh;
+    ASSERT_TRUE(MakeFreshLedger(Engine::Postgres, fresh, &why)) << why;
+    QTemporaryDir dir;
+    // At a pace that keeps every table's hand open in the ledger most of the time.
+    auto tables = [&](const char* name) {
+        return QStringList{"--bots",       "4",     "--tables",   "8",        "--think-ms",     "30",
+                           "--ready-ms",   "30",    "--deal-ms",  "30",       "--lobby-port",   "off",
+                           "--database",   fresh.text, "--control", dir.path() + "/" + name, "--instance", name};
+    };
+    ServerProcess live(tables("live"));
+    ServerProcess dead(tables("dead"));
+    ASSERT_TRUE(live.Started()) << live.Stderr().toStdString();
+    ASSERT_TRUE(dead.Started()) << dead.Stderr().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return AcknowledgedHands(dead.Stderr()).size() >= 40; }, 60000));
+    dead.Kill();
+    // The third one starts while the live one plays on, many of its hands open.
+    ServerProcess third(tables("third"));
+    ASSERT_TRUE(third.Started()) << third.Stderr().toStdString();
+    EXPECT_TRUE(third.WaitStderr("voided_open_hands=", 30000)) << third.Stderr().right(2000).toStdString();
+    const size_t before = AcknowledgedHands(live.Stderr()).size();
+    ASSERT_TRUE(WaitFor([&] { return AcknowledgedHands(live.Stderr()).size() >= before + 40; }, 60000));
+    for (ServerProcess* s : {&live, &third}) {
+        s->Terminate();
+        ASSERT_TRUE(s->WaitFinished(30000));
+    }
+    EXPECT_FALSE(live.Stderr().contains("why=ledger")) << live.Stderr().right(2000).toStdString();
+    std::set<int64_t> acknowledged;
+    for (ServerProcess* s : {&live, &dead, &third})
+        for (int64_t id : AcknowledgedHands(s->Stderr())) acknowledged.insert(id);
+    const LedgerState end = CheckLedger(fresh.where, acknowledged);
+    EXPECT_EQ(end.problem, "");
+    EXPECT_EQ(end.open, 0);
+    EXPECT_GT(end.voided, 0);
 }
 
 // The SQLite file full (a page cap): the server says so and makes no hand it cannot write;

@@ -154,7 +154,7 @@ protected:
 
     void SeatTable() {
         EXPECT_EQ(Login("ann", terms_).account.coins, 500000);
-        for (int s = 1; s < 4; ++s) ledger_->NewBot(table_[s], 500000);
+        for (int s = 1; s < 4; ++s) ledger_->SeatBot(table_[s], 500000);
     }
 };
 
@@ -213,7 +213,7 @@ TEST_P(LedgerOnEngine, ARefillIsAnIssueAtMostOncePerPeriod) {
         const std::array<std::string, 4> seats{who, table_[1] + who, table_[2] + who, table_[3] + who};
         const LoginTerms terms{500000, 70000, c.refillSeconds};
         Login(who, terms);
-        for (int s = 1; s < 4; ++s) ledger_->NewBot(seats[s], 500000);
+        for (int s = 1; s < 4; ++s) ledger_->SeatBot(seats[s], 500000);
         const int64_t before = Totals().issued;
         ASSERT_TRUE(Settle(LostTo(OpenHand(seats), 1, 450000))) << c.name;
         const LoginOutcome first = Login(who, terms);
@@ -250,6 +250,27 @@ TEST_P(LedgerOnEngine, AGrantIsAnIssueWithItsReason) {
     EXPECT_EQ(Totals().issued, 2001234);
 }
 
+// A seat's bot keeps its account from run to run: what it is short of its stake is issued,
+// what it holds above it stays, and a person's account is never taken for a bot's.
+TEST_P(LedgerOnEngine, ABotsAccountIsToppedUpNeverMadeAgain) {
+    SeatTable();
+    ASSERT_TRUE(Settle(WonBy(OpenHand(table_), 0, 100000)));  // every bot loses 100000
+    ASSERT_TRUE(Settle(LostTo(OpenHand(table_), 2, 200000)));  // bot 2 wins 194000 back
+    ASSERT_EQ(Account(table_[2]).coins, 594000);
+    const int64_t issued = Totals().issued;
+    ASSERT_TRUE(Reopen()) << openWhy_;
+    for (int s = 1; s < 4; ++s) ledger_->SeatBot(table_[s], 500000);
+    ledger_->SeatBot("ann", 500000);
+    EXPECT_EQ(Account(table_[1]).coins, 500000);
+    EXPECT_EQ(Account(table_[2]).coins, 594000);
+    EXPECT_EQ(Account(table_[3]).coins, 500000);
+    EXPECT_EQ(Account("ann").coins, 591000);
+    EXPECT_FALSE(Account("ann").bot);
+    EXPECT_EQ(Totals().issued, issued + 2 * 100000);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM issues WHERE kind = 'bot'"), 5);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM accounts"), 4);
+}
+
 TEST_P(LedgerOnEngine, ALedgerOfANewerSchemaIsRefusedUntouched) {
     SeatTable();
     ledger_.reset();
@@ -280,7 +301,7 @@ TEST(LedgerOnPostgres, ASettlementTheDatabaseNeverTookIsVoidOnceItIsBack) {
     ASSERT_TRUE(ledger->Open(&why)) << why;
     bool logged = false;
     ledger->Login("ann", {500000, 70000, 86400}, [&](const LoginOutcome&) { logged = true; });
-    for (int s = 1; s < 4; ++s) ledger->NewBot("bot" + std::to_string(s), 500000);
+    for (int s = 1; s < 4; ++s) ledger->SeatBot("bot" + std::to_string(s), 500000);
     HandOpening h;
     h.id = ledger->NewHandId();
     h.accounts = {"ann", "bot1", "bot2", "bot3"};
