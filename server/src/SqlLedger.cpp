@@ -16,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlDriver>
 #include <QVariant>
 #include <atomic>
 #include <condition_variable>
@@ -24,6 +25,8 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <sqlite3.h>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 
@@ -218,8 +221,7 @@ private:
         std::string why = Connect();
         if (why.empty()) why = Prepare();
         if (!why.empty()) {
-            prepared_.clear();
-            updates_.clear();
+            ForgetStatements();
             db_ = QSqlDatabase();
             QSqlDatabase::removeDatabase(connection_);
             started.set_value(why);
@@ -227,11 +229,18 @@ private:
         }
         started.set_value("");
         Loop();
-        prepared_.clear();
-        updates_.clear();
+        ForgetStatements();
         db_.close();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(connection_);
+    }
+
+    // Statements belong to one connection: forgotten before it closes.
+    void ForgetStatements() {
+        prepared_.clear();
+        preparedText_.clear();
+        native_.clear();
+        updates_.clear();
     }
 
     std::string Connect() {
@@ -253,8 +262,7 @@ private:
                 db_.setConnectOptions("connect_timeout=3");
             }
         }
-        prepared_.clear();
-        updates_.clear();
+        ForgetStatements();
         db_.close();
         if (!db_.open()) return "cannot open the ledger " + where_.Describe() + ": " + Error(db_.lastError());
         if (where_.kind == LedgerLocation::Kind::Sqlite) {
@@ -576,6 +584,105 @@ private:
         return it->second;
     }
 
+    // A value of a write: a number, a text or nothing.
+    struct Value {
+        enum class Kind { Null, Number, Text } kind;
+        int64_t number = 0;
+        std::string_view text;
+        Value(int64_t n) : kind(Kind::Number), number(n) {}
+        Value(int n) : kind(Kind::Number), number(n) {}
+        Value(const std::string& t) : kind(Kind::Text), text(t) {}
+        Value(const char* t) : kind(Kind::Text), text(t) {}
+        static Value None() {
+            Value v(0);
+            v.kind = Kind::Null;
+            return v;
+        }
+        QVariant ToVariant() const {
+            switch (kind) {
+                case Kind::Number: return qlonglong(number);
+                case Kind::Text: return QString::fromUtf8(text.data(), qsizetype(text.size()));
+                case Kind::Null: break;
+            }
+            return QVariant(QMetaType::fromType<qlonglong>());
+        }
+    };
+
+    // A statement on SQLite's own interface, on the connection Qt opened: the settlement's
+    // writes go this way, since Qt's binding (a string and a hash lookup per value) costs more
+    // than SQLite's work for them.
+    struct NativeStatement {
+        sqlite3_stmt* stmt = nullptr;
+        NativeStatement() = default;
+        NativeStatement(const NativeStatement&) = delete;
+        NativeStatement& operator=(const NativeStatement&) = delete;
+        ~NativeStatement() { sqlite3_finalize(stmt); }
+    };
+    sqlite3* NativeHandle() {
+        if (where_.kind != LedgerLocation::Kind::Sqlite) return nullptr;
+        const QVariant h = db_.driver()->handle();
+        if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+        return *static_cast<sqlite3* const*>(h.constData());
+    }
+    sqlite3_stmt* Native(const std::string& sql) {
+        auto it = native_.find(sql);
+        if (it == native_.end()) {
+            sqlite3* db = NativeHandle();
+            if (!db) return nullptr;
+            auto st = std::make_unique<NativeStatement>();
+            if (sqlite3_prepare_v3(db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st->stmt, nullptr) !=
+                SQLITE_OK) {
+                lastError_ = sqlite3_errmsg(db);
+                return nullptr;
+            }
+            it = native_.emplace(sql, std::move(st)).first;
+        }
+        return it->second->stmt;
+    }
+
+    // A write with its values in order; `changed` gets the rows it changed.
+    bool Write(const std::string& sql, const std::vector<Value>& values, int* changed = nullptr) {
+        if (where_.kind == LedgerLocation::Kind::Sqlite) {
+            sqlite3_stmt* st = Native(sql);
+            if (!st) return false;
+            int i = 1;
+            for (const Value& v : values) {
+                switch (v.kind) {
+                    case Value::Kind::Number: sqlite3_bind_int64(st, i, v.number); break;
+                    case Value::Kind::Text:
+                        sqlite3_bind_text(st, i, v.text.data(), int(v.text.size()), SQLITE_STATIC);
+                        break;
+                    case Value::Kind::Null: sqlite3_bind_null(st, i); break;
+                }
+                ++i;
+            }
+            const int rc = sqlite3_step(st);
+            sqlite3* db = sqlite3_db_handle(st);
+            if (changed) *changed = sqlite3_changes(db);
+            if (rc != SQLITE_DONE) lastError_ = sqlite3_errmsg(db);
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            return rc == SQLITE_DONE;
+        }
+        QSqlQuery& q = PreparedText(sql);
+        int i = 0;
+        for (const Value& v : values) q.bindValue(i++, v.ToVariant());
+        if (!q.exec()) {
+            lastError_ = Error(q.lastError());
+            return false;
+        }
+        if (changed) *changed = q.numRowsAffected();
+        return true;
+    }
+    QSqlQuery& PreparedText(const std::string& sql) {
+        auto it = preparedText_.find(sql);
+        if (it == preparedText_.end()) {
+            it = preparedText_.emplace(sql, QSqlQuery(db_)).first;
+            it->second.prepare(QString::fromStdString(sql));
+        }
+        return it->second;
+    }
+
     bool Run(QSqlQuery& q, std::initializer_list<QVariant> values) {
         int i = 0;
         for (const QVariant& v : values) q.bindValue(i++, v);
@@ -598,54 +705,45 @@ private:
     // One statement for up to kRowsPerUpdate accounts (UPDATE ... FROM VALUES, in SQLite and
     // PostgreSQL alike): the per-statement cost, not the rows, is what a batch pays for.
     static constexpr int kRowsPerUpdate = 64;
-    QSqlQuery& AccountsUpdate(int rows) {
+    const std::string& AccountsUpdate(int rows) {
         auto it = updates_.find(rows);
         if (it == updates_.end()) {
-            QString sql =
+            std::string sql =
                 "UPDATE accounts SET coins = coins + d.column2, wins = wins + d.column3, losses = losses + "
                 "d.column4, points = COALESCE(d.column5, accounts.points), level = COALESCE(d.column6, "
                 "accounts.level), last_seen = COALESCE(d.column7, accounts.last_seen) FROM (VALUES ";
             for (int r = 0; r < rows; ++r)
-                sql += QString(r ? ", " : "") +
+                sql += std::string(r ? ", " : "") +
                        "(CAST(? AS TEXT), CAST(? AS BIGINT), CAST(? AS BIGINT), CAST(? AS BIGINT), CAST(? AS BIGINT), "
                        "CAST(? AS INTEGER), CAST(? AS TEXT))";
             sql += ") AS d WHERE accounts.name = d.column1";
-            it = updates_.emplace(rows, QSqlQuery(db_)).first;
-            it->second.prepare(sql);
+            it = updates_.emplace(rows, std::move(sql)).first;
         }
         return it->second;
     }
 
     Outcome FlushDeltas() {
-        const QVariant now = Text(now_);
-        const QVariant noNumber(QMetaType::fromType<qlonglong>()), noText(QMetaType::fromType<QString>());
+        std::vector<Value> values;
         auto next = deltas_.begin();
         while (next != deltas_.end()) {
             const int rows = int(std::min<size_t>(kRowsPerUpdate, size_t(std::distance(next, deltas_.end()))));
-            QSqlQuery& q = AccountsUpdate(rows);
-            int i = 0;
+            values.clear();
             for (int r = 0; r < rows; ++r, ++next) {
                 const auto& [name, d] = *next;
-                q.bindValue(i++, Text(name));
-                q.bindValue(i++, Num(d.coins));
-                q.bindValue(i++, Num(d.wins));
-                q.bindValue(i++, Num(d.losses));
-                q.bindValue(i++, d.stats ? Num(d.points) : noNumber);
-                q.bindValue(i++, d.stats ? QVariant(d.level) : QVariant(QMetaType::fromType<int>()));
-                q.bindValue(i++, d.stats ? now : noText);
+                values.insert(values.end(), {name, d.coins, d.wins, d.losses, d.stats ? Value(d.points) : Value::None(),
+                                             d.stats ? Value(d.level) : Value::None(),
+                                             d.stats ? Value(now_) : Value::None()});
             }
-            if (!q.exec()) {
-                lastError_ = Error(q.lastError());
-                return Outcome::Error;
-            }
-            if (q.numRowsAffected() != rows) {
+            int changed = 0;
+            if (!Write(AccountsUpdate(rows), values, &changed)) return Outcome::Error;
+            if (changed != rows) {
                 lastError_ = "an account of the batch is missing";
                 return Outcome::Error;
             }
         }
         deltas_.clear();
         if (house_ != 0) {
-            if (!Run(Prepared("UPDATE house SET coins = coins + ? WHERE id = 1"), {Num(house_)})) return Outcome::Error;
+            if (!Write("UPDATE house SET coins = coins + ? WHERE id = 1", {house_})) return Outcome::Error;
             house_ = 0;
         }
         return Outcome::Ok;
@@ -696,10 +794,9 @@ private:
                     openedHere_[h.id] = &op;  // written with its settlement, further on
                     return Outcome::Ok;
                 }
-                if (!Run(Prepared("INSERT INTO hands (id, table_id, started, status, seats, ante, stakes, cards) "
-                                  "VALUES (?, ?, ?, 'open', ?, ?, ?, ?)"),
-                         {Num(h.id), h.table, Text(now_), Text(Seats(h.accounts)), Num(h.ante), Num(4 * h.ante),
-                          Text(h.cards)}))
+                if (!Write("INSERT INTO hands (id, table_id, started, status, seats, ante, stakes, cards) "
+                           "VALUES (?, ?, ?, 'open', ?, ?, ?, ?)",
+                           {h.id, h.table, now_, Seats(h.accounts), h.ante, 4 * h.ante, h.cards}))
                     return Outcome::Error;
                 return Outcome::Ok;
             }
@@ -714,21 +811,20 @@ private:
                 if (paired != openedHere_.end()) {
                     // Opened in this same transaction: one row, written settled.
                     const HandOpening& o = paired->second->open;
-                    if (!Run(Prepared("INSERT INTO hands (id, table_id, started, ended, status, seats, ante, stakes, "
-                                      "cards, actions, pot, tax, winner, put_in, results) "
-                                      "VALUES (?, ?, ?, ?, 'settled', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                             {Num(o.id), o.table, Text(paired->second->at), Text(now_), Text(Seats(o.accounts)),
-                              Num(o.ante), Num(4 * o.ante), Text(o.cards), Text(h.actions), h.pot, Num(h.tax), h.winner,
-                              Text(joined(h.stake)), Text(joined(h.delta))}))
+                    if (!Write("INSERT INTO hands (id, table_id, started, ended, status, seats, ante, stakes, cards, "
+                               "actions, pot, tax, winner, put_in, results) "
+                               "VALUES (?, ?, ?, ?, 'settled', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                               {o.id, o.table, paired->second->at, now_, Seats(o.accounts), o.ante, 4 * o.ante, o.cards,
+                                h.actions, h.pot, h.tax, h.winner, joined(h.stake), joined(h.delta)}))
                         return Outcome::Error;
                 } else {
-                    QSqlQuery& q = Prepared(
-                        "UPDATE hands SET status = 'settled', ended = ?, actions = ?, pot = ?, tax = ?, winner = ?, "
-                        "put_in = ?, results = ? WHERE id = ? AND status = 'open'");
-                    if (!Run(q, {Text(now_), Text(h.actions), h.pot, Num(h.tax), h.winner, Text(joined(h.stake)),
-                                 Text(joined(h.delta)), Num(h.id)}))
+                    int changed = 0;
+                    if (!Write("UPDATE hands SET status = 'settled', ended = ?, actions = ?, pot = ?, tax = ?, "
+                               "winner = ?, put_in = ?, results = ? WHERE id = ? AND status = 'open'",
+                               {now_, h.actions, h.pot, h.tax, h.winner, joined(h.stake), joined(h.delta), h.id},
+                               &changed))
                         return Outcome::Error;
-                    if (q.numRowsAffected() != 1) return Outcome::Refused;  // its opening was not written
+                    if (changed != 1) return Outcome::Refused;  // its opening was not written
                 }
                 for (int s = 0; s < 4; ++s) {
                     Delta& d = deltas_[op.accounts[s]];
@@ -875,7 +971,9 @@ private:
     QSqlDatabase db_;
     QString connection_;
     std::map<const char*, QSqlQuery> prepared_;
-    std::map<int, QSqlQuery> updates_;  // by rows
+    std::map<std::string, QSqlQuery> preparedText_;
+    std::map<std::string, std::unique_ptr<NativeStatement>> native_;
+    std::map<int, std::string> updates_;  // by rows
     std::map<std::string, Delta> deltas_;
     std::string now_;                          // the time of the transaction being written
     std::set<int64_t> settledHere_;            // hands settled in it
