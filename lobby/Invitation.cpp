@@ -30,6 +30,7 @@ QString Invitation::Link() const {
     query.addQueryItem(QStringLiteral("name"), QString::fromLatin1(QUrl::toPercentEncoding(name)));
     query.addQueryItem(QStringLiteral("key"), QString::fromLatin1(QUrl::toPercentEncoding(key)));
     query.addQueryItem(QStringLiteral("lobby"), QString::number(lobbyPort));
+    if (!fingerprint.isEmpty()) query.addQueryItem(QStringLiteral("fp"), QString::fromLatin1(fingerprint));
     url.setQuery(query);
     return url.toString(QUrl::FullyEncoded);
 }
@@ -57,6 +58,10 @@ std::optional<Invitation> Invitation::Find(const QString& text, QString* why) {
     bool ok = false;
     in.lobbyPort = query.queryItemValue(QStringLiteral("lobby")).toInt(&ok);
     if (!ok || in.lobbyPort < 1 || in.lobbyPort > 65535) in.lobbyPort = in.port + 1;
+    static const QRegularExpression hex64(QStringLiteral("^[0-9a-fA-F]{64}$"));
+    const QString fp = query.queryItemValue(QStringLiteral("fp"));
+    if (!fp.isEmpty() && !hex64.match(fp).hasMatch()) return fail("the link's certificate fingerprint is not 64 hex digits");
+    in.fingerprint = fp.toLower().toLatin1();
     if (!IsSendableName(in.name)) return fail("the link's name is missing or cannot be sent");
     if (in.key.isEmpty() || in.key.size() > 200) return fail("the link has no key");
     for (const QChar c : in.key)

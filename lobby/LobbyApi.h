@@ -30,6 +30,7 @@ struct ApiAnswer {
     int status = 0;
     QJsonObject body;
     QString problem;
+    bool certificateMismatch = false;  // refused before anything was sent
     bool Ok() const { return status == 200; }
 };
 
@@ -41,21 +42,34 @@ public:
     // (never the desktop's web proxy).
     void SetProxy(const QNetworkProxy& proxy);
 
+    // The server's certificate must have this SHA-256 fingerprint (64 hex characters); empty:
+    // the first one seen is taken (and told through SeenFingerprint, for the lobby to keep).
+    // A server with no TLS is spoken to in plain HTTP only while no fingerprint is pinned.
+    void SetPin(const QByteArray& fingerprint);
+    QByteArray SeenFingerprint() const { return seen_; }
+    bool Plain() const { return scheme_ == Scheme::Plain; }
+
     void Tables(std::function<void(const ApiAnswer&, const QList<ListedTable>&)> done);
     void Account(const QString& name, const QString& key, std::function<void(const ApiAnswer&)> done);
     // A seat for `name`'s next login: at the listed table `id`, or at the table called `table`.
     void Seat(const QString& name, const QString& key, int id, const QString& table,
               std::function<void(const ApiAnswer&)> done);
+    // A session ticket for the key: what the table logs in with. 404 from a server of plain
+    // keys, which takes the key itself.
+    void Ticket(const QString& name, const QString& key, std::function<void(const ApiAnswer&)> done);
 
     // The server's reason code (a refusal, an error) in plain words.
     static QString Explain(const QString& why);
 
 private:
     void Send(const QString& path, const QJsonObject* body, std::function<void(const ApiAnswer&)> done);
+    void SendOnce(const QString& path, const QJsonObject* body, std::function<void(const ApiAnswer&)> done);
 
     QNetworkAccessManager* net_;
     QString host_;
     int port_ = 0;
+    enum class Scheme { Unknown, Tls, Plain } scheme_ = Scheme::Unknown;
+    QByteArray pin_, seen_;
 };
 
 }  // namespace sorvik::lobby

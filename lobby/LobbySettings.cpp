@@ -76,6 +76,25 @@ void LobbySettings::Forget(const RememberedServer& server) {
     WriteServers(list);
 }
 
+namespace {
+QString FingerprintKey(const QString& host, int lobbyPort) {
+    return QStringLiteral("fingerprints/") + QString::fromLatin1(host.toUtf8().toHex()) + u'_' +
+           QString::number(lobbyPort);
+}
+}  // namespace
+
+QByteArray LobbySettings::Fingerprint(const QString& host, int lobbyPort) const {
+    return Open().value(FingerprintKey(host, lobbyPort)).toString().toLatin1();
+}
+
+void LobbySettings::SetFingerprint(const QString& host, int lobbyPort, const QByteArray& fingerprint) {
+    QSettings s = Open();
+    if (fingerprint.isEmpty())
+        s.remove(FingerprintKey(host, lobbyPort));
+    else
+        s.setValue(FingerprintKey(host, lobbyPort), QString::fromLatin1(fingerprint));
+}
+
 ProxySettings LobbySettings::Proxy() const {
     QSettings s = Open();
     return {s.value("proxy/type", 0).toInt(), s.value("proxy/host").toString(), s.value("proxy/port", 0).toInt(),

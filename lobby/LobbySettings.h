@@ -37,6 +37,10 @@ public:
     void Remember(const RememberedServer& server);
     void Forget(const RememberedServer& server);
 
+    // The SHA-256 fingerprint of a server's lobby interface certificate, as first seen (or from
+    // an invitation): later visits talk to that certificate only.
+    QByteArray Fingerprint(const QString& host, int lobbyPort) const;
+    void SetFingerprint(const QString& host, int lobbyPort, const QByteArray& fingerprint);
     ProxySettings Proxy() const;
     void SetProxy(const ProxySettings& proxy);
     QString Location() const;

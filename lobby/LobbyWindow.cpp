@@ -341,7 +341,27 @@ void LobbyWindow::Launch(const Visit& visit) {
     refused_ = false;
     lostLink_ = false;
     backToTable_->setVisible(false);
+    if (visit.apiPort > 0) return LaunchWithTicket(visit);
     if (launcher_.Launch(visit.fields)) Say(tr("Starting the table for %1…").arg(visit.fields.userName));
+}
+
+void LobbyWindow::LaunchWithTicket(const Visit& visit) {
+    if (ticketing_) return;
+    ticketing_ = true;
+    VisitApi(visit).Ticket(visit.fields.userName, visit.fields.loginKey, [this, visit](const ApiAnswer& a) {
+        ticketing_ = false;
+        if (quitting_) return;
+        ClientFields fields = visit.fields;
+        if (a.Ok()) {
+            // The key stays here; the table and the relay see only the ticket.
+            fields.loginKey = a.body.value("ticket").toString();
+            Log(QStringLiteral("ticket received for %1").arg(fields.userName));
+        } else if (a.status != 404) {
+            Say(tr("The table was not started: %1.").arg(a.problem));
+            return;
+        }
+        if (launcher_.Launch(fields)) Say(tr("Starting the table for %1…").arg(fields.userName));
+    });
 }
 
 void LobbyWindow::OnClientEvent(ClientLauncher::Event e) {
@@ -428,6 +448,7 @@ void LobbyWindow::SayWhyRefused() {
 LobbyApi& LobbyWindow::VisitApi(const Visit& visit) {
     visitApi_->SetServer(visit.apiHost, visit.apiPort);
     visitApi_->SetProxy(visit.proxy);
+    visitApi_->SetPin(visit.pin);
     return *visitApi_;
 }
 
@@ -464,6 +485,7 @@ void LobbyWindow::PlayAgainstComputerAs(const QString& name) {
         v.fields.serverPort = QString::number(computer_->Port());
         v.apiHost = v.fields.serverHost;
         v.apiPort = computer_->LobbyPort();
+        v.pin = computer_->Fingerprint();
         if (v.fields.loginKey.isEmpty()) return Say(tr("The computer's table could not give you a key."));
         Launch(v);
     };
@@ -548,6 +570,7 @@ void LobbyWindow::UseInvitation(const Invitation& in) {
     join_.name->setText(in.name);
     join_.key->setText(in.key);
     pendingTable_ = in.table;
+    pendingPin_ = in.fingerprint;
     Say(tr("Invitation to %1:%2 for %3.").arg(in.host).arg(in.port).arg(in.name));
     SignIn(true);
 }
@@ -560,6 +583,10 @@ void LobbyWindow::SignIn(bool thenSeat) {
     const int lobbyPort = join_.lobbyPort->value() > 0 ? join_.lobbyPort->value() : join_.port->value() + 1;
     joinApi_->SetServer(f.serverHost, lobbyPort);
     joinApi_->SetProxy(JoinProxy());
+    // The certificate an invitation names, else the one this server showed before.
+    const QByteArray pin = pendingPin_.isEmpty() ? settings_.Fingerprint(f.serverHost, lobbyPort) : pendingPin_;
+    pendingPin_.clear();
+    joinApi_->SetPin(pin);
     signedIn_ = false;
     Say(tr("Signing in to %1…").arg(f.serverHost));
     joinApi_->Account(f.userName, f.loginKey, [this, f, lobbyPort, thenSeat](const ApiAnswer& a) {
@@ -569,6 +596,8 @@ void LobbyWindow::SignIn(bool thenSeat) {
             return;
         }
         signedIn_ = true;
+        if (const QByteArray seen = joinApi_->SeenFingerprint(); !seen.isEmpty())
+            settings_.SetFingerprint(f.serverHost, lobbyPort, seen);
         const RememberedServer r{f.serverHost, join_.port->value(), lobbyPort, f.userName, pendingTable_};
         settings_.Remember(r);
         settings_.SetProxy({f.proxyType.toInt(), f.proxyHost, f.proxyPort.toInt(), f.proxyUser});
@@ -636,6 +665,7 @@ void LobbyWindow::SitFromJoin(bool selected) {
     v.apiHost = v.fields.serverHost;
     v.apiPort = join_.lobbyPort->value() > 0 ? join_.lobbyPort->value() : join_.port->value() + 1;
     v.proxy = JoinProxy();
+    v.pin = joinApi_->SeenFingerprint();
     if (selected) {
         QTreeWidgetItem* item = join_.tables->currentItem();
         if (!item) return Say(tr("Choose a table in the list first, or take a quick seat."));
@@ -753,6 +783,7 @@ void LobbyWindow::MakeInvitation() {
     in.table = host_.table->text().trimmed();
     in.name = name;
     in.key = LocalServer::IssueKey(hosted_->Options().secretFile, name);
+    in.fingerprint = hosted_->Fingerprint();
     if (in.key.isEmpty() || in.host.isEmpty()) return Say(tr("No invitation could be made for %1.").arg(name));
     host_.link->setText(in.Link());
     host_.qr->SetText(in.Link());
@@ -774,6 +805,7 @@ void LobbyWindow::SitDownAtHostedTable() {
     v.fields.serverPort = QString::number(hosted_->Port());
     v.apiHost = v.fields.serverHost;
     v.apiPort = hosted_->LobbyPort();
+    v.pin = hosted_->Fingerprint();
     v.tableName = host_.table->text().trimmed();
     if (v.fields.loginKey.isEmpty()) return Say(tr("Your game could not give you a key."));
     Seat(v);

@@ -89,6 +89,7 @@ private:
         int tableId = 0;
         QString tableName;
         QNetworkProxy proxy{QNetworkProxy::NoProxy};  // the way to that interface
+        QByteArray pin;                               // that interface's certificate; empty: the first seen
     };
 
     void BuildDeveloperPage(const ClientFields& fields);
@@ -97,6 +98,9 @@ private:
     void ApplyDefaults(ClientFields& f) const;
     void Seat(const Visit& visit);
     void Launch(const Visit& visit);
+    // Starts the table with the visit's fields, the key replaced by a session ticket from the
+    // server's lobby interface when it gives tickets.
+    void LaunchWithTicket(const Visit& visit);
     void OnClientEvent(ClientLauncher::Event e);
     void AfterTable();
     void SayWhyRefused();
@@ -141,6 +145,8 @@ private:
     bool quitting_ = false;
     bool signedIn_ = false;
     QString pendingTable_;  // an invitation's table, sat at once signed in
+    QByteArray pendingPin_;
+    bool ticketing_ = false;  // a ticket is being asked for  // an invitation's certificate fingerprint, for its server
     QString developerTable_;
     int developerLobbyPort_ = 0;
     bool reserving_ = false;

@@ -1,6 +1,7 @@
 #include "LocalServer.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <optional>
 #include <QFile>
 #include <QRandomGenerator>
@@ -53,6 +54,11 @@ void LocalServer::Start(const LocalServerOptions& o, std::function<void(bool, co
     if (!o.database.isEmpty()) args << "--database" << o.database;
     if (!o.control.isEmpty()) args << "--control" << o.control;
     if (!o.seed.isEmpty()) args << "--seed" << o.seed;
+    // The lobby interface's certificate lives beside the secret, so invitations stay good.
+    const QDir beside = QFileInfo(o.secretFile).absoluteDir();
+    args << "--tls-cert" << beside.filePath(QStringLiteral("tls-cert.pem")) << "--tls-key"
+         << beside.filePath(QStringLiteral("tls-key.pem"));
+    fingerprint_.clear();
     server_.start(QDir(o.programDir).filePath(QStringLiteral("sorvik-server")), args);
     QTimer::singleShot(kStartMs, this, [this] {
         if (ready_) Finish(false, tr("the server did not listen within %1 s").arg(kStartMs / 1000));
@@ -70,6 +76,8 @@ void LocalServer::ReadServerOutput() {
         pending_.remove(0, end + 1);
         tail_ << line.left(300);
         if (tail_.size() > kTailLines) tail_.removeFirst();
+        static const QRegularExpression tls(QStringLiteral("event=tls .*fingerprint=([0-9a-f]{64})"));
+        if (const QRegularExpressionMatch t = tls.match(line); t.hasMatch()) fingerprint_ = t.captured(1).toLatin1();
         static const QRegularExpression listening(QStringLiteral("event=(lobby_)?listening host=\\S+ port=(\\d+)"));
         const QRegularExpressionMatch m = listening.match(line);
         if (!m.hasMatch()) continue;

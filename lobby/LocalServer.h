@@ -38,6 +38,8 @@ public:
     bool RelayRunning() const { return relay_.state() != QProcess::NotRunning; }
     int Port() const { return port_; }
     int LobbyPort() const { return lobbyPort_; }
+    // The SHA-256 fingerprint of the lobby interface's certificate (hex), as the server said.
+    QByteArray Fingerprint() const { return fingerprint_; }
     const LocalServerOptions& Options() const { return options_; }
     // The last lines the server wrote, for a message when it failed.
     QString LastLines() const { return tail_.join(u'\n'); }
@@ -60,6 +62,7 @@ private:
     void Finish(bool ok, const QString& why);
 
     LocalServerOptions options_;
+    QByteArray fingerprint_;
     QProcess server_, relay_;
     QByteArray pending_;
     QStringList tail_;

@@ -207,6 +207,7 @@ void Relay::OnGone(QTcpSocket* s) {
     // pairs with it, sends to it or counts what it sent; then it is removed.
     const QString account = p.account;
     if (!account.isEmpty()) byAccount_.erase(account);
+    LeaveTicket(p, false);
     for (int slot = 1; slot <= kSlots; ++slot) ClearLanes(p, slot);
     p.gone = true;
     p.closing = true;
@@ -227,25 +228,59 @@ void Relay::OnGone(QTcpSocket* s) {
     }
 }
 
+QString Relay::TakeTicket(Peer& p, const Message& m) {
+    if (secret_.isEmpty()) return {};
+    if (!LooksLikeTicket(m.key)) return QStringLiteral("not_a_ticket");
+    const std::optional<Ticket> t = ReadTicket(secret_, m.account, m.key);
+    if (!t) return QStringLiteral("key_mismatch");
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (t->issued > now + 120 || now >= t->issued + Ticket::kLifeSeconds) return QStringLiteral("ticket_expired");
+    std::erase_if(tickets_, [now](const auto& u) { return u.second.untilSeconds <= now && !u.second.live; });
+    auto it = tickets_.find(t->id);
+    if (it == tickets_.end()) {
+        if (now >= t->issued + Ticket::kFirstUseSeconds) return QStringLiteral("ticket_expired");
+        it = tickets_.emplace(t->id, TicketUse{nullptr, 0, false, t->issued + Ticket::kLifeSeconds}).first;
+    } else if (it->second.live) {
+        return QStringLiteral("ticket_in_use");  // the link that has it keeps it
+    } else if (it->second.spent || clock_.Now() - it->second.endedAt > reconnectGrace_) {
+        return QStringLiteral("ticket_used");
+    }
+    it->second.live = &p;
+    p.ticket = t->id;
+    return {};
+}
+
+void Relay::LeaveTicket(Peer& p, bool spent) {
+    if (p.ticket.isEmpty()) return;
+    if (auto it = tickets_.find(p.ticket); it != tickets_.end() && it->second.live == &p) {
+        it->second.live = nullptr;
+        it->second.endedAt = clock_.Now();
+        it->second.spent |= spent;
+    }
+    p.ticket.clear();
+}
+
 void Relay::HandleLogin(Peer& p, const Message& m) {
     if (!p.account.isEmpty()) return;
-    if (!secret_.isEmpty() && !KeysMatch(m.key, KeyFor(secret_, m.account))) {
+    if (const QString why = TakeTicket(p, m); !why.isEmpty()) {
         // Refused before anything else: a wrong key never touches the account's own link.
         Message reply;
         reply.type = kRelayState;
         reply.state = kRelayRefused;
         p.socket->write(Encode(reply));
         p.closing = true;
-        Log(QStringLiteral("event=login_refused account=%1 reason=key_mismatch peer=%2")
-                .arg(LogValue(m.account), LogValue(PeerOf(p.socket))));
+        Log(QStringLiteral("event=login_refused account=%1 reason=%2 peer=%3")
+                .arg(LogValue(m.account), why, LogValue(PeerOf(p.socket))));
         p.socket->disconnectFromHost();
         return;
     }
-    // A second login of one account takes over: the older link ends.
+    // A second login of one account (with a ticket of its own) takes over: the older link
+    // ends, and its ticket with it.
     if (auto it = byAccount_.find(m.account); it != byAccount_.end() && it->second != &p) {
         Peer* other = it->second;
         for (int slot = 1; slot <= kSlots; ++slot) ClearLanes(*other, slot);
         other->account.clear();
+        LeaveTicket(*other, true);
         byAccount_.erase(it);
         other->socket->abort();
     }

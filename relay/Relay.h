@@ -44,8 +44,13 @@ public:
     bool Listen(const QHostAddress& address, quint16 port);
     quint16 Port() const { return server_.serverPort(); }
     int Connections() const { return static_cast<int>(peers_.size()); }
-    // Logins must carry KeyFor(secret, account) from now on; empty: any key (or none).
+    // Logins must carry a session ticket the secret made for the account (see LoginKeys.h)
+    // from now on; empty: any key (or none). A ticket is good for one visit: while its link
+    // lives no other login with it is taken, and once the link is gone it may log in again only
+    // within the reconnect grace; a link pushed out by the account's newer ticket ends its own.
     void SetSecret(const QByteArray& secret) { secret_ = secret; }
+    void SetReconnectGrace(double seconds) { reconnectGrace_ = seconds; }
+    static constexpr double kReconnectGrace = 60;
     // Without the event lines on standard error (a test or fuzzing run that makes thousands).
     void SetQuiet(bool quiet) { quiet_ = quiet; }
 
@@ -79,6 +84,7 @@ private:
         QTcpSocket* socket = nullptr;
         Reader reader;
         QString account;                          // empty until logged in
+        QByteArray ticket;                        // the id of the ticket it logged in with
         bool closing = false;                     // refused or cut off: nothing more it sends counts
         bool gone = false;                        // the link ended; removed once the current event is handled
         std::array<QString, kSlots + 1> wants{};  // slot -> the account asked for
@@ -135,6 +141,19 @@ private:
     std::unique_ptr<Timer> pacer_;
     QTcpServer server_;
     QByteArray secret_;
+    double reconnectGrace_ = kReconnectGrace;
+    // Tickets seen: the link that holds each, or when its last link ended; kept while the
+    // ticket could still be used at all.
+    struct TicketUse {
+        Peer* live = nullptr;
+        double endedAt = 0;
+        bool spent = false;  // pushed out by a newer ticket of its account
+        qint64 untilSeconds = 0;
+    };
+    std::map<QByteArray, TicketUse> tickets_;
+    // Empty when `m` may log in; else why not. Takes the ticket for `p` when it may.
+    QString TakeTicket(Peer& p, const Message& m);
+    void LeaveTicket(Peer& p, bool spent);
     bool quiet_ = false;
     std::map<QTcpSocket*, std::unique_ptr<Peer>> peers_;
     // The logged-in peer of each account, so that pairing a slot does not walk every peer.

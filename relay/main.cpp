@@ -21,9 +21,10 @@ int main(int argc, char** argv) {
                                     "address", "127.0.0.1");
     const QCommandLineOption secretFile(
         "secret-file",
-        "Accept a login only with the key issued for its account under the secret in this file, "
-        "as sorvik-server --issue-key prints it (at least 16 bytes; one trailing newline is not "
-        "part of it). Without it any key is accepted.",
+        "Accept a login only with a session ticket the game server's lobby interface gave for its "
+        "account under the secret in this file (the server's own secret file; at least 16 bytes, one "
+        "trailing newline is not part of it). A ticket is good for one visit. Without it any key is "
+        "accepted.",
         "path");
     parser.addOptions({port, listen, secretFile});
     parser.process(app);

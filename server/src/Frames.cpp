@@ -170,6 +170,7 @@ LoginRequest ParseLogin(const PacketFrame& f, const std::optional<std::string>& 
     req.reconnectMark = login->reconnect;
     req.tag = login->tag;
     req.name = login->name.toStdString();
+    req.presented = login->key.left(login->key.indexOf('\0') < 0 ? login->key.size() : login->key.indexOf('\0'));
     std::optional<std::string> expected = key;
     if (secret) expected = KeyFor(*secret, login->name).toStdString();
     if (expected && !KeyFieldHolds(login->key, *expected)) {

@@ -45,6 +45,7 @@ struct LoginRequest {
     std::string name;
     bool reconnectMark = false;
     uint16_t tag = 0;  // the session tag of a marked login
+    QByteArray presented;  // the key field's text, up to its first zero
 };
 // `key`: when set, only this key is accepted. `secret`: when set, only the key issued for
 // the name under it (KeyFor). The key field holds the key's characters, zeros after them.

@@ -163,6 +163,12 @@ public:
         done(true, t);
     }
 
+    std::map<std::string, AccessRecord> AccessAtOpen() const override { return access_; }
+    void SetAccess(const std::string& name, const AccessRecord& record, std::function<void(bool)> done) override {
+        access_[name] = record;
+        done(true);
+    }
+
     void Drain(int) override {}
 
 private:
@@ -170,6 +176,7 @@ private:
     std::map<std::string, AccountRecord> accounts_;
     std::map<std::string, int64_t> refillMs_;
     std::map<int64_t, HandOpening> open_;
+    std::map<std::string, AccessRecord> access_;
     int64_t house_ = 0, issued_ = 0, handSeq_ = 0;
 };
 

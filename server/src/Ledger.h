@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,12 @@ struct AccountRecord {
     int level = 1;
     bool bot = false;
     std::string firstSeen, lastSeen, lastRefill;  // UTC, ISO 8601; lastRefill empty: never
+};
+
+// An account's keys revoked (how many times) and its ban (the reason; empty: none).
+struct AccessRecord {
+    int generation = 0;
+    std::string banned;
 };
 
 struct LedgerTotals {
@@ -99,6 +106,9 @@ public:
     virtual void Account(const std::string& name, std::function<void(bool ok, std::optional<AccountRecord>)> done) = 0;
     virtual void Accounts(std::function<void(bool ok, std::vector<std::pair<std::string, int64_t>>)> done) = 0;
     virtual void Totals(std::function<void(bool ok, LedgerTotals)> done) = 0;
+    // Revoked keys and bans: as read when the ledger opened, and an operator's change kept.
+    virtual std::map<std::string, AccessRecord> AccessAtOpen() const = 0;
+    virtual void SetAccess(const std::string& name, const AccessRecord& record, std::function<void(bool ok)> done) = 0;
     // Waits until everything handed over has been written or has failed (at most `ms`).
     virtual void Drain(int ms) = 0;
 };

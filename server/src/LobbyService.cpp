@@ -48,6 +48,13 @@ LobbyService::LobbyService(Server& server) : server_(server) {
                             {byId ? int(id.toDouble()) : 0, byId ? QString() : o.value("table").toString()});
         return QHttpServerResponse(r.body, static_cast<Status>(r.status));
     });
+    http_.route("/ticket", QHttpServerRequest::Method::Post, [this](const QHttpServerRequest& request) {
+        using Status = QHttpServerResponder::StatusCode;
+        QJsonObject o;
+        if (const char* why = ReadBody(request, &o)) return Error(why, Status::BadRequest);
+        const Server::Reservation r = server_.TicketOf(o.value("name").toString(), o.value("key").toString());
+        return QHttpServerResponse(r.body, static_cast<Status>(r.status));
+    });
     // The account is read from the ledger, which may answer after a database commit: the
     // answer is written when it comes, so the tables never wait for it, and only while the
     // asker's link is still there.
@@ -68,6 +75,8 @@ LobbyService::LobbyService(Server& server) : server_(server) {
                               });
         });
 }
+
+void LobbyService::UseTls(const TlsIdentity& identity) { http_.sslSetup(identity.certificate, identity.key); }
 
 int LobbyService::Listen(const QHostAddress& address, int port) {
     if (port != 0) return http_.listen(address, quint16(port));

@@ -11,11 +11,17 @@
 //                  full) or 503 (the server takes no people).
 //   POST /account  {"name": N, "key": K}: N's coins, wins, losses and level from the ledger,
 //                  the table N sits at, and why N's last login was refused (a few minutes).
+//   POST /ticket   {"name": N, "key": K}: a session ticket for N's programs to log in with
+//                  (issued keys only; 404 otherwise): {"ticket": T, "seconds": 300}.
 //
+// With issued keys the interface speaks TLS only (keys travel in its requests), with a
+// certificate the players pin by its fingerprint.
 // Every body is at most 4 KiB; reservations are bounded by the links the server holds.
 
 #include <QHostAddress>
 #include <QHttpServer>
+
+#include "Tls.h"
 
 namespace sorvik::server {
 
@@ -26,6 +32,8 @@ public:
     explicit LobbyService(Server& server);
     // Listens at `address`; port 0 picks a free one in 20000..32767. The port, or 0.
     int Listen(const QHostAddress& address, int port);
+    // Speaks TLS with this identity (before Listen).
+    void UseTls(const TlsIdentity& identity);
 
 private:
     Server& server_;

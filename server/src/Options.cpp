@@ -52,12 +52,22 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
     const QCommandLineOption seed("seed", "Seed for deals and bot choices.", "n");
     const QCommandLineOption fast("fast", "No think time, ready delay, deal wait or start countdown.");
     const QCommandLineOption hands("hands", "Stop after this many settled hands and print a summary.", "n", "0");
-    const QCommandLineOption key("key", "Accept only this login key.", "key");
+    const QCommandLineOption key("key",
+                                 "Plain key mode, for tests and games on a LAN: every login carries this one key, "
+                                 "readable by anyone on the way.",
+                                 "key");
     const QCommandLineOption secretFile(
         "secret-file",
-        "Accept a login only with the key issued for its name under the secret in this file "
-        "(at least 16 bytes; one trailing newline is not part of it).",
+        "Issued keys: each name has its own key under the secret in this file (at least 16 bytes; one "
+        "trailing newline is not part of it). A key is shown only to the lobby interface, over TLS, for a "
+        "session ticket; logins on the game port carry tickets, each good for one visit.",
         "path");
+    const QCommandLineOption tlsCert("tls-cert",
+                                     "The lobby interface's TLS certificate (PEM); with --tls-key, made (self-signed) "
+                                     "when neither file exists. Default with --secret-file: tls-cert.pem in the "
+                                     "server's data folder.",
+                                     "path");
+    const QCommandLineOption tlsKey("tls-key", "The TLS certificate's private key (PEM).", "path");
     const QCommandLineOption issueKey("issue-key", "Print the login key of this name (needs --secret-file) and exit.",
                                       "name");
     const QCommandLineOption refuse("refuse", "Refuse every login with result 2 or 3.", "result");
@@ -100,7 +110,7 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
     p.addOptions({help,     listen,       port,           bots,   tables, think,    ready,         deal,
                   start,    turn,         seed,           fast,   hands,  key,      secretFile,    issueKey,
                   refuse,   news,         base,           coins,  pot,    maxLinks, maxPerAddress, lobbyPort,
-                  database, passwordFile, sqliteMaxPages, refill, instance, control});
+                  database, passwordFile, sqliteMaxPages, refill, instance, control, tlsCert, tlsKey});
     r.usage = p.helpText().toStdString();
     if (!p.parse(arguments)) {
         r.ok = false;
@@ -180,6 +190,19 @@ ParsedOptions ParseOptions(const QStringList& arguments) {
             r.error = why.toStdString();
             return r;
         }
+    }
+    if (p.isSet(tlsCert) != p.isSet(tlsKey)) {
+        r.ok = false;
+        r.error = "--tls-cert and --tls-key go together";
+        return r;
+    }
+    if (p.isSet(tlsCert)) {
+        o.tlsCertificate = p.value(tlsCert);
+        o.tlsKey = p.value(tlsKey);
+    } else if (o.secret) {
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/sorvik-server";
+        o.tlsCertificate = dir + "/tls-cert.pem";
+        o.tlsKey = dir + "/tls-key.pem";
     }
     if (p.isSet(issueKey)) {
         // A name the login accepts: 1..16 printable single-byte characters, no spaces.

@@ -1,6 +1,7 @@
 #include "Server.h"
 
 #include <QHostAddress>
+#include <QDateTime>
 #include <QHostInfo>
 #include <QJsonArray>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <random>
 
 #include "LobbyService.h"
+#include "Tls.h"
 #include "platform/LinkNetwork.h"
 #include "protocol/Gbk.h"
 #include "protocol/LoginKeys.h"
@@ -93,6 +95,7 @@ Server::Server(const ServerOptions& options, Scheduler& scheduler, Logger& log)
     : opt_(options),
       sched_(scheduler),
       log_(log),
+      access_(options.key, options.secret),
       rng_(options.seed ^ 0xA5A5A5A5ull),
       ledger_(options.database.kind == LedgerLocation::Kind::Memory ? MakeMemoryLedger()
                                                                     : MakeSqlLedger(options.database)),
@@ -136,6 +139,7 @@ bool Server::Listen() {
         return false;
     }
     log_.Event("ledger_open", {{"database", opt_.database.Describe()}});
+    access_.Load(ledger_->AccessAtOpen());
     ledger_->onAvailability = [this](bool available, const std::string& note) {
         if (available)
             log_.Event("ledger_available", {{"note", note.empty() ? std::string("logins taken again") : note}});
@@ -171,13 +175,28 @@ bool Server::Listen() {
                                                   : "any"}});
     if (opt_.lobbyPort != -2) {
         lobby_ = std::make_unique<LobbyService>(*this);
+        if (opt_.secret || !opt_.tlsCertificate.isEmpty()) {
+            // Keys are shown only over TLS: the lobby interface of issued keys has it always.
+            TlsIdentity tls;
+            if (!LoadOrMakeTlsIdentity(opt_.tlsCertificate, opt_.tlsKey, &tls, &why)) {
+                log_.Event("tls_failed", {{"why", why}});
+                return false;
+            }
+            lobby_->UseTls(tls);
+            tlsFingerprint_ = tls.fingerprint;
+            log_.Event("tls", {{"certificate", opt_.tlsCertificate.toStdString()},
+                               {"fingerprint", tls.fingerprint.toStdString()},
+                               {"made", tls.made}});
+        }
         const int wanted = opt_.lobbyPort == -1 ? (opt_.port != 0 ? port_ + 1 : 0) : opt_.lobbyPort;
         lobbyPort_ = lobby_->Listen(address, wanted);
         if (!lobbyPort_) {
             log_.Event("listen_failed", {{"what", "lobby"}, {"port", wanted}});
             return false;
         }
-        log_.Event("lobby_listening", {{"host", address.toString().toStdString()}, {"port", lobbyPort_}});
+        log_.Event("lobby_listening", {{"host", address.toString().toStdString()},
+                                       {"port", lobbyPort_},
+                                       {"tls", !tlsFingerprint_.isEmpty()}});
     }
     if (opt_.bots >= 4)
         for (int i = 0; i < opt_.tables; ++i) NewTable(4);
@@ -244,9 +263,11 @@ Server::Caller Server::CheckCaller(const QString& name, const QString& key) cons
     asked.key = keyBytes;
     const std::optional<PacketFrame> login = asked.Encode();
     if (!login) return refuse(400, "name_not_printable");  // a character of more than one byte
-    const LoginRequest req = ParseLogin(*login, opt_.key, opt_.secret);
-    if (!req.valid) return Caller{{}, req.problem == "key_mismatch" ? 403 : 400, req.problem};
+    const LoginRequest req = ParseLogin(*login, std::nullopt);
+    if (!req.valid) return refuse(400, req.problem.c_str());
     if (req.name.rfind("bot-", 0) == 0) return refuse(400, "reserved_name");
+    if (const std::string why = access_.CheckKey(req.name, keyBytes); !why.empty())
+        return Caller{{}, 403, why};
     if (kicked_.count(req.name)) return refuse(403, "kicked");
     return Caller{req.name, 200, {}};
 }
@@ -285,6 +306,19 @@ Server::Reservation Server::Reserve(const QString& name, const QString& key, con
     return {200, QJsonObject{{"table", QString::fromStdString(tableName)},
                              {"people", t ? t->People() : 0},
                              {"seconds", int(kReservationMs / 1000)}}};
+}
+
+Server::Reservation Server::TicketOf(const QString& name, const QString& key) {
+    if (!access_.Tickets()) return {404, QJsonObject{{"error", "no_tickets"}}};
+    const Caller caller = CheckCaller(name, key);
+    if (caller.status != 200) {
+        log_.Event("ticket_refused", {{"name", name.toStdString()}, {"why", caller.why}});
+        return {caller.status, QJsonObject{{"error", QString::fromStdString(caller.why)}}};
+    }
+    log_.Event("ticket", {{"name", caller.name}});
+    return {200, QJsonObject{{"ticket", QString::fromLatin1(access_.TicketFor(caller.name,
+                                                                               QDateTime::currentSecsSinceEpoch()))},
+                             {"seconds", int(Ticket::kFirstUseSeconds)}}};
 }
 
 void Server::AccountOf(const QString& name, const QString& key, std::function<void(Reservation)> done) {
@@ -590,10 +624,19 @@ void Server::NoteRefusal(const std::string& name, const std::string& why) {
 
 void Server::HandleLogin(Connection* c, const PacketFrame& f) {
     if (c->loginPending) return Invalid(c, "second_login", f);
-    const LoginRequest req = ParseLogin(f, opt_.key, opt_.secret);
+    const LoginRequest req = ParseLogin(f, std::nullopt);
     if (opt_.refuse == 2 || opt_.refuse == 3) return Refuse(c, uint8_t(opt_.refuse), "refuse_option");
     if (!req.valid) return Refuse(c, 3, req.problem.c_str());
     if (req.name.rfind("bot-", 0) == 0) return Refuse(c, 3, "reserved_name");
+    {
+        bool present = pendingLogins_.count(req.name) > 0;
+        for (auto& [id, t] : tables_) present |= t->State() != TableState::Closed && t->HasAccount(req.name);
+        const std::string why = access_.CheckLogin(req.name, req.presented, present,
+                                                   QDateTime::currentSecsSinceEpoch(), &c->firstTicketUse);
+        // The name is the account's only once its key or ticket was good.
+        if (why == "key_mismatch" || why == "not_a_ticket") return Refuse(c, 3, why.c_str());
+        if (!why.empty()) return Refuse(c, 3, why.c_str(), req.name);
+    }
     if (kicked_.count(req.name)) return Refuse(c, 3, "kicked", req.name);
 
     if (req.reconnectMark) {
@@ -693,6 +736,7 @@ void Server::LoggedIn(int connId, const std::string& name, const LoginOutcome& o
     if (!t) return Refuse(c, 2, "no_seat", name);
 
     Profile& account = accounts_.Load(out.account);
+    access_.Visit(c->firstTicketUse, name, QDateTime::currentSecsSinceEpoch());
     Bind(c, name, NewTag(), t->Id(), -1);
     log_.Event("login", {{"conn", c->id},
                          {"name", name},
@@ -969,10 +1013,30 @@ void Server::Command(const QString& rawLine, Reply reply) {
             if (Profile* p = accounts_.Find(who)) p->coins += coins;
             reply(true, {QString::fromStdString(who) + "\t" + QString::number(g.coins)});
         });
+    } else if (word == "ban" || word == "unban" || word == "revoke-key") {
+        const QString name = rest.section(' ', 0, 0);
+        const QString reason = rest.section(' ', 1).trimmed();
+        if (!PlainName(name, 16) || name.startsWith("bot-"))
+            return reply(false, {"ban NAME [REASON]; unban NAME; revoke-key NAME (a person's login name)"});
+        if (word == "revoke-key" && !opt_.secret) return reply(false, {"revoke-key needs a server started with --secret-file"});
+        const std::string who = name.toStdString();
+        const AccessRecord record = word == "ban"     ? access_.Ban(who, reason.toStdString())
+                                    : word == "unban" ? access_.Unban(who)
+                                                      : access_.Revoke(who);
+        log_.Event("command", {{"command", word.toStdString()}, {"name", who}, {"reason", reason.toStdString()}});
+        if (word == "ban") Command("kick " + name);  // out at once, and kept out across restarts
+        if (word == "unban") kicked_.erase(who);
+        ledger_->SetAccess(who, record, [reply, word, name, record, fromInput, this](bool ok) {
+            if (!ok) return reply(false, {"the ledger is unavailable: the change holds until the server stops"});
+            QStringList lines{name + "	" + (word == "ban" ? "banned" : word == "unban" ? "not banned" : "keys revoked")};
+            if (word == "revoke-key" && !fromInput)
+                lines << QString::fromLatin1(access_.KeyOf(name.toStdString()));  // the account's new key
+            reply(true, lines);
+        });
     } else if (word == "issue-key") {
         if (!opt_.secret) return reply(false, {"issue-key needs a server started with --secret-file"});
         if (!PlainName(rest, 16)) return reply(false, {"issue-key NAME: 1..16 printable characters, no spaces"});
-        const QByteArray key = KeyFor(*opt_.secret, rest);
+        const QByteArray key = access_.KeyOf(rest.toStdString());
         if (fromInput) {
             // The one place a key is written out, and never to the log.
             std::printf("%s\n", key.constData());
@@ -987,7 +1051,7 @@ void Server::Command(const QString& rawLine, Reply reply) {
     } else if (word == "help") {
         const char* commands =
             "tables; players; account NAME; accounts; totals; grant NAME COINS REASON; notice TABLE TEXT; kick NAME; "
-            "stop [TEXT]; issue-key NAME";
+            "ban NAME [REASON]; unban NAME; revoke-key NAME; stop [TEXT]; issue-key NAME";
         if (fromInput)
             log_.Event("help", {{"commands", commands}});
         else

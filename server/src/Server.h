@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "Access.h"
 #include "Ledger.h"
 #include "Log.h"
 #include "Profile.h"
@@ -38,6 +39,9 @@ struct ServerOptions {
     std::optional<std::string> key;
     // The operator's secret: a login's key must be KeyFor(secret, name). Never logged.
     std::optional<QByteArray> secret;
+    // The lobby interface's TLS certificate and key (PEM); made when missing. Used with issued
+    // keys (which need TLS) or when given.
+    QString tlsCertificate, tlsKey;
     int refuse = 0;  // 2 or 3: every login gets this result
     std::string newsUrl;
     int64_t hands = 0;  // stop after this many settled hands, with a summary
@@ -81,6 +85,7 @@ public:
     uint16_t tag = 0;
     std::string since;          // the login's time, UTC
     bool loginPending = false;  // its account is being read from the ledger
+    std::string firstTicketUse;  // the ticket of a login being read, used for the first time
     QByteArray network;         // the /24 or /64 it comes from, for fair limits
     int invalidLogged = 0;
     int64_t invalidCount = 0;
@@ -132,6 +137,10 @@ public:
     // The account's coins and record from the ledger, where it sits, and why its last login
     // was refused (for a few minutes); the key is checked as a login's.
     void AccountOf(const QString& name, const QString& key, std::function<void(Reservation)> done);
+    // A session ticket for the account's key: what the game's wire carries instead of it.
+    Reservation TicketOf(const QString& name, const QString& key);
+    // The lobby interface's certificate fingerprint (hex), empty without TLS.
+    QByteArray TlsFingerprint() const { return tlsFingerprint_; }
     // One operator command line, from standard input (the answer is logged) or the control
     // socket (the answer goes to `reply`: whether it did, and lines of text).
     using Reply = std::function<void(bool ok, const QStringList& lines)>;
@@ -221,6 +230,8 @@ private:
         std::string why;
     };
     Caller CheckCaller(const QString& name, const QString& key) const;
+    Access access_;
+    QByteArray tlsFingerprint_;
     std::map<std::string, Reserved> reserved_;  // by account name
     struct Refusal {
         std::string why;

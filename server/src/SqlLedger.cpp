@@ -36,7 +36,7 @@ namespace sorvik::server {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 constexpr size_t kMaxBatch = 20000;
 
 // Version 1. Times are UTC ISO 8601 text; coins are whole numbers. A hand is 'open' while
@@ -60,12 +60,19 @@ const char* const kSchemaV1[] = {
     "CREATE INDEX hands_status ON hands (status)",
 };
 
+// Version 2: revoked keys and bans, per account name (an account need not exist yet).
+const char* const kSchemaV2[] = {
+    "CREATE TABLE access (name TEXT PRIMARY KEY, key_generation INTEGER NOT NULL DEFAULT 0,"
+    " banned TEXT NOT NULL DEFAULT '', changed TEXT NOT NULL)",
+};
+
 enum class Outcome { Ok, Refused, Error };  // refused: the operation does not apply, nothing written
 
 struct Op {
-    enum class Kind { Login, SeatBot, Open, Settle, Void, Grant, Account, Accounts, Totals } kind;
+    enum class Kind { Login, SeatBot, Open, Settle, Void, Grant, Account, Accounts, Totals, Access } kind;
     std::string name, reason;
     int64_t coins = 0;
+    AccessRecord access;
     LoginTerms terms;
     HandOpening open;
     HandSettlement settle;
@@ -195,6 +202,14 @@ public:
         op->done = [done = std::move(done)](Op& o) { done(o.ok, o.totals); };
         Queue(std::move(op));
     }
+    std::map<std::string, AccessRecord> AccessAtOpen() const override { return accessAtOpen_; }
+    void SetAccess(const std::string& name, const AccessRecord& record, std::function<void(bool)> done) override {
+        auto op = Make(Op::Kind::Access);
+        op->name = name;
+        op->access = record;
+        op->done = [done = std::move(done)](Op& o) { done(o.ok); };
+        Queue(std::move(op));
+    }
     void Drain(int ms) override {
         std::unique_lock lock(mutex_);
         idle_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return queue_.empty() && !busy_; });
@@ -319,6 +334,25 @@ private:
             }
         }
         // Later versions migrate here, one step each, in a transaction of its own.
+        if (version < 2) {
+            if (!db_.transaction()) return "cannot begin: " + Error(db_.lastError());
+            for (const char* sql : kSchemaV2)
+                if (!Exec(sql, &why)) {
+                    db_.rollback();
+                    return "cannot bring the schema to version 2: " + why;
+                }
+            if (!Exec("INSERT INTO schema_version (version) VALUES (2)", &why) || !db_.commit()) {
+                db_.rollback();
+                return "cannot bring the schema to version 2: " + why;
+            }
+        }
+        {
+            QSqlQuery q(db_);
+            if (!q.exec("SELECT name, key_generation, banned FROM access")) return "cannot read the revoked keys and bans";
+            while (q.next())
+                accessAtOpen_[q.value(0).toString().toStdString()] = {q.value(1).toInt(),
+                                                                     q.value(2).toString().toStdString()};
+        }
 
         for (int attempt = 0; attempt < 5 && runId_ == 0; ++attempt) {
             if (!db_.transaction()) return "cannot begin: " + Error(db_.lastError());
@@ -935,6 +969,13 @@ private:
                 while (q.next()) op.list.emplace_back(q.value(0).toString().toStdString(), q.value(1).toLongLong());
                 return Outcome::Ok;
             }
+            case Op::Kind::Access:
+                return Write("INSERT INTO access (name, key_generation, banned, changed) VALUES (?, ?, ?, ?) "
+                             "ON CONFLICT (name) DO UPDATE SET key_generation = excluded.key_generation, "
+                             "banned = excluded.banned, changed = excluded.changed",
+                             {op.name, op.access.generation, op.access.banned, now})
+                           ? Outcome::Ok
+                           : Outcome::Error;
             case Op::Kind::Totals: {
                 if (FlushDeltas() != Outcome::Ok) return Outcome::Error;
                 QSqlQuery q(db_);
@@ -966,6 +1007,7 @@ private:
     std::atomic<bool> available_{true};
     std::atomic<int64_t> handSeq_{0};
     int64_t runId_ = 0;  // written before the worker answers Open, read-only after
+    std::map<std::string, AccessRecord> accessAtOpen_;  // likewise
 
     // The worker's own.
     QSqlDatabase db_;

@@ -271,10 +271,32 @@ TEST_P(LedgerOnEngine, ABotsAccountIsToppedUpNeverMadeAgain) {
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM accounts"), 4);
 }
 
+// A ledger of the first version (before revoked keys and bans) is brought up to date, its
+// accounts untouched; an operator's change is kept across a reopening.
+TEST_P(LedgerOnEngine, AnOlderLedgerIsMigratedAndKeepsItsAccounts) {
+    SeatTable();
+    ledger_.reset();
+    Scalar("DROP TABLE access");
+    Scalar("DELETE FROM schema_version WHERE version = 2");
+    ASSERT_TRUE(Reopen()) << openWhy_;
+    EXPECT_EQ(Scalar("SELECT MAX(version) FROM schema_version"), 2);
+    EXPECT_EQ(Account("ann").coins, 500000);
+    EXPECT_TRUE(ledger_->AccessAtOpen().empty());
+    std::optional<bool> kept;
+    ledger_->SetAccess("ann", {2, "spam"}, [&](bool ok) { kept = ok; });
+    ASSERT_TRUE(WaitFor([&] { return kept.has_value(); }, 20000));
+    EXPECT_TRUE(*kept);
+    ASSERT_TRUE(Reopen()) << openWhy_;
+    const auto access = ledger_->AccessAtOpen();
+    ASSERT_EQ(access.count("ann"), 1u);
+    EXPECT_EQ(access.at("ann").generation, 2);
+    EXPECT_EQ(access.at("ann").banned, "spam");
+}
+
 TEST_P(LedgerOnEngine, ALedgerOfANewerSchemaIsRefusedUntouched) {
     SeatTable();
     ledger_.reset();
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM schema_version"), 1);
+    EXPECT_EQ(Scalar("SELECT MAX(version) FROM schema_version"), 2);
     Scalar("UPDATE schema_version SET version = 99");
     EXPECT_FALSE(Reopen());
     EXPECT_NE(openWhy_.find("schema version 99, newer"), std::string::npos) << openWhy_;

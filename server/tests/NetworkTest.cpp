@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QCoreApplication>
@@ -12,6 +13,8 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSslConfiguration>
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -93,6 +96,16 @@ uint16_t SeatHeldDuringAHand(LiveServer& s, const std::string& name, const std::
 
 const QByteArray kSecret = "operator-only-0123456789";
 std::string IssuedKey(const char* name) { return KeyFor(kSecret, QString::fromLatin1(name)).toStdString(); }
+// A ticket as the lobby interface gives it, `age` seconds ago, for the key of `generation`.
+std::string IssuedTicket(const char* name, qint64 age = 0, int generation = 0) {
+    return TicketFor(kSecret, QString::fromLatin1(name), generation, QDateTime::currentSecsSinceEpoch() - age)
+        .toStdString();
+}
+// One character of a ticket changed.
+std::string Altered(std::string ticket) {
+    ticket[10] = ticket[10] == 'A' ? 'B' : 'A';
+    return ticket;
+}
 
 TEST(Login, ChecksAndRefusals) {
     struct Case {
@@ -132,22 +145,28 @@ TEST(Login, ChecksAndRefusals) {
          "why=refuse_option"},
         {"no seat for people", [](ServerOptions& o) { o.bots = 4; }, [] { return LoginFrame("ann", "k"); }, 2,
          "why=no_seat"},
-        {"issued key", withSecret, [] { return LoginFrame("ann", IssuedKey("ann")); }, 1, "kind=login"},
-        {"another name's issued key", withSecret, [] { return LoginFrame("ann", IssuedKey("ben")); }, 3,
+        // Under a secret the game's wire carries session tickets, never the key itself.
+        {"ticket", withSecret, [] { return LoginFrame("ann", IssuedTicket("ann")); }, 1, "kind=login"},
+        {"the issued key itself", withSecret, [] { return LoginFrame("ann", IssuedKey("ann")); }, 3,
+         "why=not_a_ticket"},
+        {"another name's ticket", withSecret, [] { return LoginFrame("ann", IssuedTicket("ben")); }, 3,
          "why=key_mismatch"},
-        {"no key under a secret", withSecret, [] { return LoginFrame("ann", ""); }, 3, "why=key_mismatch"},
-        {"issued key in capitals", withSecret,
-         [] { return LoginFrame("ann", QString::fromStdString(IssuedKey("ann")).toUpper().toStdString()); }, 3,
-         "why=key_mismatch"},
-        {"issued key and one more byte", withSecret, [] { return LoginFrame("ann", IssuedKey("ann") + "0"); }, 3,
-         "why=key_mismatch"},
-        {"issued key less its last byte", withSecret, [] { return LoginFrame("ann", IssuedKey("ann").substr(0, 63)); },
-         3, "why=key_mismatch"},
+        {"no key under a secret", withSecret, [] { return LoginFrame("ann", ""); }, 3, "why=not_a_ticket"},
+        {"a ticket with one character changed", withSecret,
+         [] { return LoginFrame("ann", Altered(IssuedTicket("ann"))); }, 3, "why=key_mismatch"},
+        {"a ticket and one more byte", withSecret, [] { return LoginFrame("ann", IssuedTicket("ann") + "A"); }, 3,
+         "why=not_a_ticket"},
+        {"a ticket never used within five minutes", withSecret,
+         [] { return LoginFrame("ann", IssuedTicket("ann", 301)); }, 3, "why=ticket_expired"},
+        {"a ticket dated an hour ahead", withSecret, [] { return LoginFrame("ann", IssuedTicket("ann", -3600)); }, 3,
+         "why=ticket_expired"},
+        {"a ticket of a revoked key", withSecret, [] { return LoginFrame("ann", IssuedTicket("ann", 0, 1)); }, 3,
+         "why=revoked"},
         // Result 0 here: the reconnect reply (type 29) refusing it, as no seat is held.
-        {"marked login with the issued key", withSecret,
-         [] { return ReconnectLoginFrame("ann", IssuedKey("ann"), 0x1234); }, 0, "why=no_held_seat"},
-        {"marked login with a wrong key", withSecret,
-         [] { return ReconnectLoginFrame("ann", IssuedKey("bob"), 0x1234); }, 3, "why=key_mismatch"},
+        {"marked login with a ticket", withSecret,
+         [] { return ReconnectLoginFrame("ann", IssuedTicket("ann"), 0x1234); }, 0, "why=no_held_seat"},
+        {"marked login with a wrong ticket", withSecret,
+         [] { return ReconnectLoginFrame("ann", IssuedTicket("bob"), 0x1234); }, 3, "why=key_mismatch"},
     };
     for (const Case& c : cases) {
         ServerOptions o = LiveServer::Quick();
@@ -483,16 +502,41 @@ TEST(Reconnect, AFreshLoginTakesTheHeldSeatBack) {
 }
 
 // One request to the lobby interface: the HTTP status and the JSON object it answered.
-std::pair<int, QJsonObject> Ask(int port, const QString& path, const QByteArray& body = {}) {
+// One request to the lobby interface: over TLS when it speaks it (the certificate's SHA-256
+// given back in `fingerprint`), else plain HTTP.
+std::pair<int, QJsonObject> AskOnce(bool tls, int port, const QString& path, const QByteArray& body,
+                                    QByteArray* fingerprint = nullptr) {
     QNetworkAccessManager net;
-    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)));
+    QNetworkRequest request(
+        QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(tls ? "https" : "http").arg(port).arg(path)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    if (tls) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.setPeerVerifyMode(QSslSocket::VerifyNone);  // a self-signed certificate, checked by its digest
+        request.setSslConfiguration(ssl);
+    }
     QNetworkReply* reply = body.isNull() ? net.get(request) : net.post(request, body);
     WaitFor([&] { return reply->isFinished(); }, 5000);
+    if (fingerprint)
+        *fingerprint = reply->sslConfiguration().peerCertificate().digest(QCryptographicHash::Sha256).toHex();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
     reply->deleteLater();
     return {status, answer};
+}
+
+std::pair<int, QJsonObject> Ask(int port, const QString& path, const QByteArray& body = {}) {
+    auto answer = AskOnce(true, port, path, body);
+    return answer.first != 0 ? answer : AskOnce(false, port, path, body);
+}
+
+QByteArray Who(const std::string& name, const std::string& key);
+
+// A ticket from the lobby interface for the name's issued key, as the lobby program gets one.
+std::string LobbyTicket(int port, const char* name) {
+    const auto [status, answer] = Ask(port, "/ticket", Who(name, IssuedKey(name)));
+    EXPECT_EQ(status, 200) << name;
+    return answer.value("ticket").toString().toStdString();
 }
 
 QByteArray Seat(const std::string& name, const std::string& key, const QString& table) {
@@ -541,12 +585,12 @@ TEST(LobbyInterface, FriendsMeetAtATableTheyNameAndTheListShowsIt) {
     EXPECT_EQ(answer.value("seconds").toInt(), 60);
     LoopbackClient ann(s.server->Port());
     ASSERT_TRUE(ann.WaitConnected());
-    ann.Send(LoginFrame("ann", IssuedKey("ann")));
+    ann.Send(LoginFrame("ann", LobbyTicket(port, "ann")));
     ASSERT_TRUE(s.WaitLog("name=ann kind=login table=1 table_name=\"" + friends.toStdString() + "\""));
     // Cat logs in without a reservation: a named table is for those who chose it.
     LoopbackClient cat(s.server->Port());
     ASSERT_TRUE(cat.WaitConnected());
-    cat.Send(LoginFrame("cat", IssuedKey("cat")));
+    cat.Send(LoginFrame("cat", LobbyTicket(port, "cat")));
     ASSERT_TRUE(s.WaitLog("name=cat kind=login table=2"));
     // Bob reserves the same name and sits with Ann.
     std::tie(status, answer) = Ask(port, "/seat", Seat("bob", IssuedKey("bob"), friends));
@@ -554,7 +598,7 @@ TEST(LobbyInterface, FriendsMeetAtATableTheyNameAndTheListShowsIt) {
     EXPECT_EQ(answer.value("people").toInt(), 1);
     LoopbackClient bob(s.server->Port());
     ASSERT_TRUE(bob.WaitConnected());
-    bob.Send(LoginFrame("bob", IssuedKey("bob")));
+    bob.Send(LoginFrame("bob", LobbyTicket(port, "bob")));
     ASSERT_TRUE(s.WaitLog("name=bob kind=login table=1"));
 
     const auto [listed, list] = Ask(port, "/tables");
@@ -591,6 +635,66 @@ QByteArray Who(const std::string& name, const std::string& key) {
         .toJson(QJsonDocument::Compact);
 }
 
+// With issued keys the lobby interface speaks TLS alone, with the certificate the server names
+// in its log: the key travels there only, for a ticket. Revoked keys and bans hold across a
+// restart.
+TEST(LobbyInterface, KeysGoOnlyOverTlsForTicketsAndRevocationsAndBansLast) {
+    QTemporaryDir dir;
+    ServerOptions o = LiveServer::Quick();
+    o.secret = kSecret;
+    o.tlsCertificate = dir.filePath("cert.pem");
+    o.tlsKey = dir.filePath("key.pem");
+    ASSERT_TRUE(o.database.Parse("sqlite:" + dir.filePath("ledger.sqlite").toStdString(), nullptr));
+    QByteArray fingerprint;
+    {
+        LiveServer s(o);
+        ASSERT_TRUE(s.started);
+        const int port = s.server->LobbyPort();
+        const QByteArray logged = s.server->TlsFingerprint();
+        ASSERT_EQ(logged.size(), 64);
+        EXPECT_TRUE(s.LogHas("event=tls certificate=") && s.LogHas("fingerprint=" + logged.toStdString()));
+        EXPECT_EQ(QFile(o.tlsKey).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+        EXPECT_EQ(AskOnce(false, port, "/tables", {}).first, 0);  // no plain HTTP
+        const auto [status, answer] = AskOnce(true, port, "/ticket", Who("ann", IssuedKey("ann")), &fingerprint);
+        ASSERT_EQ(status, 200);
+        EXPECT_EQ(fingerprint, logged);
+        EXPECT_EQ(answer.value("ticket").toString().size(), Ticket::kLength);
+        EXPECT_EQ(AskOnce(true, port, "/ticket", Who("ann", IssuedKey("bob"))).second.value("error"), "key_mismatch");
+        for (const std::string& line : s.lines) EXPECT_EQ(line.find(answer.value("ticket").toString().toStdString()), std::string::npos);
+
+        const std::string before = LobbyTicket(port, "bob");
+        std::optional<QStringList> said;
+        s.server->Command("revoke-key bob", [&](bool ok, const QStringList& lines) { said = ok ? lines : QStringList(); });
+        ASSERT_TRUE(WaitFor([&] { return said.has_value(); }, 5000));
+        ASSERT_EQ(said->size(), 2);
+        const std::string newKey = said->at(1).toStdString();
+        EXPECT_NE(newKey, IssuedKey("bob"));
+        EXPECT_EQ(AskOnce(true, port, "/ticket", Who("bob", IssuedKey("bob"))).second.value("error"), "key_mismatch");
+        EXPECT_EQ(AskOnce(true, port, "/ticket", Who("bob", newKey)).first, 200);
+        LoopbackClient old(s.server->Port());
+        ASSERT_TRUE(old.WaitConnected());
+        old.Send(LoginFrame("bob", before));  // a ticket of the revoked key
+        EXPECT_TRUE(s.WaitLog("name=bob result=3 why=revoked"));
+
+        said.reset();
+        s.server->Command("ban cat cheating", [&](bool ok, const QStringList& lines) { said = ok ? lines : QStringList(); });
+        ASSERT_TRUE(WaitFor([&] { return said.has_value(); }, 5000));
+        EXPECT_EQ(AskOnce(true, port, "/ticket", Who("cat", IssuedKey("cat"))).second.value("error"), "banned");
+        s.server->GetLedger().Drain(5000);
+    }
+    // Started again on the same ledger and files: the same certificate, the ban and the revoked key.
+    LiveServer s(o);
+    ASSERT_TRUE(s.started);
+    EXPECT_EQ(s.server->TlsFingerprint(), fingerprint);
+    const int port = s.server->LobbyPort();
+    EXPECT_EQ(AskOnce(true, port, "/ticket", Who("cat", IssuedKey("cat"))).second.value("error"), "banned");
+    EXPECT_EQ(AskOnce(true, port, "/ticket", Who("bob", IssuedKey("bob"))).second.value("error"), "key_mismatch");
+    EXPECT_EQ(AskOnce(true, port, "/ticket", Who("bob", KeyFor(kSecret, "bob", 1).toStdString())).first, 200);
+    // A server of plain keys gives no tickets: its key goes on the wire as it is.
+    LiveServer plain;
+    EXPECT_EQ(Ask(plain.server->LobbyPort(), "/ticket", Who("ann", "k")).first, 404);
+}
+
 TEST(LobbyInterface, AnAccountSeesItsRecordItsSeatAndWhyItWasRefused) {
     ServerOptions o = LiveServer::Quick();
     o.secret = kSecret;
@@ -625,11 +729,11 @@ TEST(LobbyInterface, AnAccountSeesItsRecordItsSeatAndWhyItWasRefused) {
     // Ann sits down; a second login of hers is refused, and her lobby can say why.
     LoopbackClient ann(s.server->Port());
     ASSERT_TRUE(ann.WaitConnected());
-    ann.Send(LoginFrame("ann", IssuedKey("ann")));
+    ann.Send(LoginFrame("ann", LobbyTicket(port, "ann")));
     ASSERT_TRUE(s.WaitLog("name=ann kind=login table=1"));
     LoopbackClient again(s.server->Port());
     ASSERT_TRUE(again.WaitConnected());
-    again.Send(LoginFrame("ann", IssuedKey("ann")));
+    again.Send(LoginFrame("ann", LobbyTicket(port, "ann")));
     ASSERT_TRUE(s.WaitLog("event=login_refused"));
     EXPECT_TRUE(s.LogHas("name=ann result=3 why=name_in_use"));
     std::tie(status, answer) = Ask(port, "/account", Who("ann", IssuedKey("ann")));
@@ -652,7 +756,7 @@ TEST(LobbyInterface, ASeatAtAListedTableByItsNumber) {
     const int port = s.server->LobbyPort();
     const auto login = [&](LoopbackClient& c, const char* name, const std::string& expected) {
         ASSERT_TRUE(c.WaitConnected());
-        c.Send(LoginFrame(name, IssuedKey(name)));
+        c.Send(LoginFrame(name, LobbyTicket(port, name)));
         ASSERT_TRUE(s.WaitLog(std::string("name=") + name + " kind=login " + expected));
     };
     // Ann's table is named (friends only); Cat, who chose none, gets a table of her own.
@@ -718,18 +822,19 @@ TEST(Links, ASeatedLinkCutOffForNotReadingLeavesNoSeatBehind) {
     EXPECT_EQ(Answer(reply), 1);
 }
 
-TEST(Reconnect, AHeldSeatComesBackOnlyWithTheIssuedKey) {
+TEST(Reconnect, AHeldSeatComesBackOnlyWithTheVisitsTicket) {
     ServerOptions o = LiveServer::Quick();
     o.secret = kSecret;
     o.thinkMs = 400;
     LiveServer s(o);
-    const uint16_t tag = SeatHeldDuringAHand(s, "ann", IssuedKey("ann"));
+    const std::string ticket = IssuedTicket("ann");
+    const uint16_t tag = SeatHeldDuringAHand(s, "ann", ticket);
     ASSERT_NE(tag, 0);
 
-    // The right tag with someone else's key: refused, and the seat stays held.
+    // The right tag with someone else's ticket: refused, and the seat stays held.
     LoopbackClient impostor(s.server->Port());
     ASSERT_TRUE(impostor.WaitConnected());
-    impostor.Send(ReconnectLoginFrame("ann", IssuedKey("ben"), tag));
+    impostor.Send(ReconnectLoginFrame("ann", IssuedTicket("ben"), tag));
     PacketFrame reply;
     ASSERT_TRUE(impostor.Next(reply, 5000));
     EXPECT_EQ(TypeOf(reply), msg::Login);
@@ -740,11 +845,51 @@ TEST(Reconnect, AHeldSeatComesBackOnlyWithTheIssuedKey) {
 
     LoopbackClient second(s.server->Port());
     ASSERT_TRUE(second.WaitConnected());
-    second.Send(ReconnectLoginFrame("ann", IssuedKey("ann"), tag));
+    second.Send(ReconnectLoginFrame("ann", ticket, tag));
     ASSERT_TRUE(second.Next(reply, 5000));
     EXPECT_EQ(TypeOf(reply), msg::ReconnectReply);
     EXPECT_EQ(Answer(reply), 1);
     EXPECT_TRUE(s.WaitLog("kind=reconnect"));
+}
+
+// A login recorded on the wire (a proxy on the way, say), replayed: during its visit it cannot
+// push the player out, and once the player has left the table it lets nobody in.
+TEST(Login, ARecordedLoginIsRefusedDuringItsVisitAndAfterIt) {
+    ServerOptions o = LiveServer::Quick();
+    o.secret = kSecret;
+    o.startSeconds = 30;  // no hand starts: leaving frees the seat at once
+    LiveServer s(o);
+    const PacketFrame recorded = LoginFrame("ann", IssuedTicket("ann"));
+    auto player = std::make_unique<LoopbackClient>(s.server->Port());
+    ASSERT_TRUE(player->WaitConnected());
+    player->Send(recorded);
+    PacketFrame reply;
+    ASSERT_TRUE(player->Next(reply, 5000, msg::Login));
+    ASSERT_EQ(Answer(reply), 1);
+
+    LoopbackClient during(s.server->Port());
+    ASSERT_TRUE(during.WaitConnected());
+    during.Send(recorded);
+    ASSERT_TRUE(during.Next(reply, 5000, msg::Login));
+    EXPECT_EQ(Answer(reply), 3);
+    EXPECT_TRUE(during.WaitClosed());
+    EXPECT_TRUE(s.LogHas("why=name_in_use"));
+    // The player is undisturbed: its link is still there, and nothing took its seat.
+    EXPECT_FALSE(player->WaitClosed(500));
+    EXPECT_TRUE(player->Connected());
+    EXPECT_FALSE(s.LogHas("kind=take_back"));
+
+    player.reset();  // the player leaves
+    ASSERT_TRUE(WaitFor([&] { return s.LogHas("event=disconnect"); }, 5000));
+    LoopbackClient after(s.server->Port());
+    ASSERT_TRUE(after.WaitConnected());
+    after.Send(recorded);
+    ASSERT_TRUE(after.Next(reply, 5000, msg::Login));
+    EXPECT_EQ(Answer(reply), 3);
+    EXPECT_TRUE(s.WaitLog("why=ticket_used"));
+    EXPECT_EQ(std::count_if(s.lines.begin(), s.lines.end(),
+                            [](const std::string& l) { return l.find("kind=login") != std::string::npos; }),
+              1);
 }
 
 // The program's command line: each case runs sorvik-server and looks at how it ends.

@@ -120,7 +120,7 @@ QList<pid_t> ClientChildren() {
 }
 
 TEST(Invitations, ALinkReadsBackAndABadOneSaysWhy) {
-    const Invitation in{"127.0.0.7", 24000, 24001, "friends", "ann", QString(64, 'a')};
+    const Invitation in{"127.0.0.7", 24000, 24001, "friends", "ann", QString(64, 'a'), QByteArray(64, 'c')};
     EXPECT_EQ(Invitation::Find(in.Link()), in);
     // Inside a line of text, as a chat program passes it on; an IPv6 host; a lobby port left out.
     EXPECT_EQ(Invitation::Find("Join me! " + in.Link() + " see you"), in);
@@ -138,6 +138,7 @@ TEST(Invitations, ALinkReadsBackAndABadOneSaysWhy) {
         {"sorvik://h:24000/t?name=a%20b&key=k", "name"},
         {"sorvik://h:24000/t?name=ann", "key"},
         {"sorvik://h:24000/t?name=ann&key=a%24b", "key"},
+        {"sorvik://h:24000/t?name=ann&key=k&fp=abc", "fingerprint"},
         {"sorvik://h:24000/a%20table?name=ann&key=k", "table"},
     };
     for (const auto& b : bad) {
