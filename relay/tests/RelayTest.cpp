@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,6 +24,10 @@ namespace sorvik::relay {
 namespace {
 
 const QByteArray kSecret = "relay-test-secret-0123456789";
+// A session ticket as the game server's lobby interface gives it, `age` seconds ago.
+QByteArray TicketOf(const QByteArray& secret, const QString& account, qint64 age = 0) {
+    return TicketFor(secret, account, 0, QDateTime::currentSecsSinceEpoch() - age);
+}
 
 void EnsureApp() {
     static int argc = 1;
@@ -153,8 +159,8 @@ struct LiveRelay {
 // Two players logged in and paired: ann's slot 3 with ben's slot 1.
 struct Pair {
     explicit Pair(LiveRelay& r, const QByteArray& secret = {}) : ann(r.Connect()), ben(r.Connect()) {
-        ok = ann->LogIn("ann", secret.isEmpty() ? QByteArray() : KeyFor(secret, "ann")) == kRelayLoggedIn &&
-             ben->LogIn("ben", secret.isEmpty() ? QByteArray() : KeyFor(secret, "ben")) == kRelayLoggedIn;
+        ok = ann->LogIn("ann", secret.isEmpty() ? QByteArray() : TicketOf(secret, "ann")) == kRelayLoggedIn &&
+             ben->LogIn("ben", secret.isEmpty() ? QByteArray() : TicketOf(secret, "ben")) == kRelayLoggedIn;
         ann->Write(Request(3, "ben"));
         ok = ok && WaitFor([&] { return ann->LastSlotState(3) == kSlotWaiting; });
         ben->Write(Request(1, "ann"));
@@ -324,7 +330,7 @@ TEST(RelayLimits, ALinkThatSendsMuchBeforeItsLoginIsCutOff) {
     // A login sent in pieces is still fine.
     auto ann = r.Connect();
     ASSERT_TRUE(ann->WaitConnected());
-    const QByteArray login = Encode(Login("ann", KeyFor(kSecret, "ann")));
+    const QByteArray login = Encode(Login("ann", TicketOf(kSecret, "ann")));
     for (char c : login) {
         ann->socket.write(QByteArray(1, c));
         ann->socket.flush();
@@ -332,20 +338,23 @@ TEST(RelayLimits, ALinkThatSendsMuchBeforeItsLoginIsCutOff) {
     EXPECT_TRUE(WaitFor([&] { return ann->RelayState() == kRelayLoggedIn; }));
 }
 
-TEST(RelayLogin, TheKeyDecidesUnderASecretAndNothingWithout) {
-    const QByteArray right = KeyFor(kSecret, "ann");
+TEST(RelayLogin, TheTicketDecidesUnderASecretAndNothingWithout) {
+    const QByteArray right = TicketOf(kSecret, "ann");
+    QByteArray altered = right;
+    altered[10] = altered[10] == 'A' ? 'B' : 'A';
     const struct {
         const char* what;
         bool secret;
         QByteArray key;
         int state;
     } cases[] = {
-        {"the issued key", true, right, kRelayLoggedIn},
-        {"another account's key", true, KeyFor(kSecret, "ben"), kRelayRefused},
-        {"a key under another secret", true, KeyFor("another-secret-of-16+", "ann"), kRelayRefused},
+        {"a ticket", true, right, kRelayLoggedIn},
+        {"the issued key itself", true, KeyFor(kSecret, "ann"), kRelayRefused},
+        {"another account's ticket", true, TicketOf(kSecret, "ben"), kRelayRefused},
+        {"a ticket under another secret", true, TicketOf("another-secret-of-16+", "ann"), kRelayRefused},
         {"no key", true, {}, kRelayRefused},
-        {"the key in capitals", true, right.toUpper(), kRelayRefused},
-        {"the key less its last character", true, right.left(63), kRelayRefused},
+        {"a ticket with one character changed", true, altered, kRelayRefused},
+        {"a ticket never used within five minutes", true, TicketOf(kSecret, "ann", 301), kRelayRefused},
         {"no secret, no key", false, {}, kRelayLoggedIn},
         {"no secret, any key", false, "whatever", kRelayLoggedIn},
     };
@@ -370,8 +379,8 @@ TEST(RelayLogin, AWrongKeyCannotTakeAnAccountsPlaceTheRightOneCan) {
     LiveRelay r(kSecret);
     Pair p(r, kSecret);
     ASSERT_TRUE(p.ok);
-    // An impostor for ann, with ben's key and then with none: refused, and ann stays.
-    for (const QByteArray& key : {KeyFor(kSecret, "ben"), QByteArray()}) {
+    // An impostor for ann, with ben's ticket and then with none: refused, and ann stays.
+    for (const QByteArray& key : {TicketOf(kSecret, "ben"), QByteArray()}) {
         auto impostor = r.Connect();
         EXPECT_EQ(impostor->LogIn("ann", key), kRelayRefused);
         EXPECT_TRUE(impostor->WaitClosed());
@@ -382,14 +391,58 @@ TEST(RelayLogin, AWrongKeyCannotTakeAnAccountsPlaceTheRightOneCan) {
     EXPECT_EQ(p.ben->Received()[0].slot, 1);
     EXPECT_EQ(p.ben->Received()[0].bytes, NumberedFrame(1));
     EXPECT_EQ(p.ann->LastSlotState(3), kSlotReady);
-    // Ann again with her key takes over: the older link ends, ben waits for the new one.
+    // Ann again with a ticket of a new visit takes over: the older link ends, ben waits for the
+    // new one.
     auto again = r.Connect();
-    EXPECT_EQ(again->LogIn("ann", KeyFor(kSecret, "ann")), kRelayLoggedIn);
+    EXPECT_EQ(again->LogIn("ann", TicketOf(kSecret, "ann")), kRelayLoggedIn);
     EXPECT_TRUE(p.ann->WaitClosed());
     EXPECT_TRUE(WaitFor([&] { return p.ben->LastSlotState(1) == kSlotWaiting; }));
     again->Write(Request(2, "ben"));
     EXPECT_TRUE(
         WaitFor([&] { return again->LastSlotState(2) == kSlotReady && p.ben->LastSlotState(1) == kSlotReady; }));
+}
+
+// A login recorded on the wire and replayed: while the player's link lives it is refused and
+// the player undisturbed; the player's own program may come back with it for a moment after its
+// link dropped; after that, or once a newer visit of the account took over, it is refused.
+TEST(RelayLogin, ARecordedTicketCannotPushThePlayerOutNorOutliveTheVisit) {
+    LiveRelay r(kSecret);
+    r.relay.SetReconnectGrace(0.5);
+    const QByteArray recorded = TicketOf(kSecret, "ann");
+    auto ann = r.Connect();
+    ASSERT_EQ(ann->LogIn("ann", recorded), kRelayLoggedIn);
+    auto ben = r.Connect();
+    ASSERT_EQ(ben->LogIn("ben", TicketOf(kSecret, "ben")), kRelayLoggedIn);
+    auto replay = r.Connect(QStringLiteral("127.0.0.66"));
+    EXPECT_EQ(replay->LogIn("ann", recorded), kRelayRefused);
+    EXPECT_TRUE(replay->WaitClosed());
+    EXPECT_FALSE(ann->Closed());
+    ann->Write(Request(3, "ben"));
+    ben->Write(Request(1, "ann"));
+    EXPECT_TRUE(WaitFor([&] { return ann->LastSlotState(3) == kSlotReady && ben->LastSlotState(1) == kSlotReady; }));
+
+    // The link drops; the player's program comes back at once with the same ticket.
+    ann.reset();
+    ASSERT_TRUE(WaitFor([&] { return ben->LastSlotState(1) == kSlotWaiting; }));
+    ann = r.Connect();
+    ASSERT_EQ(ann->LogIn("ann", recorded), kRelayLoggedIn);
+    // The visit ends; later the recorded ticket lets nobody in.
+    ann.reset();
+    ASSERT_TRUE(WaitFor([&] { return ben->LastSlotState(1) == kSlotWaiting; }));
+    WaitFor([] { return false; }, 700);
+    replay = r.Connect(QStringLiteral("127.0.0.66"));
+    EXPECT_EQ(replay->LogIn("ann", recorded), kRelayRefused);
+
+    // A newer visit takes over; the older ticket is spent at once, grace or not.
+    const QByteArray first = TicketOf(kSecret, "cat");
+    auto cat = r.Connect();
+    ASSERT_EQ(cat->LogIn("cat", first), kRelayLoggedIn);
+    auto catAgain = r.Connect();
+    ASSERT_EQ(catAgain->LogIn("cat", TicketOf(kSecret, "cat")), kRelayLoggedIn);
+    EXPECT_TRUE(cat->WaitClosed());
+    replay = r.Connect(QStringLiteral("127.0.0.66"));
+    EXPECT_EQ(replay->LogIn("cat", first), kRelayRefused);
+    EXPECT_FALSE(catAgain->Closed());
 }
 
 TEST(RelayLogin, WithoutASecretASecondLoginTakesOver) {
@@ -716,14 +769,15 @@ TEST_F(RelayProgram, ARefusedLoginIsLoggedWithoutAnyKey) {
     }
     ASSERT_GT(port, 0) << log.toStdString();
     EXPECT_TRUE(log.contains("keys=issued"));
-    const QByteArray wrong = KeyFor(secret, "ben");
+    const QByteArray wrong = TicketOf(secret, "ben");
+    const QByteArray right = TicketOf(secret, "ann");
     {
         Link impostor(static_cast<quint16>(port));
         EXPECT_EQ(impostor.LogIn("ann", wrong), kRelayRefused);
         EXPECT_TRUE(impostor.WaitClosed());
         // The secret was read without its line end: the issued key works.
         Link ann(static_cast<quint16>(port));
-        EXPECT_EQ(ann.LogIn("ann", KeyFor(secret, "ann")), kRelayLoggedIn);
+        EXPECT_EQ(ann.LogIn("ann", right), kRelayLoggedIn);
         EXPECT_TRUE(WaitFor([&] {
             log += QString::fromUtf8(relay.readAllStandardError());
             return log.contains("event=login account=ann");
@@ -731,7 +785,7 @@ TEST_F(RelayProgram, ARefusedLoginIsLoggedWithoutAnyKey) {
     }
     EXPECT_TRUE(log.contains("event=login_refused account=ann reason=key_mismatch")) << log.toStdString();
     EXPECT_FALSE(log.contains(QString::fromLatin1(wrong)));
-    EXPECT_FALSE(log.contains(QString::fromLatin1(KeyFor(secret, "ann"))));
+    EXPECT_FALSE(log.contains(QString::fromLatin1(right)));
     EXPECT_FALSE(log.contains(QString::fromLatin1(secret)));
     relay.kill();
     relay.waitForFinished(3000);
