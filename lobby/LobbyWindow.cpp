@@ -356,7 +356,8 @@ void LobbyWindow::LaunchWithTicket(const Visit& visit) {
             // The key stays here; the table and the relay see only the ticket.
             fields.loginKey = a.body.value("ticket").toString();
             Log(QStringLiteral("ticket received for %1").arg(fields.userName));
-        } else if (a.status != 404) {
+        } else if (a.status != 404 && !(visit.keyWithoutInterface && a.status == 0 && !a.certificateMismatch)) {
+            // Never the key itself to a server that may want a ticket: it would travel in clear.
             Say(tr("The table was not started: %1.").arg(a.problem));
             return;
         }
@@ -822,11 +823,11 @@ void LobbyWindow::StartClient() {
     if (haveVisit_ && pages_->currentIndex() != kDeveloperPage) return Launch(lastVisit_);
     Visit v;
     v.fields = DeveloperFields();
-    if (!developerTable_.isEmpty()) {
-        v.tableName = developerTable_;
-        v.apiHost = v.fields.serverHost;
-        v.apiPort = developerLobbyPort_;
-    }
+    // The server's lobby interface, at the game port + 1 unless told, gives the ticket.
+    v.apiHost = v.fields.serverHost;
+    v.apiPort = developerLobbyPort_ > 0 ? developerLobbyPort_ : v.fields.serverPort.toInt() + 1;
+    v.keyWithoutInterface = true;
+    if (!developerTable_.isEmpty()) v.tableName = developerTable_;
     if (const int bad = FieldWithTerminator(v.fields)) {
         Log(QStringLiteral("client not started: field %1 (%2) holds a \"$\"")
                 .arg(bad)

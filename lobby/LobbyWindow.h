@@ -90,6 +90,7 @@ private:
         QString tableName;
         QNetworkProxy proxy{QNetworkProxy::NoProxy};  // the way to that interface
         QByteArray pin;                               // that interface's certificate; empty: the first seen
+        bool keyWithoutInterface = false;  // typed fields: the key goes as it is if no interface answers
     };
 
     void BuildDeveloperPage(const ClientFields& fields);

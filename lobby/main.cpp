@@ -175,12 +175,13 @@ int main(int argc, char** argv) {
     }
 
     sorvik::lobby::LobbyWindow window(options);
-    if (parser.isSet(table)) {
+    if (parser.isSet(table) || parser.isSet(lobbyPort)) {
+        // The server's lobby interface: the ticket the table logs in with, a named table's seat.
         bool ok = false;
         const int interfacePort =
             parser.isSet(lobbyPort) ? parser.value(lobbyPort).toInt(&ok) : fields.serverPort.toInt(&ok) + 1;
         if (!ok || interfacePort <= 0 || interfacePort > 65535) {
-            std::fprintf(stderr, "sorvik-lobby: bad --lobby-port (or --port) for --table\n");
+            std::fprintf(stderr, "sorvik-lobby: bad --lobby-port (or --port)\n");
             return 2;
         }
         window.SetTable(parser.value(table), interfacePort);

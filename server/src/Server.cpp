@@ -736,7 +736,6 @@ void Server::LoggedIn(int connId, const std::string& name, const LoginOutcome& o
     if (!t) return Refuse(c, 2, "no_seat", name);
 
     Profile& account = accounts_.Load(out.account);
-    access_.Visit(c->firstTicketUse, name, QDateTime::currentSecsSinceEpoch());
     Bind(c, name, NewTag(), t->Id(), -1);
     log_.Event("login", {{"conn", c->id},
                          {"name", name},
@@ -749,6 +748,9 @@ void Server::LoggedIn(int connId, const std::string& name, const LoginOutcome& o
 }
 
 void Server::Bind(Connection* c, const std::string& name, uint16_t tag, int tableId, int seat) {
+    // A ticket's first login has a seat: its visit begins (a take-back and a reconnect too).
+    access_.Visit(c->firstTicketUse, name, QDateTime::currentSecsSinceEpoch());
+    c->firstTicketUse.clear();
     if (c->timer) sched_.Cancel(c->timer);
     c->timer = 0;
     c->name = name;

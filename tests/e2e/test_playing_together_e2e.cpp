@@ -22,15 +22,18 @@ namespace {
 // The server as the README starts it (issued keys, at most three bots per table), on
 // loopback and with short waits so that hands go quickly.
 struct KeyedServer {
-    KeyedServer() {
+    // `plainKey`: one key for all, carried by the login itself (a LAN game), instead of issued keys.
+    explicit KeyedServer(const QString& plainKey = {}) {
         secret = dir.filePath("secret");
         QFile f(secret);
         if (f.open(QIODevice::WriteOnly)) f.write("a-secret-for-the-playing-together-tests\n");
         f.close();
+        const QStringList keys = plainKey.isEmpty() ? QStringList{"--secret-file", secret} : QStringList{"--key", plainKey};
         server = std::make_unique<ServerProcess>(
             QStringLiteral(SORVIK_SERVER_PATH),
-            QStringList{"--listen", "127.0.0.1", "--secret-file", secret, "--think-ms", "150", "--ready-ms", "700",
-                        "--start-seconds", "1", "--deal-ms", "1000", "--turn-seconds", "3"});
+            QStringList{"--listen", "127.0.0.1", "--think-ms", "150", "--ready-ms", "700", "--start-seconds", "1",
+                        "--deal-ms", "1000", "--turn-seconds", "3"} +
+                keys);
     }
     // The player's key, issued as the operator does, in a file only the user can read.
     QString KeyFile(const QString& name) {
@@ -62,9 +65,12 @@ struct KeyedServer {
 };
 
 // One player: a lobby stand-in that seats them at once.
+// It asks the server's lobby interface (over TLS) for the ticket the table logs in with.
 struct Player {
-    Player(const QString& name, const QString& keyFile, int port, const QStringList& more = {})
+    Player(const QString& name, const QString& keyFile, KeyedServer& server, QStringList more = {})
         : windows(QStringLiteral("/tmp/svkXXXXXX")) {
+        const int port = server.server->port;
+        if (!more.contains("--lobby-port")) more << "--lobby-port" << server.LobbyPort();
         events = windows.filePath("events.log");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -144,11 +150,11 @@ QString Field(const QString& line, const QString& name) {
 TEST(PlayingTogether, FriendsWithIssuedKeysShareATableAndAThirdTakesABotsSeat) {
     KeyedServer s;
     ASSERT_GT(s.server->port, 0);
-    Player ann("ann", s.KeyFile("ann"), s.server->port);
+    Player ann("ann", s.KeyFile("ann"), s);
     ASSERT_TRUE(WaitFor([&] { return s.Logged("event=seat table=1 seat=\\d name=ann"); }, 30))
         << ann.Log().toStdString();
     WaitFor([] { return false; }, 2);
-    Player bob("bob", s.KeyFile("bob"), s.server->port);
+    Player bob("bob", s.KeyFile("bob"), s);
     ASSERT_TRUE(WaitFor([&] { return s.Logged("event=seat table=1 seat=\\d name=bob"); }, 30))
         << s.server->log.toStdString();
     EXPECT_TRUE(s.Logged("event=bot_left table=1"));
@@ -178,7 +184,7 @@ TEST(PlayingTogether, FriendsWithIssuedKeysShareATableAndAThirdTakesABotsSeat) {
     }
 
     // A third person takes a bot's seat at their table (after the hand, if one is being played).
-    Player carol("carol", s.KeyFile("carol"), s.server->port);
+    Player carol("carol", s.KeyFile("carol"), s);
     ASSERT_TRUE(WaitFor([&] { return s.Logged("event=seat table=1 seat=\\d name=carol"); }, 90))
         << s.server->log.toStdString();
     EXPECT_EQ(s.server->Lines("bot_left").size(), 2);
@@ -191,7 +197,7 @@ TEST(PlayingTogether, FriendsWithIssuedKeysShareATableAndAThirdTakesABotsSeat) {
 TEST(PlayingTogether, AClientKilledMidHandIsSeatedAgainWithTheServersCoins) {
     KeyedServer s;
     ASSERT_GT(s.server->port, 0);
-    Player ann("ann", s.KeyFile("ann"), s.server->port);
+    Player ann("ann", s.KeyFile("ann"), s);
     ASSERT_TRUE(WaitFor([&] { return s.Logged("event=turn table=1 hand=1"); }, 60)) << s.server->log.toStdString();
     const qint64 first = ann.ClientPid();
     ASSERT_GT(first, 0);
@@ -223,10 +229,10 @@ TEST(PlayingTogether, FriendsWhoNameATableMeetThereAndNobodyElseSitsThere) {
     ASSERT_GT(s.server->port, 0);
     ASSERT_FALSE(s.LobbyPort().isEmpty()) << s.server->log.toStdString();
     const QStringList atTheirTable = {"--table", "friends", "--lobby-port", s.LobbyPort()};
-    Player cat("cat", s.KeyFile("cat"), s.server->port);
+    Player cat("cat", s.KeyFile("cat"), s);
     ASSERT_TRUE(WaitFor([&] { return s.Logged("event=seat table=1 seat=\\d name=cat"); }, 30));
-    Player ann("ann", s.KeyFile("ann"), s.server->port, atTheirTable);
-    Player bob("bob", s.KeyFile("bob"), s.server->port, atTheirTable);
+    Player ann("ann", s.KeyFile("ann"), s, atTheirTable);
+    Player bob("bob", s.KeyFile("bob"), s, atTheirTable);
     ASSERT_TRUE(WaitFor(
         [&] {
             return s.Logged("name=ann kind=login table=2 table_name=friends") &&
@@ -242,15 +248,16 @@ TEST(PlayingTogether, FriendsWhoNameATableMeetThereAndNobodyElseSitsThere) {
     EXPECT_TRUE(s.Logged("event=seat table=2 seat=\\d name=bob"));
 }
 
+// A server of one plain key (issued keys are checked by the lobby before any table starts).
 TEST(PlayingTogether, AWrongKeyIsShownInABoxThatStaysUntilItIsClosed) {
-    KeyedServer s;
+    KeyedServer s(QString(64, 'b'));
     ASSERT_GT(s.server->port, 0);
     const QString wrong = s.dir.filePath("wrong.key");
     QFile f(wrong);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(64, 'a') + "\n");
     f.close();
-    Player ann("ann", wrong, s.server->port);
+    Player ann("ann", wrong, s);
     ASSERT_TRUE(WaitFor([&] { return s.Logged("event=login_refused conn=\\d+ result=3 why=key_mismatch"); }, 30));
     ASSERT_TRUE(WaitFor([&] { return ann.Log().contains("22 login refused"); }, 10)) << ann.Log().toStdString();
     // The client used to end 0.1 s after the refusal, before anyone could read why; now its box

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include <QTest>
 
 #include "E2eSupport.h"
+#include "protocol/LoginKeys.h"
 #include "Fakes.h"
 #include "platform/QtEventLoop.h"
 #include "platform/QtStreamSocket.h"
@@ -497,6 +499,11 @@ TEST(ServerTable, WithASecretOnlyTheKeysHoldersPlayAndSeeEachOther) {
     const QString wandaKey = issue("wanda"), walterKey = issue("walter");
     ASSERT_EQ(wandaKey.size(), 64);
     ASSERT_NE(wandaKey, walterKey);
+    // The programs log in with tickets of the keys, as the lobby gets them from the server.
+    const QByteArray secretBytes = "a secret of the operator's, long enough";
+    const QString wandaTicket = QString::fromLatin1(TicketFor(secretBytes, "wanda", 0, QDateTime::currentSecsSinceEpoch()));
+    const QString walterTicket =
+        QString::fromLatin1(TicketFor(secretBytes, "walter", 0, QDateTime::currentSecsSinceEpoch()));
     RelayProcess relay(QStringLiteral(SORVIK_RELAY_PATH), {"--secret-file", secret});
     ASSERT_FALSE(relay.address.isEmpty()) << relay.log.toStdString();
     auto readRelay = [&] { relay.Read(); };
@@ -507,8 +514,8 @@ TEST(ServerTable, WithASecretOnlyTheKeysHoldersPlayAndSeeEachOther) {
 
     // The cameras are the test camera: a moving picture with the player's name.
     qputenv("SORVIK_CAMERA", "test");
-    Client a(server.port, "wanda", nullptr, relay.address, wandaKey);
-    Client b(server.port, "walter", nullptr, relay.address, walterKey);
+    Client a(server.port, "wanda", nullptr, relay.address, wandaTicket);
+    Client b(server.port, "walter", nullptr, relay.address, walterTicket);
     qunsetenv("SORVIK_CAMERA");
     ASSERT_TRUE(WaitFor([&] { return Seated(a) == 4 && Seated(b) == 4; }, 15));
     auto positionOf = [](Client& x, const char* account) {
@@ -534,7 +541,7 @@ TEST(ServerTable, WithASecretOnlyTheKeysHoldersPlayAndSeeEachOther) {
     RelayPeerTransport impostor(loop, codec);
     impostor.RelayHost = relay.address;
     impostor.RelayPort = 8888;
-    impostor.LoginKey = walterKey.toLatin1();
+    impostor.LoginKey = walterTicket.toLatin1();
     impostor.SetSlotCount(3);
     int impostorFrames = 0;
     impostor.onDataReceived = [&](int, const QByteArray&) { ++impostorFrames; };
@@ -543,9 +550,22 @@ TEST(ServerTable, WithASecretOnlyTheKeysHoldersPlayAndSeeEachOther) {
     ASSERT_TRUE(WaitFor([&] { return impostor.Refused(); }, 10));
     readRelay();
     EXPECT_TRUE(relayLog.contains("reason=key_mismatch")) << relayLog.toStdString();
-    EXPECT_FALSE(relayLog.contains(walterKey)) << "the relay's log shows a key";
+    EXPECT_FALSE(relayLog.contains(walterTicket)) << "the relay's log shows a ticket";
     const QImage before = picture(b, wandaAtWalter);
     ASSERT_TRUE(WaitFor([&] { return picture(b, wandaAtWalter) != before; }, 5)) << "Wanda's stream stopped";
     EXPECT_EQ(impostorFrames, 0);
+    // Wanda's own login replayed as her client sent it (recorded on the way): refused while her
+    // visit goes on, and her stream goes on.
+    RelayPeerTransport replay(loop, codec);
+    replay.RelayHost = relay.address;
+    replay.RelayPort = 8888;
+    replay.LoginKey = wandaTicket.toLatin1();
+    replay.SetSlotCount(3);
+    replay.Login("wanda");
+    ASSERT_TRUE(WaitFor([&] { return replay.Refused(); }, 10));
+    readRelay();
+    EXPECT_TRUE(relayLog.contains("reason=ticket_in_use")) << relayLog.toStdString();
+    const QImage still = picture(b, wandaAtWalter);
+    ASSERT_TRUE(WaitFor([&] { return picture(b, wandaAtWalter) != still; }, 5)) << "Wanda's stream stopped";
     EXPECT_TRUE(a.client->video().RelayLoggedIn);
 }

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCommandLinkButton>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include "LobbyWindow.h"
 #include "LocalServer.h"
 #include "QrCodeView.h"
+#include "protocol/LoginKeys.h"
 #include "protocol/Messages.h"
 
 namespace sorvik::lobby {
@@ -255,7 +257,8 @@ TEST_F(FrontDoor, JoinARememberedServerAndHearWhyALoginWasRefused) {
     ASSERT_TRUE(elsewhere.waitForConnected(5000));
     protocol::Login login;
     login.name = "ann";
-    login.key = key.toLatin1();
+    // Her other computer's lobby got a ticket for the key, as this one does.
+    login.key = TicketFor(*ReadSecretFile(secret, nullptr), "ann", 0, QDateTime::currentSecsSinceEpoch());
     const auto frame = login.Encode();
     ASSERT_TRUE(frame);
     elsewhere.write(reinterpret_cast<const char*>(frame->data()), qint64(frame->size()));
@@ -359,9 +362,23 @@ TEST_F(FrontDoor, AHostsInvitationSeatsAFriendAtTheHostsTable) {
     ASSERT_EQ(tables.size(), 1);
     EXPECT_EQ(tables[0].name, "friends");
     EXPECT_EQ(QSet<QString>(tables[0].people.begin(), tables[0].people.end()), (QSet<QString>{"hugo", "ann"}));
-    // The friend's lobby remembers the server, with the invitation's table.
+    // The friend's lobby remembers the server, with the invitation's table and certificate.
     ASSERT_FALSE(LobbySettings().Servers().isEmpty());
     EXPECT_EQ(LobbySettings().Servers().first().table, "friends");
+    ASSERT_EQ(invitation->fingerprint.size(), 64);
+    EXPECT_EQ(LobbySettings().Fingerprint(address.toString(), invitation->lobbyPort), invitation->fingerprint);
+
+    // An invitation naming another certificate (someone in between): the lobby sends nothing.
+    Invitation forged = *invitation;
+    forged.fingerprint = QByteArray(64, 'a');
+    LobbyWindow third(Options("third-links"));
+    third.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&third));
+    Click(third, "joinServer");
+    Type(third, "invitation", forged.Link());
+    Click(third, "useInvitation");
+    ASSERT_TRUE(StatusSays(third, "certificate is not the one expected", 20)) << Status(third).toStdString();
+    EXPECT_TRUE(Find<QLabel>(third, "account")->text().isEmpty());
 
     // Closing the game tells the table; the friend's lobby comes back and says what happened.
     Click(host, "stopHosting");
