@@ -458,9 +458,11 @@ Connection* Server::Accept(QTcpSocket* s) {
     auto* c = new Connection(nextConnId_++, s, *this);
     c->network = NetworkOf(s->peerAddress());
     conns_.emplace(c->id, c);
-    log_.Event(
-        "connect",
-        {{"conn", c->id}, {"peer", s->peerAddress().toString().toStdString()}, {"peer_port", int(s->peerPort())}});
+    Summarised(connectLines_, [&] {
+        log_.Event("connect", {{"conn", c->id},
+                               {"peer", s->peerAddress().toString().toStdString()},
+                               {"peer_port", int(s->peerPort())}});
+    });
     ArmConnectionTimer(c, kLoginTimeoutMs);
     if (s->bytesAvailable()) OnBytes(c);
     return c;
@@ -515,8 +517,22 @@ void Server::CutOff(Connection* c) {
 void Server::OnDisconnected(Connection* c) {
     auto it = conns_.find(c->id);
     if (it == conns_.end() || it->second != c) return;
-    log_.Event("disconnect", {{"conn", c->id}, {"name", c->name}, {"invalid_frames", c->invalidCount}});
+    const auto line = [&] {
+        log_.Event("disconnect", {{"conn", c->id}, {"name", c->name}, {"invalid_frames", c->invalidCount}});
+    };
+    if (c->name.empty())
+        Summarised(unnamedEndLines_, line);
+    else
+        line();
     RemoveConnection(c);
+}
+
+void Server::Summarised(FloodSummary& lines, const std::function<void()> write) {
+    if (lines.Take(sched_.NowMs(), [&](int64_t endMs) {
+            sched_.After(std::max<int64_t>(0, endMs - sched_.NowMs()),
+                         [this, &lines] { lines.Flush(log_, sched_.NowMs()); });
+        }))
+        write();
 }
 
 void Server::RemoveConnection(Connection* c) {
@@ -604,10 +620,12 @@ void Server::HandleFrame(Connection* c, const PacketFrame& f) {
 }
 
 void Server::Refuse(Connection* c, uint8_t result, const char* why, const std::string& name) {
+    const std::string peer = c->socket->peerAddress().toString().toStdString();
     if (name.empty()) {
-        log_.Event("login_refused", {{"conn", c->id}, {"result", int(result)}, {"why", why}});
+        log_.Event("login_refused", {{"conn", c->id}, {"result", int(result)}, {"why", why}, {"peer", peer}});
     } else {
-        log_.Event("login_refused", {{"conn", c->id}, {"name", name}, {"result", int(result)}, {"why", why}});
+        log_.Event("login_refused",
+                   {{"conn", c->id}, {"name", name}, {"result", int(result)}, {"why", why}, {"peer", peer}});
         NoteRefusal(name, why);
     }
     c->SendFrame(LoginReplyFrame(result, {}));
@@ -647,7 +665,8 @@ void Server::HandleLogin(Connection* c, const PacketFrame& f) {
             Bind(c, req.name, req.tag, t->Id(), seat);
             log_.Event(
                 "login",
-                {{"conn", c->id}, {"name", req.name}, {"kind", "reconnect"}, {"table", t->Id()}, {"seat", seat}});
+                {{"conn", c->id}, {"name", req.name}, {"kind", "reconnect"}, {"table", t->Id()}, {"seat", seat},
+                 {"peer", c->socket->peerAddress().toString().toStdString()}});
             t->Reconnect(seat, c);
             return;
         }
@@ -674,7 +693,8 @@ void Server::HandleLogin(Connection* c, const PacketFrame& f) {
             Bind(c, req.name, NewTag(), t->Id(), seat);
             log_.Event(
                 "login",
-                {{"conn", c->id}, {"name", req.name}, {"kind", "take_back"}, {"table", t->Id()}, {"seat", seat}});
+                {{"conn", c->id}, {"name", req.name}, {"kind", "take_back"}, {"table", t->Id()}, {"seat", seat},
+                 {"peer", c->socket->peerAddress().toString().toStdString()}});
             c->SendFrame(LoginReplyFrame(1, opt_.newsUrl));
             t->TakeOver(seat, c, c->tag);
             return;
@@ -742,7 +762,8 @@ void Server::LoggedIn(int connId, const std::string& name, const LoginOutcome& o
                          {"kind", "login"},
                          {"table", t->Id()},
                          {"table_name", t->Name()},
-                         {"coins", account.coins}});
+                         {"coins", account.coins},
+                         {"peer", c->socket->peerAddress().toString().toStdString()}});
     c->SendFrame(LoginReplyFrame(1, opt_.newsUrl));
     c->seat = t->SeatHuman(account, c, c->tag);
 }
