@@ -1,7 +1,6 @@
 // The composition root: the parts made and wired, the start-up from the lobby's command line,
 // and the window's unloading.
 
-#include <QFont>
 #include <cstdlib>
 
 #include "chat/ChatWindows.h"
@@ -10,10 +9,8 @@
 #include "table/ExitWindows.h"
 #include "table/InformationWindow.h"
 #include "table/MainForm.h"
-#include "table/WebPanel.h"
 #include "video/QtCameraCapture.h"
 #include "video/TestCamera.h"
-#include "video/VideoDisplay.h"
 #include "platform/RelayPeerTransport.h"
 #include "table/SettingsWindow.h"
 #include "results/ResultWindows.h"
@@ -125,13 +122,6 @@ void TableClient::BuildTable() {
     pictureTables_ = BuildPictureTables(DisplayModeFor(screen.width(), screen.height()));
     form_ = std::make_unique<MainForm>(seams_.pictures, &scale_);
     form_->ApplyWindowSize(screen);
-    stakeLabels_.emplace(display_, *form_);
-    seatPanels_.emplace(display_, *form_);
-    messageView_.emplace(messageLines_, *form_);
-    toolbarView_.emplace(pictureTables_, *form_);
-    turnClock_.emplace(scale_, *form_);
-    bubbles_.emplace(pictureTables_, *form_);
-    cardImages_.emplace(pictureTables_, scale_, *form_);
 
     // Pump slots, sound, table counters and the table's controls.
     transport_.Slots.DisarmAll();
@@ -139,16 +129,15 @@ void TableClient::BuildTable() {
     pumpState_.LoginPending = false;
     sound_.Start(seams_.desktop.ProgramFolder());
     form_->LayOutTable(pictureTables_);
+    MakeFacets();
     MakeFeatures();
     toolbar_.ToolbarUsed.fill(false);
     toolbar_.ToolbarUsed[2] = true;  // the start button stays locked until released
     WireWindows();
-    videoPanels_.emplace(*form_, scale_);
+    videoPanels_.emplace(form_->MakeVideoPanels());
     video_->Attach(
         &*videoPanels_, seams_.pictures, &seams_.desktop,
         [this](const QString& line) { messageView_->AddMessageLine(line); }, [this] { music_->LaunchMusicPlayer(); });
-    for (int p = 1; p <= 3; ++p)
-        connect(form_->vshow[p], &VideoDisplay::mouseMoved, this, [this, p] { playerCard_->ShowPlayerInfo(p, true); });
     video_->StartLocalCapture();
 }
 
@@ -172,12 +161,7 @@ void TableClient::ReadCommandLine(const QString& commandLine, std::optional<QStr
     // the first connection's waits (the proxy's time-out) look for the lobby the rest of the
     // run looks for.
     if (!params_.CustomTitles) lobby_.SetTitle(QString::fromUtf8(kDefaultLobbyTitle));
-    form_->Location->SetCaption(params_.LocationText);
-    QFont font = form_->Location->font();
-    if (scale_.ScaleY < 1.0) font.setPointSize(10);
-    if (params_.LocationText.size() > 10) font.setPointSize(font.pointSize() - 2);
-    form_->Location->setFont(font);
-    form_->Location->adjustSize();
+    form_->ShowLocation(params_.LocationText);
 }
 
 void TableClient::StartConnecting() {
@@ -223,28 +207,39 @@ void TableClient::ShowTable() {
     seams_.lobby.Register(form_->windowTitle());
 }
 
+void TableClient::MakeFacets() {
+    stakeLabels_.emplace(form_->MakeStakeLabels(display_));
+    seatPanels_.emplace(form_->MakeSeatPanels(display_));
+    messageView_.emplace(form_->MakeMessageLines(messageLines_));
+    toolbarView_.emplace(form_->MakeToolbarView(pictureTables_));
+    turnClock_.emplace(form_->MakeTurnClock());
+    bubbles_.emplace(form_->MakeBubbles(pictureTables_));
+    cardImages_.emplace(form_->MakeCardImages(pictureTables_, *bubbles_));
+    actionButtons_.emplace(form_->MakeActionButtons(state_, pictureTables_));
+    compareMarkers_.emplace(form_->MakeCompareMarkers(pictureTables_));
+    handSummary_.emplace(form_->MakeHandSummary());
+    chatLine_.emplace(form_->MakeChatLine());
+    news_.emplace(form_->MakeNewsPanel());
+}
+
 void TableClient::MakeFeatures() {
     cardDisplay_.emplace(*form_, *cardImages_, state_, pictureTables_, scale_, lobby_);
     chips_.emplace(*form_, seams_.pictures, pictureTables_, scale_, sound_, seams_.loop);
     notice_.emplace(*form_);
     dealer_.emplace(seams_.loop, guard_, *cardImages_, deal_, scale_, sound_, *chips_);
-    faceOff_.emplace(*form_->VsImg, *cardImages_, seams_.loop, pictureTables_, scale_, sound_, connection_.TableEpoch);
+    faceOff_.emplace(*form_, *cardImages_, seams_.loop, pictureTables_, scale_, sound_, connection_.TableEpoch);
     settings_.emplace(*form_, seams_.pictures, pictureTables_, scale_, sound_, state_);
     playerCard_.emplace(*form_, state_, scale_);
-    news_.emplace(*form_->WebBrowser1, *form_->Bird);
     music_.emplace(seams_.lobby, seams_.desktop, sound_, state_);
     records_.emplace(*form_, seams_.pictures, seams_.desktop, settlement_);
     chatPanels_.emplace(*form_, seams_.pictures, scale_, seams_.desktop, chat_);
-    chatBox_.emplace(*form_->Chat, seams_.loop, state_, session_, chat_, transport_, *chatPanels_);
+    chatBox_.emplace(*chatLine_, seams_.loop, state_, session_, chat_, transport_, *chatPanels_);
     chatDisplay_.emplace(*toolbarView_, state_, pumpState_, transport_, *chatPanels_, sound_, seams_.desktop,
                          [this](const QString& line) { messageView_->AddMessageLine(line); });
     chatPanels_->onPhrase = [this](const QString& phrase) { chatBox_->SendPhrase(phrase); };
     chatBox_->onBossKey = [this] { toolbarFeature_->OnTableKey(Qt::Key_F1); };
     context_.emplace(TableContext{state_, session_, transport_, seams_.loop, sound_, pictureTables_, scale_, *form_,
                                   lobby_, *toolbarView_, *turnClock_, *bubbles_, *cardImages_, *messageView_});
-    actionButtons_.emplace(state_, pictureTables_, *form_);
-    compareMarkers_.emplace(pictureTables_, *form_);
-    handSummary_.emplace(*form_);
     exitWindows_.emplace(seams_.pictures, pictureTables_, scale_);
     handReset_.emplace(*context_, compare_, *chatPanels_, *notice_, *actionButtons_, *compareMarkers_, *handSummary_,
                        *chips_, *stakeLabels_, reconnect_);
@@ -395,47 +390,31 @@ void TableClient::WireWindows() {
     connect(f, &MainForm::frameMouseMoved, this, [this] { chrome_->PointerAway(); });
     connect(f, &MainForm::minimized, this, [this] { chrome_->OnWindowMinimized(); });
     connect(f, &MainForm::tableMouseMoved, this, [this](bool bar) { hover_->TableMouseMove(bar); });
-    connect(f->imgDilan, &PictureBox::mouseMoved, this, [this] { hover_->TableMouseMove(true); });
-    connect(f->imgDinglan, &PictureBox::mouseMoved, this, [this] { playerCard_->Hide(); });
+    connect(f, &MainForm::topBarMouseMoved, this, [this] { playerCard_->Hide(); });
     connect(f, &MainForm::tablePressed, this, [this] { toolbarFeature_->TablePressed(); });
     connect(f, &MainForm::tableKey, this, [this](int key) { toolbarFeature_->OnTableKey(key); });
     connect(f, &MainForm::dragStarted, this, [this] { chatPanels_->HideChatWindows(); });
-    connect(f->WebBrowser1, &WebPanel::documentComplete, this, [this] { news_->OnWebComplete(); });
-    connect(f->WebBrowser1, &WebPanel::navigateError, this, [this] { news_->OnWebError(); });
-    connect(f->WebBrowser1, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-        const QUrl target = form_->WebBrowser1->Address().resolved(url);
+    connect(f, &MainForm::newsLoaded, this, [this] { news_->OnWebComplete(); });
+    connect(f, &MainForm::newsFailed, this, [this] { news_->OnWebError(); });
+    connect(f, &MainForm::newsLinkClicked, this, [this](const QUrl& target) {
         if (target.scheme() == "http" || target.scheme() == "https") seams_.desktop.OpenUrl(target.toString());
     });
-    for (int k = 0; k < 9; ++k) {
-        connect(f->Operation[k], &PictureBox::clicked, this, [this, k] { actionBarFeature_->OnActionClick(k); });
-        connect(f->AnNiu[k], &PictureBox::clicked, this, [this, k] { toolbarFeature_->OnToolbarClick(k); });
-        connect(f->AnNiu[k], &PictureBox::mouseMoved, this, [this, k] { hover_->OnToolbarHover(k); });
-        connect(f->Operation[k], &PictureBox::mouseMoved, this, [this, k] { hover_->OnActionHover(k); });
-    }
-    for (int p = 0; p < 4; ++p)
-        connect(f->Tou[p], &PictureBox::mouseMoved, this, [this, p] { playerCard_->ShowPlayerInfo(p, false); });
-    for (int p = 1; p < 4; ++p)
-        connect(f->Tou[p], &PictureBox::clicked, this, [this, p] { chatBox_->StartPrivateMessage(p); });
-    connect(f->Chat, &ChatLine::keyPressed, this, [this](int key) { chatBox_->OnChatKey(key); });
-    connect(f->Chat, &QLineEdit::textChanged, this, [this] { chatBox_->OnChatChanged(); });
-    connect(f->Lbchat, &PictureBox::clicked, this, [this] { chatPanels_->ToggleTalk(); });
-    connect(f->Lbchat, &PictureBox::mouseMoved, this, [this] { hover_->TableMouseMove(true); });
-    connect(f->imgword1, &PictureBox::clicked, this, [this] { chatPanels_->OpenPhrasePage(1); });
-    connect(f->imgword2, &PictureBox::clicked, this, [this] { chatPanels_->OpenPhrasePage(2); });
-    for (int k = 0; k < 3; ++k)
-        connect(f->bipai[k], &PictureBox::clicked, this, [this, k] { compareChoice_->OnCompareTargetClick(k); });
-    connect(f->imgword1, &PictureBox::mouseMoved, this, [this] { hover_->OnPhraseHover(0); });
-    connect(f->imgword2, &PictureBox::mouseMoved, this, [this] { hover_->OnPhraseHover(1); });
-    connect(f->imgLocation, &PictureBox::mouseMoved, this, [this] { hover_->OnPhraseStripHover(); });
-    connect(f->imgJishu, &PictureBox::mouseMoved, this, [this] { records_->ShowSuanfen(); });
-    connect(f->ImgClose, &PictureBox::clicked, this, [this] { chrome_->OnChromeButton(true, 3); });
-    connect(f->ImgMin, &PictureBox::clicked, this, [this] { chrome_->OnChromeButton(false, 3); });
-    connect(f->ImgClose, &PictureBox::mouseMoved, this, [this] { chrome_->OnChromeButton(true, 1); });
-    connect(f->ImgMin, &PictureBox::mouseMoved, this, [this] { chrome_->OnChromeButton(false, 1); });
-    connect(f->ImgClose, &PictureBox::mousePressed, this, [this] { chrome_->OnChromeButton(true, 0); });
-    connect(f->ImgMin, &PictureBox::mousePressed, this, [this] { chrome_->OnChromeButton(false, 0); });
-    connect(f->ImgClose, &PictureBox::mouseReleased, this, [this] { chrome_->OnChromeButton(true, 2); });
-    connect(f->ImgMin, &PictureBox::mouseReleased, this, [this] { chrome_->OnChromeButton(false, 2); });
+    connect(f, &MainForm::actionClicked, this, [this](int k) { actionBarFeature_->OnActionClick(k); });
+    connect(f, &MainForm::toolbarClicked, this, [this](int k) { toolbarFeature_->OnToolbarClick(k); });
+    connect(f, &MainForm::toolbarHovered, this, [this](int k) { hover_->OnToolbarHover(k); });
+    connect(f, &MainForm::actionHovered, this, [this](int k) { hover_->OnActionHover(k); });
+    connect(f, &MainForm::portraitHovered, this, [this](int p) { playerCard_->ShowPlayerInfo(p, false); });
+    connect(f, &MainForm::videoHovered, this, [this](int p) { playerCard_->ShowPlayerInfo(p, true); });
+    connect(f, &MainForm::opponentPortraitClicked, this, [this](int p) { chatBox_->StartPrivateMessage(p); });
+    connect(f, &MainForm::chatKey, this, [this](int key) { chatBox_->OnChatKey(key); });
+    connect(f, &MainForm::chatEdited, this, [this] { chatBox_->OnChatChanged(); });
+    connect(f, &MainForm::chatHistoryClicked, this, [this] { chatPanels_->ToggleTalk(); });
+    connect(f, &MainForm::phraseClicked, this, [this](int page) { chatPanels_->OpenPhrasePage(page); });
+    connect(f, &MainForm::compareTargetClicked, this, [this](int k) { compareChoice_->OnCompareTargetClick(k); });
+    connect(f, &MainForm::phraseHovered, this, [this](int which) { hover_->OnPhraseHover(which); });
+    connect(f, &MainForm::phraseStripHovered, this, [this] { hover_->OnPhraseStripHover(); });
+    connect(f, &MainForm::scoreIconHovered, this, [this] { records_->ShowSuanfen(); });
+    connect(f, &MainForm::chromeButton, this, [this](bool close, int state) { chrome_->OnChromeButton(close, state); });
 }
 
 void TableClient::Unload() {

@@ -204,6 +204,8 @@ private:
     void ReadCommandLine(const QString& commandLine, std::optional<QString>& environmentKey);
     void StartConnecting();
     void ShowTable();
+    // The facets, over the laid-out table, then the features over them.
+    void MakeFacets();
     void MakeFeatures();
     // What stops when the table is left, in order: the link and the clocks, up to the wait
     // for the socket to close, then the table's views.
@@ -238,7 +240,7 @@ private:
     LayoutScale scale_;
     PictureTables pictureTables_;
     std::unique_ptr<MainForm> form_;
-    // The single writers of the facts above, over the form's controls (made with the form).
+    // The single writers of the facts above and of the form's controls (made by the form).
     std::optional<StakeLabels> stakeLabels_;
     std::optional<SeatPanels> seatPanels_;
     std::optional<MessageLinesView> messageView_;
@@ -247,6 +249,7 @@ private:
     std::optional<Bubbles> bubbles_;
     std::optional<CardImages> cardImages_;
     std::optional<VideoPanels> videoPanels_;
+    std::optional<ChatLineView> chatLine_;
     ChatState chat_;
     JpegFrameCodec frameCodec_;  // the relay link's frames on the wire
     std::unique_ptr<PeerTransport> ownPeers_;

@@ -12,8 +12,8 @@ constexpr int kChatListLimit = 100;
 
 }  // namespace
 
-ChatBox::ChatBox(ChatLine& box, EventLoop& loop, const TableState& state, const SessionFacts& session, ChatState& chat,
-                 Transport& transport, ChatPanels& panels)
+ChatBox::ChatBox(ChatLineView& box, EventLoop& loop, const TableState& state, const SessionFacts& session,
+                 ChatState& chat, Transport& transport, ChatPanels& panels)
     : box_(box),
       state_(state),
       session_(session),
@@ -24,13 +24,12 @@ ChatBox::ChatBox(ChatLine& box, EventLoop& loop, const TableState& state, const 
 
 void ChatBox::OnChatKey(int key) {
     if (panels_.Talk().Text1->count() > kChatListLimit) panels_.Talk().Text1->clear();
-    ChatLine* box = &box_;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         SendChatByEnter();
     } else if (key == Qt::Key_Backspace) {
         if (!chat_.PrivatePrefix.isEmpty()) {
-            chat_.TextBeforeBackspace = box->text();
-            if (box->cursorPosition() <= chat_.PrivatePrefix.size()) chat_.PrefixBackspace = true;
+            chat_.TextBeforeBackspace = box_.Text();
+            if (box_.CursorPosition() <= chat_.PrivatePrefix.size()) chat_.PrefixBackspace = true;
         }
     } else if (key == Qt::Key_F1) {
         if (onBossKey) onBossKey();
@@ -45,28 +44,26 @@ void ChatBox::OnChatChanged() {
     chat_.PrivatePrefix.clear();
     chat_.PrivateTarget = 0;
     chat_.PrivateCarryText.clear();
-    box_.setText(rest);
-    box_.end(false);
+    box_.SetText(rest);
 }
 
 void ChatBox::SendChatByEnter() {
-    ChatLine* box = &box_;
     if (!chat_.ChatAllowed) {
-        if (!box->text().isEmpty()) {
+        if (!box_.Text().isEmpty()) {
             panels_.Talk().Text1->AddItem(QStringLiteral("（发送消息太快！）"));
-            box->clear();
+            box_.Clear();
             panels_.Talk().Text1->scrollToBottom();
         }
         return;
     }
     chat_.ChatAllowed = false;
     TimerChat->Start();
-    SendChatText(box->text());
+    SendChatText(box_.Text());
 }
 
 void ChatBox::SendChatByButton() {
-    const QString text = box_.text();
-    box_.clear();
+    const QString text = box_.Text();
+    box_.Clear();
     SendChatText(text);
 }
 
@@ -75,7 +72,7 @@ void ChatBox::SendChatText(const QString& typed) {
     if (!line) return;
     PacketFrame frame = ChatFrame(state_.Seats[0].SeatBit, line->addressee);
     chat_.PrivatePrefix.clear();
-    box_.clear();
+    box_.Clear();
     transport_.PendingChatText = line->text;
     transport_.SendFrame(frame);
 }
@@ -90,21 +87,20 @@ void ChatBox::StartPrivateMessage(int p) {
     const QString& name = state_.Profiles[p].NickName;
     if (name.isEmpty()) return;
     chat_.PrivateTarget = state_.Seats[p].SeatBit;
-    QString carry = box_.text();
+    QString carry = box_.Text();
     if (!chat_.PrivatePrefix.isEmpty() && carry.contains(chat_.PrivatePrefix))
         carry = carry.mid(chat_.PrivatePrefix.size());
     chat_.PrivateCarryText = carry;
     chat_.PrivatePrefix = PrivatePrefixFor(name);
-    box_.setText(chat_.PrivatePrefix + chat_.PrivateCarryText);
-    box_.end(false);
-    box_.setFocus();
+    box_.SetText(chat_.PrivatePrefix + chat_.PrivateCarryText);
+    box_.Focus();
 }
 
 void ChatBox::SendPhrase(const QString& phrase) {
-    const OutgoingChat line = ComposePhrase(phrase, state_.Profiles[0].NickName, chat_, box_.text());
+    const OutgoingChat line = ComposePhrase(phrase, state_.Profiles[0].NickName, chat_, box_.Text());
     PacketFrame frame = ChatFrame(state_.Seats[0].SeatBit, line.addressee);
     transport_.PendingChatText = line.text;
-    box_.clear();
+    box_.Clear();
     chat_.PrivatePrefix.clear();
     transport_.SendFrame(frame);
     panels_.huifu().hide();

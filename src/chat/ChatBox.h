@@ -10,12 +10,13 @@
 #include "platform/EventLoop.h"
 #include "session/core/SessionFacts.h"
 #include "session/core/Transport.h"
+#include "table/Facets.h"
 
 namespace sorvik {
 
 class ChatBox {
 public:
-    ChatBox(ChatLine& box, EventLoop& loop, const TableState& state, const SessionFacts& session, ChatState& chat,
+    ChatBox(ChatLineView& box, EventLoop& loop, const TableState& state, const SessionFacts& session, ChatState& chat,
             Transport& transport, ChatPanels& panels);
     void OnChatKey(int key);  // a key in the chat box, before the box acts on it
     void OnChatChanged();
@@ -31,7 +32,7 @@ public:
 private:
     void SendChatText(const QString& typed);
 
-    ChatLine& box_;  // the line the player types in
+    ChatLineView& box_;  // the line the player types in
     const TableState& state_;
     const SessionFacts& session_;
     ChatState& chat_;

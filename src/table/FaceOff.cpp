@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "game/core/Fault.h"
+#include "table/MainForm.h"
 #include "table/core/TableGeometry.h"
 
 namespace sorvik {
@@ -152,10 +153,7 @@ bool FaceOff::ShowCompare(int a, int b, std::array<int16_t, 24>& cards) {
     if (a == b) return true;  // one hand against itself: nothing to show
     for (int e : {1, 5, 9, 13, 17, 21})
         if (cards[e] == 2) cards[e] = 15;
-    vs_.raise();
-    vs_.show();
-    vs_.MoveTo(472 * scale_.ScaleX, 336 * scale_.ScaleX);
-    vs_.SetPicture(tables_.VsPicture);
+    form_.ShowVsMark(472 * scale_.ScaleX, 336 * scale_.ScaleX, tables_.VsPicture);
 
     const int lo = std::min(a, b), hi = std::max(a, b);
     // Which hand takes the left side, and which steps first towards the middle and home.
@@ -175,7 +173,7 @@ bool FaceOff::ShowCompare(int a, int b, std::array<int16_t, 24>& cards) {
     const Epoch::Mark mark = table_.Now();
     auto left = [&] {
         if (!table_.Moved(mark)) return false;
-        vs_.hide();
+        form_.HideVsMark();
         return true;
     };
     if (local) cards_.SetHandSize(0, true);
@@ -201,7 +199,7 @@ bool FaceOff::ShowCompare(int a, int b, std::array<int16_t, 24>& cards) {
     if (!cycle(pair.firstHome, [&](int p) { return face.Home(p); })) return false;
     loop_.WaitSeconds(1);
     if (left()) return false;
-    vs_.hide();
+    form_.HideVsMark();
     loop_.WaitSeconds(1);
     return !left();
 }

@@ -14,20 +14,22 @@
 
 namespace sorvik {
 
+class MainForm;
+
 class FaceOff {
 public:
     // `table` moves when the table is left, which can happen inside the face-off's waits.
-    // `vs` is the VS picture between the two hands.
-    FaceOff(PictureBox& vs, CardImages& cards, EventLoop& loop, const PictureTables& tables, const LayoutScale& scale,
+    // `form` shows the VS picture between the two hands.
+    FaceOff(MainForm& form, CardImages& cards, EventLoop& loop, const PictureTables& tables, const LayoutScale& scale,
             Sound& sound, const Epoch& table)
-        : vs_(vs), cards_(cards), loop_(loop), tables_(tables), scale_(scale), sound_(sound), table_(table) {}
+        : form_(form), cards_(cards), loop_(loop), tables_(tables), scale_(scale), sound_(sound), table_(table) {}
     // Positions a and b compare; a two in the card data (ranks at the odd entries) becomes 15.
     // False when the table was left during the face-off: it stopped there, and nothing more
     // of the compare may be shown.
     bool ShowCompare(int a, int b, std::array<int16_t, 24>& cards);
 
 private:
-    PictureBox& vs_;
+    MainForm& form_;
     CardImages& cards_;
     EventLoop& loop_;
     const PictureTables& tables_;

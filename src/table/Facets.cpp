@@ -3,73 +3,73 @@
 #include <cmath>
 
 #include "game/core/HandRules.h"
-#include "table/MainForm.h"
+#include "table/core/TableGeometry.h"
 
 namespace sorvik {
 
 TextLabel* StakeLabels::Set(int p, const QString& caption) {
     display_.StakeCaption.at(static_cast<size_t>(p)) = caption;
-    TextLabel* label = form_.StakeLabel.at(static_cast<size_t>(p));
+    TextLabel* label = labels_.at(static_cast<size_t>(p));
     label->SetCaption(caption);
     return label;
 }
 
 void StakeLabels::ShowAll() {
-    for (TextLabel* l : form_.StakeLabel) l->show();
+    for (TextLabel* l : labels_) l->show();
 }
 
 void StakeLabels::RaiseAll() {
-    for (TextLabel* l : form_.StakeLabel) l->raise();
+    for (TextLabel* l : labels_) l->raise();
 }
 
 TextLabel* SeatPanels::SetName(int p, const QString& caption) {
     display_.NameShown.at(static_cast<size_t>(p)) = !caption.isEmpty();
-    TextLabel* label = form_.Nid.at(static_cast<size_t>(p));
+    TextLabel* label = c_.names.at(static_cast<size_t>(p));
     label->SetCaption(caption);
     return label;
 }
 
 TextLabel* SeatPanels::SetCoins(int p, const QString& caption) {
     if (p == 0) display_.CoinCaption = caption;
-    TextLabel* label = form_.Cash.at(static_cast<size_t>(p));
+    TextLabel* label = c_.coins.at(static_cast<size_t>(p));
     label->SetCaption(caption);
     return label;
 }
 
 void SeatPanels::ShowReady(int p) {
     display_.ReadyShown.at(static_cast<size_t>(p)) = true;
-    form_.OK.at(static_cast<size_t>(p))->show();
-    form_.OK.at(static_cast<size_t>(p))->raise();
+    c_.ready.at(static_cast<size_t>(p))->show();
+    c_.ready.at(static_cast<size_t>(p))->raise();
 }
 
 void SeatPanels::HideReady(int p) {
     display_.ReadyShown.at(static_cast<size_t>(p)) = false;
-    form_.OK.at(static_cast<size_t>(p))->hide();
+    c_.ready.at(static_cast<size_t>(p))->hide();
 }
 
 void SeatPanels::ClearPosition(int p) {
     HideReady(p);
-    form_.Tou.at(static_cast<size_t>(p))->ClearPicture();
+    c_.portraits.at(static_cast<size_t>(p))->ClearPicture();
     SetName(p, {});
     SetCoins(p, {});
-    form_.Level.at(static_cast<size_t>(p))->SetCaption({});
+    c_.levels.at(static_cast<size_t>(p))->SetCaption({});
 }
 
-void SeatPanels::SetReadyPicture(int p, int picture) { form_.OK.at(static_cast<size_t>(p))->SetPicture(picture); }
+void SeatPanels::SetReadyPicture(int p, int picture) { c_.ready.at(static_cast<size_t>(p))->SetPicture(picture); }
 
-void SeatPanels::SetPortrait(int p, int picture) { form_.Tou.at(static_cast<size_t>(p))->SetPicture(picture); }
+void SeatPanels::SetPortrait(int p, int picture) { c_.portraits.at(static_cast<size_t>(p))->SetPicture(picture); }
 
-void SeatPanels::ClearPortrait(int p) { form_.Tou.at(static_cast<size_t>(p))->ClearPicture(); }
+void SeatPanels::ClearPortrait(int p) { c_.portraits.at(static_cast<size_t>(p))->ClearPicture(); }
 
 TextLabel* SeatPanels::SetLevel(int p, const QString& caption) {
-    TextLabel* label = form_.Level.at(static_cast<size_t>(p));
+    TextLabel* label = c_.levels.at(static_cast<size_t>(p));
     label->SetCaption(caption);
     return label;
 }
 
 void SeatPanels::FitLabels(int p) {
     const auto at = static_cast<size_t>(p);
-    for (TextLabel* l : {form_.Nid.at(at), form_.Cash.at(at), form_.Level.at(at)}) {
+    for (TextLabel* l : {c_.names.at(at), c_.coins.at(at), c_.levels.at(at)}) {
         l->adjustSize();
         l->raise();
     }
@@ -77,47 +77,45 @@ void SeatPanels::FitLabels(int p) {
 
 void ActionButtons::ShowActionDisabled(int k) {
     const int entry = ActionButtonEntry(k, ButtonLook::Disabled, state_.ActiveCount, false);
-    form_.Operation[k]->SetPicture(tables_.ActionButtonPictures[entry]);
-    form_.Operation[k]->setEnabled(false);
+    buttons_[k]->SetPicture(tables_.ActionButtonPictures[entry]);
+    buttons_[k]->setEnabled(false);
     offered_.at(static_cast<size_t>(k)) = false;
 }
 
 void ActionButtons::OfferAction(int k) {
     // The plain follow picture, whatever was pending.
     const int entry = ActionButtonEntry(k, ButtonLook::Offered, state_.ActiveCount, false);
-    PictureBox* b = form_.Operation[k];
+    PictureBox* b = buttons_[k];
     b->SetPicture(tables_.ActionButtonPictures[entry]);
     b->show();
     b->setEnabled(true);
     offered_.at(static_cast<size_t>(k)) = true;
 }
 
-void ActionButtons::ShowPicture(int k, int entry) {
-    form_.Operation[k]->SetPicture(tables_.ActionButtonPictures[entry]);
-}
+void ActionButtons::ShowPicture(int k, int entry) { buttons_[k]->SetPicture(tables_.ActionButtonPictures[entry]); }
 
-bool ActionButtons::Enabled(int k) const { return form_.Operation[k]->isEnabled(); }
+bool ActionButtons::Enabled(int k) const { return buttons_[k]->isEnabled(); }
 
 void HandSummaryView::SetRow(int p, const QString& name, const QString& outcome, const QString& cards) {
-    const auto& row = form_.SummaryRow.at(static_cast<size_t>(p));
+    const auto& row = rows_.at(static_cast<size_t>(p));
     row[0]->SetCaption(name);
     row[1]->SetCaption(outcome);
     row[2]->SetCaption(cards);
 }
 
 void HandSummaryView::Show() {
-    form_.HandSummary->show();
-    form_.HandSummary->raise();
+    panel_->show();
+    panel_->raise();
 }
 
-void HandSummaryView::Hide() { form_.HandSummary->hide(); }
+void HandSummaryView::Hide() { panel_->hide(); }
 
 void CompareMarkers::PlaceAll() {
-    for (int k = 0; k < 3; ++k) form_.bipai[k]->Place(geometry::kCompareMarkers[k].x, geometry::kCompareMarkers[k].y);
+    for (int k = 0; k < 3; ++k) markers_[k]->Place(geometry::kCompareMarkers[k].x, geometry::kCompareMarkers[k].y);
 }
 
 void CompareMarkers::Show(int k, int picture, bool scaled) {
-    PictureBox* b = form_.bipai[k];
+    PictureBox* b = markers_[k];
     b->SetPicture(tables_.CompareButtonPictures[picture]);
     if (scaled) b->setScaledContents(true);
     b->show();
@@ -126,7 +124,7 @@ void CompareMarkers::Show(int k, int picture, bool scaled) {
 }
 
 void CompareMarkers::HideAll() {
-    for (PictureBox* b : form_.bipai) b->hide();
+    for (PictureBox* b : markers_) b->hide();
 }
 
 namespace {
@@ -143,58 +141,58 @@ constexpr unsigned kGreen = 65280;
 }  // namespace
 
 void ToolbarView::ShowStartButton(bool continueFace) {
-    form_.AnNiu[2]->SetPicture(tables_.ToolbarPictures[continueFace ? 6 : 4]);
+    buttons_[2]->SetPicture(tables_.ToolbarPictures[continueFace ? 6 : 4]);
 }
 
 void ToolbarView::ShowContinuePressed() {
     ShowStartButton(true);
-    form_.AnNiu[2]->show();
-    form_.AnNiu[2]->raise();
+    buttons_[2]->show();
+    buttons_[2]->raise();
 }
 
-void ToolbarView::EnableStartButton(bool on) { form_.AnNiu[2]->setEnabled(on); }
+void ToolbarView::EnableStartButton(bool on) { buttons_[2]->setEnabled(on); }
 
-bool ToolbarView::ShowsContinue() const { return form_.AnNiu[2]->PictureId() == tables_.ToolbarPictures[6]; }
+bool ToolbarView::ShowsContinue() const { return buttons_[2]->PictureId() == tables_.ToolbarPictures[6]; }
 
 void ToolbarView::ShowButton(int k, bool hover, bool continueFace) {
-    form_.AnNiu[k]->SetPicture(tables_.ToolbarPictures[ToolbarEntry(k, continueFace) + (hover ? 1 : 0)]);
+    buttons_[k]->SetPicture(tables_.ToolbarPictures[ToolbarEntry(k, continueFace) + (hover ? 1 : 0)]);
 }
 
-void ToolbarView::ShowChatButton(bool lit) { form_.AnNiu[1]->SetPicture(tables_.ToolbarPictures[lit ? 3 : 2]); }
+void ToolbarView::ShowChatButton(bool lit) { buttons_[1]->SetPicture(tables_.ToolbarPictures[lit ? 3 : 2]); }
 
 void ToolbarView::ShowPhraseButton(int which, bool lit) {
-    (which == 0 ? form_.imgword1 : form_.imgword2)->SetPicture((lit ? 508 : 506) + which);
+    phraseButtons_.at(static_cast<size_t>(which))->SetPicture((lit ? 508 : 506) + which);
 }
 
 void TurnClockView::Show(double left, double top) {
-    form_.Time_Img->Place(left, top);
-    form_.Number->MoveTo(form_.Time_Img->Left() + 48 * scale_.ScaleX, form_.Time_Img->Top() + 5 * scale_.ScaleY);
-    form_.Number->SetCaption(QStringLiteral("15"));
-    form_.Number->SetForeColor(0x00FF00);
-    form_.Time_Img->show();
-    form_.Number->show();
-    form_.Time_Img->raise();
-    form_.Number->raise();
+    clock_->Place(left, top);
+    seconds_->MoveTo(clock_->Left() + 48 * scale_.ScaleX, clock_->Top() + 5 * scale_.ScaleY);
+    seconds_->SetCaption(QStringLiteral("15"));
+    seconds_->SetForeColor(0x00FF00);
+    clock_->show();
+    seconds_->show();
+    clock_->raise();
+    seconds_->raise();
 }
 
 void TurnClockView::SetSeconds(int seconds) {
-    form_.Number->SetCaption(QString::number(seconds));
-    form_.Number->SetForeColor(seconds < 6 ? kRed : kGreen);
+    seconds_->SetCaption(QString::number(seconds));
+    seconds_->SetForeColor(seconds < 6 ? kRed : kGreen);
 }
 
 void TurnClockView::Hide() {
-    form_.Time_Img->hide();
-    form_.Number->hide();
+    clock_->hide();
+    seconds_->hide();
 }
 
-double TurnClockView::Left() const { return form_.Time_Img->Left() / scale_.ScaleX; }
-double TurnClockView::Top() const { return form_.Time_Img->Top() / scale_.ScaleY; }
+double TurnClockView::Left() const { return clock_->Left() / scale_.ScaleX; }
+double TurnClockView::Top() const { return clock_->Top() / scale_.ScaleY; }
 
 void Bubbles::HideAll() {
-    for (PictureBox* b : form_.Speak) b->hide();
+    for (PictureBox* b : bubbles_) b->hide();
 }
 
-void Bubbles::Hide(int p) { form_.Speak.at(static_cast<size_t>(p))->hide(); }
+void Bubbles::Hide(int p) { bubbles_.at(static_cast<size_t>(p))->hide(); }
 
 void Bubbles::ShowGiveUp(int p) { ShowInFront(p, tables_.GiveUpBubblePictures.at(static_cast<size_t>(p - 1))); }
 
@@ -203,21 +201,25 @@ void Bubbles::ShowLook(int p) {
 }
 
 void Bubbles::ShowInFront(int p, int picture) {
-    PictureBox* b = form_.Speak.at(static_cast<size_t>(p));
+    PictureBox* b = bubbles_.at(static_cast<size_t>(p));
     b->SetPicture(picture);
     // The bubble shrinks with a compact table, as everything on it does.
-    const LayoutScale& scale = form_.Scale();
-    if (scale.ScaleX < 1.0 && !b->pixmap().isNull()) {
+    if (scale_.ScaleX < 1.0 && !b->pixmap().isNull()) {
         b->setScaledContents(true);
         const QSizeF art = b->pixmap().deviceIndependentSize();
-        b->resize(qRound(art.width() * scale.ScaleX), qRound(art.height() * scale.ScaleY));
+        b->resize(qRound(art.width() * scale_.ScaleX), qRound(art.height() * scale_.ScaleY));
     }
     b->show();
     b->raise();
 }
 
+void Bubbles::RaiseShown() {
+    for (PictureBox* b : bubbles_)
+        if (b->isVisibleTo(b->parentWidget())) b->raise();
+}
+
 PictureBox* CardImages::Card(int p, int i) const {
-    return form_.cardImage.at(static_cast<size_t>(p)).at(static_cast<size_t>(i));
+    return cards_.at(static_cast<size_t>(p)).at(static_cast<size_t>(i));
 }
 
 void CardImages::SetFace(int p, int i, int picture) { Card(p, i)->SetPicture(picture); }
@@ -261,8 +263,7 @@ void CardImages::HideHand(int p) {
 void CardImages::Raise(int p, int i) {
     Card(p, i)->raise();
     // A speech bubble that is up stays in front of the cards it points at.
-    for (PictureBox* b : form_.Speak)
-        if (b->isVisibleTo(form_.Pic1)) b->raise();
+    bubbles_.RaiseShown();
 }
 
 void CardImages::RaiseHand(int p) {
@@ -292,9 +293,22 @@ void MessageLinesView::DropNextHandLines() {
 }
 
 void MessageLinesView::Draw(int list) {
-    MessageList* shown = form_.Sysmsg.at(static_cast<size_t>(list));
+    MessageList* shown = shown_.at(static_cast<size_t>(list));
     shown->clear();
     for (const QString& line : lines_.Lines(list)) shown->AddItem(line);
 }
+
+QString ChatLineView::Text() const { return line_->text(); }
+
+int ChatLineView::CursorPosition() const { return line_->cursorPosition(); }
+
+void ChatLineView::SetText(const QString& text) {
+    line_->setText(text);
+    line_->end(false);
+}
+
+void ChatLineView::Clear() { line_->clear(); }
+
+void ChatLineView::Focus() { line_->setFocus(); }
 
 }  // namespace sorvik

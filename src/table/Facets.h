@@ -1,8 +1,10 @@
 #pragma once
 // Views over groups of the table's controls for the facts the rules read back: each writes the
 // fact to the model first and then to its control, and is the one place that writes it.
+// MainForm makes each one, handing it the controls it writes.
 
 #include <QString>
+#include <array>
 
 #include "chat/core/MessageLines.h"
 #include "game/core/TableDisplay.h"
@@ -12,13 +14,10 @@
 
 namespace sorvik {
 
-class MainForm;
-class TextLabel;
-
 // The four stake labels (Label1 .. Label4).
 class StakeLabels {
 public:
-    StakeLabels(TableDisplay& display, MainForm& form) : display_(display), form_(form) {}
+    StakeLabels(TableDisplay& display, const std::array<TextLabel*, 4>& labels) : display_(display), labels_(labels) {}
     // Sets position p's caption; the label keeps its size and place.
     TextLabel* Set(int p, const QString& caption);
     void ShowAll();
@@ -26,13 +25,19 @@ public:
 
 private:
     TableDisplay& display_;
-    MainForm& form_;
+    std::array<TextLabel*, 4> labels_;
 };
 
 // The seated players' names, local coins and ready marks.
 class SeatPanels {
 public:
-    SeatPanels(TableDisplay& display, MainForm& form) : display_(display), form_(form) {}
+    // Per position the portrait, the name, coins and level labels and the ready mark.
+    struct Controls {
+        std::array<PictureBox*, 4> portraits;
+        std::array<TextLabel*, 4> names, coins, levels;
+        std::array<PictureBox*, 4> ready;
+    };
+    SeatPanels(TableDisplay& display, const Controls& controls) : display_(display), c_(controls) {}
     TextLabel* SetName(int p, const QString& caption);   // Nid(p)
     TextLabel* SetCoins(int p, const QString& caption);  // Cash(p); position 0's is read back
     void ShowReady(int p);                               // OK(p) shown, in front
@@ -48,14 +53,14 @@ public:
 
 private:
     TableDisplay& display_;
-    MainForm& form_;
+    Controls c_;
 };
 
 // The nine action buttons (Operation): offered or disabled, with their pictures.
 class ActionButtons {
 public:
-    ActionButtons(TableState& state, const PictureTables& tables, MainForm& form)
-        : state_(state), tables_(tables), form_(form) {}
+    ActionButtons(TableState& state, const PictureTables& tables, const std::array<PictureBox*, 9>& buttons)
+        : state_(state), tables_(tables), buttons_(buttons) {}
     void ShowActionDisabled(int k);
     void OfferAction(int k);
     // Button k with the picture of `entry` in the action button pictures (hover, pending raise
@@ -69,27 +74,30 @@ private:
     TableState& state_;
     std::array<bool, 9> offered_{};
     const PictureTables& tables_;
-    MainForm& form_;
+    std::array<PictureBox*, 9> buttons_;
 };
 
 // The summary of a hand in the middle of the table: per position the name, what was won or
 // lost and the cards shown.
 class HandSummaryView {
 public:
-    explicit HandSummaryView(MainForm& form) : form_(form) {}
+    using Rows = std::array<std::array<TextLabel*, 3>, 4>;
+    HandSummaryView(QWidget* panel, const Rows& rows) : panel_(panel), rows_(rows) {}
     void SetRow(int p, const QString& name, const QString& outcome, const QString& cards);
     // Shown in front.
     void Show();
     void Hide();
 
 private:
-    MainForm& form_;
+    QWidget* panel_;
+    Rows rows_;
 };
 
 // The three compare markers (bipai) over the opponents who looked.
 class CompareMarkers {
 public:
-    CompareMarkers(const PictureTables& tables, MainForm& form) : tables_(tables), form_(form) {}
+    CompareMarkers(const PictureTables& tables, const std::array<PictureBox*, 3>& markers)
+        : tables_(tables), markers_(markers) {}
     // Each marker at its design place, hidden or not as it was.
     void PlaceAll();
     // Marker k (opponent position k + 1) shown with picture 0 or 1 of the compare pictures,
@@ -99,14 +107,16 @@ public:
 
 private:
     const PictureTables& tables_;
-    MainForm& form_;
+    std::array<PictureBox*, 3> markers_;
 };
 
 // The toolbar (AnNiu): the start/continue button's face and lock, the buttons' hover pictures,
 // the chat button's blink.
 class ToolbarView {
 public:
-    ToolbarView(const PictureTables& tables, MainForm& form) : tables_(tables), form_(form) {}
+    ToolbarView(const PictureTables& tables, const std::array<PictureBox*, 9>& buttons,
+                const std::array<PictureBox*, 2>& phraseButtons)
+        : tables_(tables), buttons_(buttons), phraseButtons_(phraseButtons) {}
     // The start/continue button: "start" or "continue", normal picture.
     void ShowStartButton(bool continueFace);
     // The same, shown and in front (the button was just pressed).
@@ -121,13 +131,15 @@ public:
 
 private:
     const PictureTables& tables_;
-    MainForm& form_;
+    std::array<PictureBox*, 9> buttons_;
+    std::array<PictureBox*, 2> phraseButtons_;
 };
 
 // The turn clock (Time_Img and its seconds, Number).
 class TurnClockView {
 public:
-    TurnClockView(const LayoutScale& scale, MainForm& form) : scale_(scale), form_(form) {}
+    TurnClockView(const LayoutScale& scale, PictureBox* clock, TextLabel* seconds)
+        : scale_(scale), clock_(clock), seconds_(seconds) {}
     // Shown at a design position with 15 in green, in front.
     void Show(double left, double top);
     // The seconds left, red below 6.
@@ -139,32 +151,39 @@ public:
 
 private:
     const LayoutScale& scale_;
-    MainForm& form_;
+    PictureBox* clock_;
+    TextLabel* seconds_;
 };
 
 // The speech bubbles (Speak), one per position.
 class Bubbles {
 public:
-    Bubbles(const PictureTables& tables, MainForm& form) : tables_(tables), form_(form) {}
+    Bubbles(const PictureTables& tables, const LayoutScale& scale, const std::array<PictureBox*, 4>& bubbles)
+        : tables_(tables), scale_(scale), bubbles_(bubbles) {}
     void HideAll();
     void Hide(int p);
     // The "gave up" bubble of an opponent, in front.
     void ShowGiveUp(int p);
     // The "looked" bubble; the local seat shows the first one too.
     void ShowLook(int p);
+    // The bubbles that are up, brought in front of what was raised over them.
+    void RaiseShown();
 
 private:
     void ShowInFront(int p, int picture);
     const PictureTables& tables_;
-    MainForm& form_;
+    const LayoutScale& scale_;
+    std::array<PictureBox*, 4> bubbles_;
 };
 
 // The twelve card images (cardImage0 .. cardImage3, three per position): the one writer of
 // their faces, places, sizes and stacking. Places are in pixels, as the animations step them.
 class CardImages {
 public:
-    CardImages(const PictureTables& tables, const LayoutScale& scale, MainForm& form)
-        : tables_(tables), scale_(scale), form_(form) {}
+    using Cards = std::array<std::array<PictureBox*, 3>, 4>;
+    // A bubble that is up stays in front of the cards it points at: the cards raise `bubbles`.
+    CardImages(const PictureTables& tables, const LayoutScale& scale, const Cards& cards, Bubbles& bubbles)
+        : tables_(tables), scale_(scale), cards_(cards), bubbles_(bubbles) {}
     void SetFace(int p, int i, int picture);
     // The back: the local seat's own, the opponents' smaller one.
     void SetBack(int p, int i);
@@ -187,7 +206,8 @@ private:
     PictureBox* Card(int p, int i) const;
     const PictureTables& tables_;
     const LayoutScale& scale_;
-    MainForm& form_;
+    Cards cards_;
+    Bubbles& bubbles_;
 };
 
 // The lines that call for the next hand; the hand's start takes them away.
@@ -197,7 +217,7 @@ inline constexpr const char* kStartsSoonLine = "游戏将在15秒内开始";
 // The two message lines (Sysmsg 0 and 1), drawn from their model after every change.
 class MessageLinesView {
 public:
-    MessageLinesView(MessageLines& lines, MainForm& form) : lines_(lines), form_(form) {}
+    MessageLinesView(MessageLines& lines, const std::array<MessageList*, 2>& shown) : lines_(lines), shown_(shown) {}
     void Add(int list, const QString& line);
     void Clear(int list);
     void AddMessageLine(const QString& line);
@@ -207,7 +227,23 @@ public:
 private:
     void Draw(int list);
     MessageLines& lines_;
-    MainForm& form_;
+    std::array<MessageList*, 2> shown_;
+};
+
+// The chat line the player types in: what is typed is read back as typed, and the chat box is
+// the one that changes it.
+class ChatLineView {
+public:
+    explicit ChatLineView(ChatLine* line) : line_(line) {}
+    QString Text() const;
+    int CursorPosition() const;
+    // The text replaced, with the cursor after it.
+    void SetText(const QString& text);
+    void Clear();
+    void Focus();
+
+private:
+    ChatLine* line_;
 };
 
 }  // namespace sorvik

@@ -1,13 +1,15 @@
 #pragma once
 // The table window: its size for the screen, the table picture and every control on it,
-// placed in design units for the layout scale.
+// placed in design units for the layout scale. The controls are its own: it makes the facets
+// that write them and tells what they report through its signals.
 
-#include <QLineEdit>
 #include <QRectF>
+#include <QUrl>
 #include <QWidget>
 #include <array>
 
 #include "table/Controls.h"
+#include "table/TableControls.h"
 #include "table/core/PictureTables.h"
 #include "table/core/TableGeometry.h"
 
@@ -15,6 +17,23 @@ namespace sorvik {
 
 using geometry::kOwnHandArea;
 using geometry::kOwnHandRow;
+
+class ActionButtons;
+class Bubbles;
+class CardImages;
+class ChatLineView;
+class CompareMarkers;
+class HandSummaryView;
+class MessageLinesView;
+class MessageLines;
+class NewsPanel;
+class SeatPanels;
+class StakeLabels;
+class ToolbarView;
+class TurnClockView;
+class VideoPanels;
+struct TableDisplay;
+struct TableState;
 
 // The picture of video tool `icon` (normal or lit), 0 for the one that has none.
 int VideoToolPicture(int icon, bool hover);
@@ -52,7 +71,7 @@ public:
 
     // The table picture: the parent of every control (pictures added to the table go on it),
     // where it lies in the window and on the screen, and the keyboard focus on it.
-    QWidget* Table() const { return Pic1; }
+    QWidget* Table() const { return c_.Pic1; }
     QRect TableRect() const;
     QPoint TableOnScreen() const;
     void FocusTable();
@@ -66,47 +85,31 @@ public:
     // Keys typed at the active table go to the chat line, when it takes them.
     void FocusChatLine();
 
-    QWidget* Pic1 = nullptr;           // the table picture; every control lies on it
-    PictureBox* imgDinglan = nullptr;  // the top bar
-    PictureBox* imgDilan = nullptr;    // the bottom bar
-    TextLabel* lcaption = nullptr;
-    std::array<MessageList*, 2> Sysmsg{};
-    PictureBox* Lbchat = nullptr;  // left of the message lines: shows or hides the chat window
-    ChatLine* Chat = nullptr;
-    std::array<PictureBox*, 9> AnNiu{};
-    std::array<PictureBox*, 9> Operation{};
-    std::array<PictureBox*, 3> bipai{};
-    std::array<std::array<PictureBox*, 3>, 4> cardImage{};  // cardImage0 .. cardImage3
-    std::array<PictureBox*, 4> Tou{};
-    std::array<TextLabel*, 4> Nid{}, Cash{}, Level{};
-    std::array<PictureBox*, 4> OK{};
-    std::array<PictureBox*, 4> Speak{};      // the speech bubbles
-    std::array<TextLabel*, 4> StakeLabel{};  // Label1 .. Label4
-    std::array<PictureBox*, 4> ImgShow{};    // items 1..3
-    std::array<PictureBox*, 4> PicLocal{};
-    std::array<class VideoDisplay*, 4> vshow{};  // items 1..3: the opponents' video
-    class VideoDisplay* vcap1 = nullptr;         // the local camera's picture
-    // The video tools on the strips: 0..3 the local ones, then four per remote position.
-    std::array<PictureBox*, 16> ImCmd{};
-    TextLabel* Tiplbl = nullptr;  // names a local tool under the pointer
-    PictureBox* Time_Img = nullptr;
-    TextLabel* Number = nullptr;
-    TextLabel* Location = nullptr;
-    PictureBox* imgword1 = nullptr;
-    PictureBox* imgword2 = nullptr;
-    PictureBox* imgLocation = nullptr;
-    PictureBox* imgJishu = nullptr;
-    PictureBox* Bird = nullptr;
-    PictureBox* VsImg = nullptr;
-    class WebPanel* WebBrowser1 = nullptr;  // the news panel over the Bird picture
-    // After a hand, in the middle of the table: per position the name, what was won or lost
-    // and the cards shown.
-    QWidget* HandSummary = nullptr;
-    std::array<std::array<TextLabel*, 3>, 4> SummaryRow{};
-    // The title bar: item 0 the visible button; the normal, hover and pressed pictures are
-    // drawn by the buttons themselves from the skin.
-    PictureBox* ImgClose = nullptr;
-    PictureBox* ImgMin = nullptr;
+    // The faced-off hands' VS picture, shown in front at a place in pixels, and hidden.
+    void ShowVsMark(double left, double top, int picture);
+    void HideVsMark();
+
+    // The facets: each made over the controls it writes, once the table is laid out.
+    StakeLabels MakeStakeLabels(TableDisplay& display) const;
+    SeatPanels MakeSeatPanels(TableDisplay& display) const;
+    ActionButtons MakeActionButtons(TableState& state, const PictureTables& tables) const;
+    HandSummaryView MakeHandSummary() const;
+    CompareMarkers MakeCompareMarkers(const PictureTables& tables) const;
+    ToolbarView MakeToolbarView(const PictureTables& tables) const;
+    TurnClockView MakeTurnClock() const;
+    Bubbles MakeBubbles(const PictureTables& tables) const;
+    CardImages MakeCardImages(const PictureTables& tables, Bubbles& bubbles) const;
+    MessageLinesView MakeMessageLines(MessageLines& lines) const;
+    ChatLineView MakeChatLine() const;
+    NewsPanel MakeNewsPanel() const;
+    VideoPanels MakeVideoPanels();
+    // The local place's name, under the bottom bar: a smaller font for a long one.
+    void ShowLocation(const QString& text);
+
+    // Every control as laid out, for the tests and the screenshot tool to look at and to click
+    // on. The features reach the controls through their facets; tools/check-layers keeps the
+    // rest of the client off this.
+    const TableControls& ControlsForInspection() const { return c_; }
 
     // Where the eight skin regions are painted in a window of this size (pixels): the
     // corners, the top, the sides, the bottom, in that order of the skin.
@@ -125,6 +128,29 @@ signals:
     void tablePressed();
     void tableKey(int key);
     void dragStarted();  // a press on the caption strip
+    // What the controls report, by control.
+    void topBarMouseMoved();
+    void toolbarClicked(int k);
+    void toolbarHovered(int k);
+    void actionClicked(int k);
+    void actionHovered(int k);
+    void compareTargetClicked(int k);
+    void portraitHovered(int p);
+    void opponentPortraitClicked(int p);
+    void videoHovered(int p);  // an opponent's video picture
+    void chatKey(int key);     // a key typed into the chat line, before the line takes it
+    void chatEdited();
+    void chatHistoryClicked();
+    void phraseClicked(int page);  // the quick-phrase button of page 1 or 2
+    void phraseHovered(int which);
+    void phraseStripHovered();
+    void scoreIconHovered();
+    // A title-bar button: 0 pressed, 1 hovered, 2 released, 3 clicked.
+    void chromeButton(bool close, int state);
+    void newsLoaded();
+    void newsFailed();
+    // A link on the news page, resolved against the page's address.
+    void newsLinkClicked(const QUrl& target);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -137,14 +163,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // The video panels' frames are drawn by the video panels' view alone.
-    friend class VideoPanels;
-    // Controls no one else reaches.
-    QLabel* Background = nullptr;
-    std::array<PictureBox*, 4> ImgKuang{};  // items 1..3: frames of the opponents' panels
-    std::array<PictureBox*, 3> shanImage{};
-    PictureBox* img_dizhu = nullptr;
-    QLabel* LbMove = nullptr;
+    TableControls c_;  // made by LayOutTable, but the title bar's, made with the window
 
     // The table's controls, part by part (LayOutTable runs them in this order).
     void LayOutBars();
@@ -155,6 +174,8 @@ private:
     void LayOutBottomBar(const PictureTables& t);
     void LayOutClockAndExtras(const PictureTables& t);
     void LayOutHandSummary();
+    // Hands what the controls report on as the window's own signals.
+    void ForwardControlSignals();
     // A picture of the art set by name, in the size of this table.
     QPixmap Art(const char* name) const;
     // Moves the window with the pointer: the window system's move where there is one.

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QRect>
+#include <array>
 #include <functional>
 
 #include "table/Controls.h"
@@ -15,10 +16,23 @@ class QWidget;
 namespace sorvik {
 
 class MainForm;
+class VideoDisplay;
 
 class VideoPanels {
 public:
-    VideoPanels(MainForm& form, const LayoutScale& scale) : form_(form), scale_(scale) {}
+    // The panels' controls; items 1..3 of the per-position ones are the opponents'.
+    struct Controls {
+        QWidget* table;  // the table picture they lie on
+        std::array<PictureBox*, 4> strips, frames, showAgain;
+        std::array<VideoDisplay*, 4> pictures;
+        VideoDisplay* preview;
+        const PictureBox* ownPortrait;  // where the preview goes
+        std::array<PictureBox*, 16> tools;
+        TextLabel* tip;
+    };
+    // Made by MainForm, over its controls.
+    VideoPanels(MainForm& form, const LayoutScale& scale, const Controls& controls)
+        : form_(form), scale_(scale), c_(controls) {}
     // What the panels' controls report: a tool icon clicked or hovered, the mouse over a strip,
     // a closed video asked back.
     void Connect(std::function<void(int icon)> toolClick, std::function<void(int icon)> toolHover,
@@ -54,6 +68,7 @@ public:
 private:
     MainForm& form_;
     const LayoutScale& scale_;
+    Controls c_;
 };
 
 }  // namespace sorvik

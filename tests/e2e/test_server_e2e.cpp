@@ -46,7 +46,7 @@ struct Client {
         client->Load(QStringLiteral("%1$%2$%3$%4$x$0$$0$$$0$Morvel山庄$$").arg(user, key, host).arg(port));
     }
     TableState& s() { return client->state(); }
-    MainForm& f() { return client->form(); }
+    const TableControls& controls() { return client->form().ControlsForInspection(); }
     QtEventLoop loop;
     QtStreamSocket socket;
     FakeLobbyLink lobby;
@@ -61,7 +61,7 @@ QStringList WithBots(int n) { return kQuickBots + QStringList{"--bots", QString:
 
 int Seated(Client& c) {
     int n = 0;
-    for (int p = 0; p < 4; ++p) n += c.f().Nid[p]->Caption().isEmpty() ? 0 : 1;
+    for (int p = 0; p < 4; ++p) n += c.controls().Nid[p]->Caption().isEmpty() ? 0 : 1;
     return n;
 }
 
@@ -76,12 +76,12 @@ TEST(ServerTable, SeatedWithThreeBotsAndTheirReadyMarks) {
     EXPECT_EQ(c.s().SeatedCount, 4);
     EXPECT_EQ(c.s().Seats[0].AccountName, "alice");
     for (int p = 1; p <= 3; ++p) EXPECT_FALSE(c.s().Seats[p].AccountName.isEmpty()) << p;
-    EXPECT_EQ(c.f().Cash[1]->Caption(), QString::fromUtf8("********金币"));
+    EXPECT_EQ(c.controls().Cash[1]->Caption(), QString::fromUtf8("********金币"));
     // The bots get ready.
     ASSERT_TRUE(WaitFor(
         [&] {
             for (int p = 1; p <= 3; ++p)
-                if (!c.f().OK[p]->isVisibleTo(c.f().Pic1)) return false;
+                if (!c.controls().OK[p]->isVisibleTo(c.controls().Pic1)) return false;
             return true;
         },
         10));
@@ -103,7 +103,7 @@ TEST(ServerTable, TwoPeopleShareATableAndOneLeavingLeavesABotInTheSeat) {
     EXPECT_EQ(server.Lines("table_open").size(), 1);
     EXPECT_GT(positionOf(b, "anna"), 0);
     const int bertAt = positionOf(a, "bert");
-    QTest::mouseClick(b.f().AnNiu[8], Qt::LeftButton);  // 退出
+    QTest::mouseClick(b.controls().AnNiu[8], Qt::LeftButton);  // 退出
     ASSERT_TRUE(b.client->exitWindows().frmExit().isVisible());
     QTest::mouseClick(b.client->exitWindows().frmExit().pbCloseMe, Qt::LeftButton);
     // Anna is told, a bot sits down in Bert's seat, and the table plays on without ending.
@@ -230,8 +230,8 @@ TEST(ServerTable, PublicAndPrivateChatGoThroughTheServer) {
         return x.client->chatPanels().Talk().Text1->Items().value(x.client->chatPanels().Talk().Text1->count() - 1);
     };
     const QString annaNick = a.s().Profiles[0].NickName, bertNick = b.s().Profiles[0].NickName;
-    a.f().Chat->setText("hello");
-    emit a.f().AnNiu[0]->clicked();
+    a.controls().Chat->setText("hello");
+    emit a.controls().AnNiu[0]->clicked();
     // (The table's own lines, such as the one saying it is full, are in the list too.)
     ASSERT_TRUE(WaitFor([&] { return last(a).endsWith("hello") && last(b).endsWith("hello"); }, 10));
     EXPECT_EQ(last(a), QString::fromUtf8("你说道： hello"));
@@ -246,9 +246,9 @@ TEST(ServerTable, PublicAndPrivateChatGoThroughTheServer) {
     for (int p = 1; p <= 3; ++p)
         if (b.s().Seats[p].AccountName == "anna") annaAt = p;
     ASSERT_GT(annaAt, 0);
-    emit b.f().Tou[annaAt]->clicked();
-    b.f().Chat->setText(b.f().Chat->text() + "psst");
-    emit b.f().AnNiu[0]->clicked();
+    emit b.controls().Tou[annaAt]->clicked();
+    b.controls().Chat->setText(b.controls().Chat->text() + "psst");
+    emit b.controls().AnNiu[0]->clicked();
     ASSERT_TRUE(WaitFor([&] { return last(a).endsWith("psst") && last(b).endsWith("psst"); }, 10));
     EXPECT_EQ(last(a), bertNick + QString::fromUtf8("对你说道： psst"));
     EXPECT_EQ(last(b), QString::fromUtf8("你对") + annaNick + QString::fromUtf8("说道： psst"));
@@ -273,7 +273,7 @@ TEST(ServerTable, ThreeHandsThroughTheButtonsSettleWithTheSameCoins) {
     ASSERT_GT(server.port, 0);
     Client c(server.port, "dora");
     ASSERT_TRUE(WaitFor([&] { return Seated(c) == 4; }, 10));
-    MainForm& f = c.f();
+    const TableControls& f = c.controls();
     auto click = [](PictureBox* b) { emit b->clicked(); };
     bool raised = false, looked = false, compared = false, markerChosen = false, timedOut = false;
     int markedSeat = -1;  // the seat whose marker was clicked
@@ -371,11 +371,11 @@ TEST(ServerTable, ACompareWithAChoiceOfTargetThroughTheMarkers) {
     auto looker = [&](Client& x) {
         if (!x.s().MyTurn) return;
         if (x.client->actionButtons().Offered(1) && !x.s().HasLooked[0])
-            click(x.f().Operation[1]);
+            click(x.controls().Operation[1]);
         else if (x.client->actionButtons().Offered(2))
-            click(x.f().Operation[2]);
+            click(x.controls().Operation[2]);
         else if (x.client->actionButtons().Offered(0))
-            click(x.f().Operation[0]);
+            click(x.controls().Operation[0]);
     };
     bool chose = false;
     int markedSeat = -1;  // the seat whose marker Ann clicked
@@ -391,15 +391,15 @@ TEST(ServerTable, ACompareWithAChoiceOfTargetThroughTheMarkers) {
                     int looked = 0;
                     for (int p = 1; p <= 3; ++p) looked += a.s().HasLooked[p] ? 1 : 0;
                     if (a.client->actionButtons().Offered(3) && looked >= 2 && a.s().ActiveCount > 2) {
-                        click(a.f().Operation[3]);
+                        click(a.controls().Operation[3]);
                         for (int k = 0; k < 3 && !chose; ++k)
-                            if (a.f().bipai[size_t(k)]->isVisibleTo(a.f().Pic1)) {
+                            if (a.controls().bipai[size_t(k)]->isVisibleTo(a.controls().Pic1)) {
                                 markedSeat = BitIndex(a.s().Seats[size_t(k) + 1].SeatBit);
-                                click(a.f().bipai[size_t(k)]);
+                                click(a.controls().bipai[size_t(k)]);
                                 chose = true;
                             }
                     } else if (a.client->actionButtons().Offered(2)) {
-                        click(a.f().Operation[2]);
+                        click(a.controls().Operation[2]);
                     }
                 }
                 return a.client->settlement().GameCount > before;
@@ -412,7 +412,7 @@ TEST(ServerTable, ACompareWithAChoiceOfTargetThroughTheMarkers) {
             [&] { return b.client->settlement().GameCount > beforeB && c.client->settlement().GameCount > beforeC; },
             5))
             << "hand " << hands;
-        for (Client* x : {&a, &b, &c}) click(x->f().AnNiu[2]);
+        for (Client* x : {&a, &b, &c}) click(x->controls().AnNiu[2]);
     }
     EXPECT_TRUE(chose);
     // The server compared Ann with the seat she marked, as she asked.
@@ -458,9 +458,9 @@ TEST(ServerTable, TwoPlayersSeeEachOthersCameraThroughTheRelay) {
         return BitmapFrame(image);
     };
     auto shows = [](Client& x, int p, QColor colour) {
-        VideoDisplay* d = x.f().vshow[p];
+        VideoDisplay* d = x.controls().vshow[p];
         // JPEG on the wire: the colour within a few levels.
-        if (!d->isVisibleTo(x.f().Pic1) || d->Picture().isNull()) return false;
+        if (!d->isVisibleTo(x.controls().Pic1) || d->Picture().isNull()) return false;
         const QColor got = d->Picture().pixelColor(5, 5);
         return std::abs(got.red() - colour.red()) + std::abs(got.green() - colour.green()) +
                    std::abs(got.blue() - colour.blue()) <=
@@ -477,7 +477,7 @@ TEST(ServerTable, TwoPlayersSeeEachOthersCameraThroughTheRelay) {
     EXPECT_TRUE(a.client->video().RelayLoggedIn);
     // Vic leaves the table: Vera's panel for him closes.
     b.client->exitDialogs().ExitConfirmed();
-    ASSERT_TRUE(WaitFor([&] { return !a.f().vshow[vicAtVera]->isVisibleTo(a.f().Pic1); }, 15));
+    ASSERT_TRUE(WaitFor([&] { return !a.controls().vshow[vicAtVera]->isVisibleTo(a.controls().Pic1); }, 15));
 }
 
 TEST(ServerTable, WithASecretOnlyTheKeysHoldersPlayAndSeeEachOther) {
@@ -527,8 +527,8 @@ TEST(ServerTable, WithASecretOnlyTheKeysHoldersPlayAndSeeEachOther) {
     ASSERT_GT(walterAtWanda, 0);
     ASSERT_GT(wandaAtWalter, 0);
     auto picture = [](Client& x, int p) {
-        VideoDisplay* d = x.f().vshow[p];
-        return d->isVisibleTo(x.f().Pic1) ? d->Picture() : QImage();
+        VideoDisplay* d = x.controls().vshow[p];
+        return d->isVisibleTo(x.controls().Pic1) ? d->Picture() : QImage();
     };
     ASSERT_TRUE(
         WaitFor([&] { return !picture(a, walterAtWanda).isNull() && !picture(b, wandaAtWalter).isNull(); }, 20));

@@ -12,6 +12,7 @@
 #include "Wire.h"
 #include "app/TableClient.h"
 #include "protocol/Messages.h"
+#include "table/MainForm.h"
 
 namespace sorvik::test {
 
@@ -56,6 +57,9 @@ inline PacketFrame ResultFrame(uint8_t seat, bool won, uint64_t gross, uint64_t 
 // A hand starts with the base stake (the first seat left 0).
 inline PacketFrame StartFrame(int32_t baseStake = 0) { return protocol::GameStart{0, baseStake}.Encode(); }
 
+// The controls of a table window, to look at and to click on.
+inline const TableControls& ControlsOf(const MainForm& form) { return form.ControlsForInspection(); }
+
 class ClientHarness {
 public:
     // The client with the program's own picture set unless `pictures` is given, and a program
@@ -75,6 +79,8 @@ public:
     void SeatFour();
     // Runs virtual time; false when the program ended meanwhile.
     bool Run(double seconds);
+    // The table window's controls, to look at and to click on.
+    const TableControls& controls() const { return client->form().ControlsForInspection(); }
     // Calls `fn`; false when the program ended inside it.
     template <class F>
     bool Call(F&& fn) {

@@ -35,15 +35,14 @@ struct ChatTable : ClientHarness {
         Run(0.2);
         sentBefore = socket.FramesOfType(msg::Chat).size();
     }
-    MainForm& f() { return client->form(); }
     void Key(QWidget* w, int key, const QString& text = {}) {
         QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(w, &e);
     }
     void Type(const QString& text) {
-        for (QChar c : text) Key(f().Chat, 0, QString(c));
+        for (QChar c : text) Key(controls().Chat, 0, QString(c));
     }
-    void Enter() { Key(f().Chat, Qt::Key_Return); }
+    void Enter() { Key(controls().Chat, Qt::Key_Return); }
     // The chat frames sent since the table filled, after the pump has sent them.
     std::vector<PacketFrame> Sent() {
         Run(0.3);
@@ -73,7 +72,7 @@ TEST(ChatSending, EnterIsLimitedToOneLineIn800MsAndTheButtonIsNot) {
     ChatTable h;
     h.Type("hi");
     h.Enter();  // at 0 s
-    EXPECT_TRUE(h.f().Chat->text().isEmpty());
+    EXPECT_TRUE(h.controls().Chat->text().isEmpty());
     auto sent = h.Sent();  // 0.3 s
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(ChatTable::Text(sent[0]), U("我说道： hi"));
@@ -83,11 +82,11 @@ TEST(ChatSending, EnterIsLimitedToOneLineIn800MsAndTheButtonIsNot) {
     h.Type("again");
     h.Enter();  // 0.5 s: too soon
     EXPECT_EQ(h.History().value(0), U("（发送消息太快！）"));
-    EXPECT_TRUE(h.f().Chat->text().isEmpty());  // the typed text is dropped
-    EXPECT_EQ(h.Sent().size(), 1u);             // 0.8 s
+    EXPECT_TRUE(h.controls().Chat->text().isEmpty());  // the typed text is dropped
+    EXPECT_EQ(h.Sent().size(), 1u);                    // 0.8 s
     // The send button ignores the limit.
     h.Type("btn");
-    emit h.f().AnNiu[0]->clicked();
+    emit h.controls().AnNiu[0]->clicked();
     EXPECT_EQ(h.Sent().size(), 2u);
     // From 0.8 s after the first, Enter sends again.
     h.Type("later");
@@ -108,24 +107,24 @@ TEST(ChatSending, AnEmptyEnterSendsNothingButStillHoldsTheNextOne) {
     h.Run(0.8);
     EXPECT_TRUE(h.client->chat().ChatAllowed);
     // A box with only the private prefix sends nothing either.
-    emit h.f().Tou[1]->clicked();
-    EXPECT_EQ(h.f().Chat->text(), U("你对左说 ："));
+    emit h.controls().Tou[1]->clicked();
+    EXPECT_EQ(h.controls().Chat->text(), U("你对左说 ："));
     h.Enter();
     EXPECT_TRUE(h.Sent().empty());
     // The button empties the box even when nothing is sent.
-    emit h.f().AnNiu[0]->clicked();
-    EXPECT_TRUE(h.f().Chat->text().isEmpty());
+    emit h.controls().AnNiu[0]->clicked();
+    EXPECT_TRUE(h.controls().Chat->text().isEmpty());
     EXPECT_TRUE(h.Sent().empty());
 }
 
 TEST(ChatSending, APrivateMessageAndItsCancelByBackspace) {
     ChatTable h;
     h.Type("abc");
-    emit h.f().Tou[1]->clicked();  // the typed text is carried behind the prefix
-    EXPECT_EQ(h.f().Chat->text(), U("你对左说 ：abc"));
-    emit h.f().Tou[3]->clicked();  // a new addressee replaces the earlier prefix
-    EXPECT_EQ(h.f().Chat->text(), U("你对右说 ：abc"));
-    EXPECT_EQ(h.f().Chat->cursorPosition(), h.f().Chat->text().size());
+    emit h.controls().Tou[1]->clicked();  // the typed text is carried behind the prefix
+    EXPECT_EQ(h.controls().Chat->text(), U("你对左说 ：abc"));
+    emit h.controls().Tou[3]->clicked();  // a new addressee replaces the earlier prefix
+    EXPECT_EQ(h.controls().Chat->text(), U("你对右说 ：abc"));
+    EXPECT_EQ(h.controls().Chat->cursorPosition(), h.controls().Chat->text().size());
     h.Type("d");
     h.Enter();
     auto sent = h.Sent();
@@ -135,22 +134,22 @@ TEST(ChatSending, APrivateMessageAndItsCancelByBackspace) {
     EXPECT_TRUE(h.client->chat().PrivatePrefix.isEmpty());
 
     // Backspace inside the prefix cancels the private message and keeps what followed.
-    emit h.f().Tou[2]->clicked();
+    emit h.controls().Tou[2]->clicked();
     h.Type("xyz");
-    h.f().Chat->setCursorPosition(3);
-    h.Key(h.f().Chat, Qt::Key_Backspace);
-    EXPECT_EQ(h.f().Chat->text(), "xyz");
+    h.controls().Chat->setCursorPosition(3);
+    h.Key(h.controls().Chat, Qt::Key_Backspace);
+    EXPECT_EQ(h.controls().Chat->text(), "xyz");
     EXPECT_TRUE(h.client->chat().PrivatePrefix.isEmpty());
     EXPECT_EQ(h.client->chat().PrivateTarget, 0);
     // A Backspace after the prefix is an ordinary one.
-    emit h.f().Tou[2]->clicked();
-    h.Key(h.f().Chat, Qt::Key_Backspace);
-    EXPECT_EQ(h.f().Chat->text(), U("你对上说 ：xy"));
+    emit h.controls().Tou[2]->clicked();
+    h.Key(h.controls().Chat, Qt::Key_Backspace);
+    EXPECT_EQ(h.controls().Chat->text(), U("你对上说 ：xy"));
 }
 
 TEST(ChatSending, PrivateToAnAddresseeWithoutASeatGoesToEveryoneWithBothNames) {
     ChatTable h;
-    emit h.f().Tou[2]->clicked();
+    emit h.controls().Tou[2]->clicked();
     h.client->chat().PrivateTarget = 0;  // the addressee has no seat bit
     h.Type("hello");
     h.Enter();
@@ -161,8 +160,8 @@ TEST(ChatSending, PrivateToAnAddresseeWithoutASeatGoesToEveryoneWithBothNames) {
     // Before the login was accepted, or on an empty seat, a head click does nothing.
     h.Receive(protocol::UserQuit{QStringLiteral("top")}.Encode());
     ASSERT_TRUE(h.client->state().Profiles[2].NickName.isEmpty());
-    emit h.f().Tou[2]->clicked();
-    EXPECT_TRUE(h.f().Chat->text().isEmpty());
+    emit h.controls().Tou[2]->clicked();
+    EXPECT_TRUE(h.controls().Chat->text().isEmpty());
 }
 
 TEST(ChatDisplay, LinesAsEachSeatSeesThem) {
@@ -192,7 +191,7 @@ TEST(ChatDisplay, LinesAsEachSeatSeesThem) {
         ChatTable h;
         h.Receive(ChatTable::Relay(c.from, c.to, U(c.text)));
         EXPECT_EQ(h.History().value(0), U(c.shown)) << c.text;
-        EXPECT_EQ(h.f().Sysmsg[1]->Items().value(0), U(c.shown)) << c.text;
+        EXPECT_EQ(h.controls().Sysmsg[1]->Items().value(0), U(c.shown)) << c.text;
         EXPECT_EQ(h.client->transport().Slots.ChatBlinkSlot.Armed, c.blinks) << c.text;
         if (c.blinks) {
             EXPECT_EQ(h.client->pumpState().ChatBlinkCount, 8);
@@ -206,12 +205,12 @@ TEST(ChatDisplay, LongLinesWrapInTheWindowAndAreCutOnTheMessageLines) {
     for (int i = 0; i < 50; ++i) fifty += QChar(0x4E00 + i);
     h.Receive(ChatTable::Relay(0, 0, fifty));
     EXPECT_EQ(h.History(), (QStringList{fifty.left(23), " " + fifty.mid(23, 21), " " + fifty.mid(44)}));
-    EXPECT_EQ(h.f().Sysmsg[1]->Items().value(0), fifty.left(45));
+    EXPECT_EQ(h.controls().Sysmsg[1]->Items().value(0), fifty.left(45));
     // The two message lines keep the last two messages, the newer below.
     h.Receive(ChatTable::Relay(0, 0, "two"));
     h.Receive(ChatTable::Relay(0, 0, "three"));
-    EXPECT_EQ(h.f().Sysmsg[0]->Items(), QStringList{"two"});
-    EXPECT_EQ(h.f().Sysmsg[1]->Items(), QStringList{"three"});
+    EXPECT_EQ(h.controls().Sysmsg[0]->Items(), QStringList{"two"});
+    EXPECT_EQ(h.controls().Sysmsg[1]->Items(), QStringList{"three"});
     // A line of 44 one-byte characters is one line; the 101st line empties the list at the
     // next key press.
     h.Receive(ChatTable::Relay(0, 0, QString(44, 'a')));
@@ -274,7 +273,7 @@ TEST(ChatWindows, TheUsersOwnPhraseFileComesBeforeTheProgramsOne) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(QByteArray::fromStdString(gbk::Encode(U("[Phrase1]\nnum=2\n1=走了\n2=再来\n"))));
         }
-        emit h.f().imgword1->clicked();
+        emit h.controls().imgword1->clicked();
         PhraseWindow& w = h.client->chatPanels().huifu();
         ASSERT_EQ(w.List1->count(), own ? 2 : 1);
         EXPECT_EQ(w.List1->item(0)->text(), own ? U("走了") : U("你好"));
@@ -283,29 +282,29 @@ TEST(ChatWindows, TheUsersOwnPhraseFileComesBeforeTheProgramsOne) {
 
 TEST(ChatWindows, ThePhrasePagesOpenSwitchCloseAndSend) {
     ChatTable h("[Phrase1]\nnum=3\n1=你好\n2=快点\n3=再见\n");
-    emit h.f().imgword1->clicked();
+    emit h.controls().imgword1->clicked();
     PhraseWindow& w = h.client->chatPanels().huifu();
     EXPECT_EQ(w.List1->count(), 3);
     EXPECT_EQ(w.List2->count(), 0);
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.List1->isVisibleTo(&w));
-    emit h.f().imgword1->clicked();
+    emit h.controls().imgword1->clicked();
     EXPECT_FALSE(w.isVisible());
-    emit h.f().imgword1->clicked();
-    emit h.f().imgword2->clicked();  // switches pages without closing
+    emit h.controls().imgword1->clicked();
+    emit h.controls().imgword2->clicked();  // switches pages without closing
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.List2->isVisibleTo(&w));
     EXPECT_FALSE(w.List1->isVisibleTo(&w));
     // A double click sends the phrase, at any rate, and closes the window.
     emit w.List1->itemDoubleClicked(w.List1->item(1));
-    emit h.f().imgword1->clicked();
+    emit h.controls().imgword1->clicked();
     emit w.List1->itemDoubleClicked(w.List1->item(2));
     auto sent = h.Sent();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(ChatTable::Text(sent[0]), U("我说道： 快点"));
     EXPECT_FALSE(w.isVisible());
     // While a private message to a seat-less addressee is typed: the three-part form.
-    emit h.f().Tou[1]->clicked();
+    emit h.controls().Tou[1]->clicked();
     h.client->chat().PrivateTarget = 0;
     w.List2->addItem("yo");
     emit w.List2->itemDoubleClicked(w.List2->item(0));
@@ -313,19 +312,19 @@ TEST(ChatWindows, ThePhrasePagesOpenSwitchCloseAndSend) {
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(ChatTable::Text(sent[2]), U("我对左说 ：yo"));
     EXPECT_EQ(As<protocol::Chat>(sent[2]).addressee, 0);
-    EXPECT_TRUE(h.f().Chat->text().isEmpty());
+    EXPECT_TRUE(h.controls().Chat->text().isEmpty());
 }
 
 TEST(ChatWindows, TheChatWindowOpensFromTheToolbarAndAltCAndClosesByAltC) {
     ChatTable h;
-    emit h.f().AnNiu[1]->clicked();
+    emit h.controls().AnNiu[1]->clicked();
     TalkWindow& t = h.client->chatPanels().Talk();
     EXPECT_TRUE(t.isVisible());
-    emit h.f().AnNiu[1]->clicked();
+    emit h.controls().AnNiu[1]->clicked();
     EXPECT_FALSE(t.isVisible());
     // Alt then C on the table shows it.
-    h.Key(h.f().Pic1, Qt::Key_Alt);
-    h.Key(h.f().Pic1, Qt::Key_C);
+    h.Key(h.controls().Pic1, Qt::Key_Alt);
+    h.Key(h.controls().Pic1, Qt::Key_C);
     EXPECT_TRUE(t.isVisible());
     // In its list: Alt, X, C does not close it; Alt, C does.
     for (int key : {Qt::Key_Alt, Qt::Key_X, Qt::Key_C}) h.Key(t.Text1, key);
@@ -335,7 +334,7 @@ TEST(ChatWindows, TheChatWindowOpensFromTheToolbarAndAltCAndClosesByAltC) {
     EXPECT_FALSE(t.isVisible());
     // A click on the table hides both chat windows.
     h.client->chatPanels().ShowTalk();
-    emit h.f().imgword1->clicked();  // opening a page hides the chat window
+    emit h.controls().imgword1->clicked();  // opening a page hides the chat window
     EXPECT_FALSE(t.isVisible());
     h.client->toolbarKeys().TablePressed();
     EXPECT_FALSE(h.client->chatPanels().huifu().isVisible());
@@ -345,14 +344,14 @@ TEST(ChatWindows, KeysInTheChatBoxStayThere) {
     ChatTable h;
     // Esc typed in the chat box does not reach the table; Esc on the table toggles the exit
     // window once per press.
-    h.Key(h.f().Chat, Qt::Key_Escape);
+    h.Key(h.controls().Chat, Qt::Key_Escape);
     EXPECT_FALSE(h.client->exitWindows().frmExit().isVisible());
-    h.Key(h.f().Pic1, Qt::Key_Escape);
+    h.Key(h.controls().Pic1, Qt::Key_Escape);
     EXPECT_TRUE(h.client->exitWindows().frmExit().isVisible());
     h.client->exitDialogs().ExitCancelled();
     // F1 in the chat box is the boss key.
     h.client->chatPanels().ShowTalk();
-    h.Key(h.f().Chat, Qt::Key_F1);
+    h.Key(h.controls().Chat, Qt::Key_F1);
     EXPECT_TRUE(h.client->bossKey().Active());
     EXPECT_FALSE(h.client->chatPanels().Talk().isVisible());
 }

@@ -81,8 +81,8 @@ TEST(LoginReply, Accepted) {
     EXPECT_EQ(s.CountdownReload, 12);
     EXPECT_EQ(session.NewsUrl, "http://127.0.0.1/news");
     EXPECT_EQ(h.lobby.Codes(), std::vector<uint32_t>{kLobbyConnected});
-    EXPECT_EQ(h.client->form().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("连接服务器成功！")});
-    EXPECT_EQ(h.client->form().Sysmsg[1]->Items().size(), 1);
+    EXPECT_EQ(h.controls().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("连接服务器成功！")});
+    EXPECT_EQ(h.controls().Sysmsg[1]->Items().size(), 1);
 
     ClientHarness boss;  // the boss key keeps the countdown short
     ASSERT_TRUE(boss.Start());
@@ -110,7 +110,7 @@ TEST(LoginReply, RefusedShowsTheReasonInABoxThenEndsTheProgram) {
         bool endedWhileShown = true;
         h.desktop.whileShown = [&] {
             codesWhileShown = h.lobby.Codes();
-            lineWhileShown = h.client->form().Sysmsg[0]->Items();
+            lineWhileShown = h.controls().Sysmsg[0]->Items();
             endedWhileShown = h.desktop.ended;
         };
         const PacketFrame reply = protocol::LoginReply{.result = c.result, .newsUrl = {}}.Encode();
@@ -122,7 +122,7 @@ TEST(LoginReply, RefusedShowsTheReasonInABoxThenEndsTheProgram) {
         EXPECT_EQ(lineWhileShown, QStringList{QString::fromUtf8(c.text)});
         EXPECT_FALSE(endedWhileShown);
         EXPECT_TRUE(h.desktop.ended);
-        EXPECT_EQ(h.client->form().Sysmsg[0]->Items(), QStringList{QString::fromUtf8(c.text)});
+        EXPECT_EQ(h.controls().Sysmsg[0]->Items(), QStringList{QString::fromUtf8(c.text)});
         EXPECT_EQ(h.lobby.Codes(), (std::vector<uint32_t>{kLobbyReconnect, kScRestore}));
         EXPECT_FALSE(h.client->session().LoginAccepted);
     }
@@ -152,7 +152,7 @@ TEST(ReconnectReply, AcceptedOrRefused) {
     PacketFrame reply = protocol::ReconnectReply{true}.Encode();
     h.client->DispatchFrame(reply);
     EXPECT_TRUE(h.client->session().LoginAccepted);
-    EXPECT_EQ(h.client->form().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("正在重连服务器，请等待...！")});
+    EXPECT_EQ(h.controls().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("正在重连服务器，请等待...！")});
 
     ClientHarness refused;
     ASSERT_TRUE(refused.Start());

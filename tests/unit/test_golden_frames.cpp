@@ -85,10 +85,10 @@ TEST(GoldenFrames, TheTableMessagesAsTheClientReadsThem) {
     {
         ClientHarness h;
         ASSERT_TRUE(Seated(h));
-        EXPECT_FALSE(h.client->form().OK[1]->isVisibleTo(h.client->form().Pic1));
+        EXPECT_FALSE(h.controls().OK[1]->isVisibleTo(h.controls().Pic1));
         ASSERT_TRUE(Deliver(h, golden::kReadyA1));
-        EXPECT_TRUE(h.client->form().OK[1]->isVisibleTo(h.client->form().Pic1));
-        EXPECT_FALSE(h.client->form().OK[2]->isVisibleTo(h.client->form().Pic1));
+        EXPECT_TRUE(h.controls().OK[1]->isVisibleTo(h.controls().Pic1));
+        EXPECT_FALSE(h.controls().OK[2]->isVisibleTo(h.controls().Pic1));
         ASSERT_TRUE(Deliver(h, golden::kUserQuitA2));
         EXPECT_TRUE(h.client->state().Seats[2].AccountName.isEmpty());
         EXPECT_EQ(h.client->state().Seats[1].AccountName, "a1");
@@ -112,7 +112,7 @@ TEST(GoldenFrames, TheTableMessagesAsTheClientReadsThem) {
         ClientHarness h;
         ASSERT_TRUE(Seated(h));
         ASSERT_TRUE(Deliver(h, golden::kTableLine));
-        EXPECT_EQ(h.client->form().Sysmsg[1]->Items().value(0), U("等待"));
+        EXPECT_EQ(h.controls().Sysmsg[1]->Items().value(0), U("等待"));
     }
 }
 
@@ -143,7 +143,7 @@ TEST(GoldenFrames, AProfileATurnAndAHandsResultsAsTheClientReadsThem) {
         EXPECT_EQ(q.Losses, 5);
         EXPECT_EQ(q.Account, "bot-1-2");
         EXPECT_EQ(q.Title, U("新手"));
-        EXPECT_TRUE(h.client->form().OK[p]->isVisibleTo(h.client->form().Pic1));  // ready
+        EXPECT_TRUE(h.controls().OK[p]->isVisibleTo(h.controls().Pic1));  // ready
     }
     {
         ClientHarness h;
@@ -151,9 +151,9 @@ TEST(GoldenFrames, AProfileATurnAndAHandsResultsAsTheClientReadsThem) {
         ASSERT_TRUE(Deliver(h, golden::kGameStart, 6));
         // Seat 0x02 stakes 20 units: its stake label grows by them.
         ASSERT_EQ(h.client->state().Seats[1].SeatBit, 0x02);
-        const QString stakeBefore = h.client->form().StakeLabel[1]->Caption();
+        const QString stakeBefore = h.controls().StakeLabel[1]->Caption();
         ASSERT_TRUE(Deliver(h, golden::kStakeBySeat2, 2));
-        EXPECT_EQ(h.client->form().StakeLabel[1]->Caption().toInt(), stakeBefore.toInt() + 20);
+        EXPECT_EQ(h.controls().StakeLabel[1]->Caption().toInt(), stakeBefore.toInt() + 20);
         // The local player looked: its three cards, and the turn with give up and follow.
         ASSERT_TRUE(Deliver(h, golden::kLookedByMe, 2));
         std::vector<uint32_t> codes;
@@ -176,7 +176,7 @@ TEST(GoldenFrames, AGiveUpACompareAndChatAsTheClientReadsThem) {
     ClientHarness h;
     ASSERT_TRUE(Seated(h));
     ASSERT_TRUE(Deliver(h, golden::kGameStart, 6));
-    MainForm& f = h.client->form();
+    const TableControls& f = h.controls();
     const int active = h.client->state().ActiveCount;
     // Seat bit 0x02 (position 1) gave up: one fewer in the hand, its bubble says so.
     ASSERT_TRUE(Deliver(h, golden::kGiveUpBySeat2, 1));
@@ -200,7 +200,7 @@ TEST(GoldenFrames, TheClientWritesItsChatAsItsLayoutSays) {
     ClientHarness h;
     ASSERT_TRUE(Seated(h));
     const size_t before = h.socket.FramesOfType(msg::Chat).size();
-    QWidget* chat = h.client->form().Chat;
+    QWidget* chat = h.controls().Chat;
     for (const char* key : {"h", "i"}) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(key));
         QApplication::sendEvent(chat, &press);

@@ -29,7 +29,7 @@ struct InHand : ClientHarness {
     std::vector<PacketFrame> Actions() { return socket.FramesOfType(msg::PlayerAction); }
     // Runs the pump until queued frames are out.
     void Flush() { loop.RunFor(0.3); }
-    bool Offered(int k) { return client->actionButtons().Offered(k) && client->form().Operation[k]->isEnabled(); }
+    bool Offered(int k) { return client->actionButtons().Offered(k) && controls().Operation[k]->isEnabled(); }
     MainForm& f() { return client->form(); }
     TableState& s() { return client->state(); }
 };
@@ -38,7 +38,7 @@ struct InHand : ClientHarness {
 
 TEST(GameStart, DealsTwelveCardsThenTheAntes) {
     InHand h;
-    const auto& c = h.f().cardImage;
+    const auto& c = h.controls().cardImage;
     // Position 0 ends at top 512 (clear of the bottom bar) with the fan 460, 480, 500;
     // position 3 at 860, 880, 900.
     EXPECT_DOUBLE_EQ(c[0][0]->Top(), 512);
@@ -48,10 +48,10 @@ TEST(GameStart, DealsTwelveCardsThenTheAntes) {
     EXPECT_DOUBLE_EQ(c[3][0]->Left(), 860);
     EXPECT_DOUBLE_EQ(c[3][2]->Left(), 900);
     EXPECT_DOUBLE_EQ(c[1][0]->Left(), 40);
-    EXPECT_TRUE(c[1][2]->isVisibleTo(h.f().Pic1));
+    EXPECT_TRUE(c[1][2]->isVisibleTo(h.controls().Pic1));
     EXPECT_EQ(h.client->deal().DealStep, 13);
     EXPECT_EQ(h.client->chips().ChipCount(), 4);  // one 10 chip per position
-    EXPECT_EQ(h.f().StakeLabel[2]->Caption(), "10");
+    EXPECT_EQ(h.controls().StakeLabel[2]->Caption(), "10");
     EXPECT_EQ(h.s().MyStakeUnits, 10);
     EXPECT_EQ(h.s().BaseStake, 10);
     EXPECT_TRUE(h.s().Playing());
@@ -101,7 +101,7 @@ TEST(TurnOffer, ButtonsFollowTheMaskAndTheCap) {
         for (int k : c.offered) EXPECT_TRUE(h.Offered(k)) << c.stake << " button " << k;
         for (int k : c.notOffered) EXPECT_FALSE(h.Offered(k)) << c.stake << " button " << k;
         EXPECT_FALSE(h.Offered(3));  // compare not in the mask
-        EXPECT_DOUBLE_EQ(h.f().Time_Img->Left(), 490);
+        EXPECT_DOUBLE_EQ(h.controls().Time_Img->Left(), 490);
     }
 }
 
@@ -128,15 +128,15 @@ TEST(TurnOffer, RaiseStepsUpToTheCapThenFollow) {
     h.s().StakeFactor = 2;
     ASSERT_TRUE(h.Dispatch(TurnFrame(2, 0, 1, 0x04, 10)));
     h.client->actions().OnActionClick(5);  // +50: T = 60
-    EXPECT_EQ(h.f().StakeLabel[0]->Caption(), "60");
+    EXPECT_EQ(h.controls().StakeLabel[0]->Caption(), "60");
     EXPECT_FALSE(h.Offered(5));
     EXPECT_TRUE(h.Offered(6));
-    EXPECT_EQ(h.f().Operation[2]->PictureId(), h.client->pictureTables().ActionButtonPictures[30]);
+    EXPECT_EQ(h.controls().Operation[2]->PictureId(), h.client->pictureTables().ActionButtonPictures[30]);
     h.client->actions().OnActionClick(6);  // +20: T = 80, +20 stays
-    EXPECT_EQ(h.f().StakeLabel[0]->Caption(), "80");
+    EXPECT_EQ(h.controls().StakeLabel[0]->Caption(), "80");
     EXPECT_TRUE(h.Offered(6));
     h.client->actions().OnActionClick(6);  // T = 100
-    EXPECT_EQ(h.f().StakeLabel[0]->Caption(), "100");
+    EXPECT_EQ(h.controls().StakeLabel[0]->Caption(), "100");
     EXPECT_FALSE(h.Offered(6));
     EXPECT_FALSE(h.Offered(7));
     EXPECT_TRUE(h.Offered(2));
@@ -155,13 +155,13 @@ TEST(TurnOffer, RaiseStepsUpToTheCapThenFollow) {
 TEST(TurnOffer, ADoubleClickOnARaiseRaisesOnce) {
     InHand h;
     ASSERT_TRUE(h.Dispatch(TurnFrame(2, 0, 1, 0x04, 10)));
-    PictureBox* plus10 = h.f().Operation[7];
+    PictureBox* plus10 = h.controls().Operation[7];
     QTest::mousePress(plus10, Qt::LeftButton);
     QTest::mouseRelease(plus10, Qt::LeftButton);
     QTest::mouseDClick(plus10, Qt::LeftButton);
     QTest::mouseRelease(plus10, Qt::LeftButton);
-    EXPECT_EQ(h.f().StakeLabel[0]->Caption(), "20");  // the stake of 10 and one raise of 10
-    QTest::mouseClick(h.f().Operation[2], Qt::LeftButton);
+    EXPECT_EQ(h.controls().StakeLabel[0]->Caption(), "20");  // the stake of 10 and one raise of 10
+    QTest::mouseClick(h.controls().Operation[2], Qt::LeftButton);
     h.Flush();
     ASSERT_EQ(h.Actions().size(), 1u);
     EXPECT_EQ(As<protocol::PlayerAction>(h.Actions()[0]).value, 20);  // the stake and one raise
@@ -198,16 +198,16 @@ TEST(TurnOffer, LookAndGiveUp) {
     EXPECT_EQ(CardRank(me[0].Code), 14);
     EXPECT_EQ(CardRank(me[1].Code), 5);
     EXPECT_EQ(CardRank(me[2].Code), 2);
-    EXPECT_EQ(h.f().cardImage[0][0]->PictureId(), 14 + 32);
-    EXPECT_EQ(h.f().cardImage[0][2]->PictureId(), 15 + 48);
+    EXPECT_EQ(h.controls().cardImage[0][0]->PictureId(), 14 + 32);
+    EXPECT_EQ(h.controls().cardImage[0][2]->PictureId(), 15 + 48);
     EXPECT_TRUE(h.s().HasLooked[0]);
     EXPECT_TRUE(h.s().MyTurn);
     h.client->actions().OnActionClick(0);
     h.Flush();
     EXPECT_EQ(As<protocol::PlayerAction>(h.Actions().back()).action, 1);
     EXPECT_EQ(h.s().ActiveCount, 3);
-    EXPECT_EQ(h.f().cardImage[0][1]->PictureId(), kCardBackPicture);
-    EXPECT_DOUBLE_EQ(h.f().cardImage[0][1]->Left(), h.f().cardImage[0][0]->Left() + 2);
+    EXPECT_EQ(h.controls().cardImage[0][1]->PictureId(), kCardBackPicture);
+    EXPECT_DOUBLE_EQ(h.controls().cardImage[0][1]->Left(), h.controls().cardImage[0][0]->Left() + 2);
 }
 
 TEST(TurnUpdate, OtherPlayersActions) {
@@ -215,28 +215,28 @@ TEST(TurnUpdate, OtherPlayersActions) {
     // Remote2 gives up: bubble, collapse, one player fewer, the sound.
     ASSERT_TRUE(h.Dispatch(TurnFrame(4, 1, 8, 0, 10)));
     EXPECT_EQ(h.s().ActiveCount, 3);
-    EXPECT_TRUE(h.f().Speak[2]->isVisibleTo(h.f().Pic1));
-    EXPECT_EQ(h.f().Speak[2]->PictureId(), h.client->pictureTables().GiveUpBubblePictures[1]);
-    EXPECT_DOUBLE_EQ(h.f().cardImage[2][2]->Left(), h.f().cardImage[2][0]->Left() + 4);
+    EXPECT_TRUE(h.controls().Speak[2]->isVisibleTo(h.controls().Pic1));
+    EXPECT_EQ(h.controls().Speak[2]->PictureId(), h.client->pictureTables().GiveUpBubblePictures[1]);
+    EXPECT_DOUBLE_EQ(h.controls().cardImage[2][2]->Left(), h.controls().cardImage[2][0]->Left() + 4);
     EXPECT_EQ(h.sound.Names(), QStringList{"giveup.wav"});
-    EXPECT_DOUBLE_EQ(h.f().Time_Img->Left(), 863);  // the clock moves to the next player
+    EXPECT_DOUBLE_EQ(h.controls().Time_Img->Left(), 863);  // the clock moves to the next player
     EXPECT_FALSE(h.s().MyTurn);
     // Remote1 looks: its cards spread by 30.
     ASSERT_TRUE(h.Dispatch(TurnFrame(2, 2, 2, 0, 10)));
     EXPECT_TRUE(h.s().LookedInHand[1]);
     EXPECT_TRUE(h.s().HasLooked[1]);
-    EXPECT_DOUBLE_EQ(h.f().cardImage[1][2]->Left(), h.f().cardImage[1][0]->Left() + 60);
+    EXPECT_DOUBLE_EQ(h.controls().cardImage[1][2]->Left(), h.controls().cardImage[1][0]->Left() + 60);
     // Remote3 stakes 20: its label, its chips.
     const int chips = h.client->chips().ChipCount();
     ASSERT_TRUE(h.Dispatch(TurnFrame(8, 4, 2, 0, 20, 20)));
-    EXPECT_EQ(h.f().StakeLabel[3]->Caption(), "30");
+    EXPECT_EQ(h.controls().StakeLabel[3]->Caption(), "30");
     EXPECT_EQ(h.client->chips().ChipCount(), chips + 1);
     // A give-up echoed for the local player lowers nothing.
     ASSERT_TRUE(h.Dispatch(TurnFrame(1, 1, 2, 0, 20)));
     EXPECT_EQ(h.s().ActiveCount, 3);
     // Action code 3 only moves the clock.
     ASSERT_TRUE(h.Dispatch(TurnFrame(2, 3, 4, 0, 20)));
-    EXPECT_DOUBLE_EQ(h.f().Time_Img->Left(), 346);
+    EXPECT_DOUBLE_EQ(h.controls().Time_Img->Left(), 346);
     EXPECT_EQ(h.s().ActiveCount, 3);
 }
 
@@ -270,8 +270,8 @@ TEST(TurnUpdate, FullPotOpensTheHandsItNames) {
     f.shown[1] = ShownHand(2, {{14, 8}, {14, 4}, {14, 1}});  // Remote1
     ASSERT_TRUE(h.Dispatch(f.Encode()));
     EXPECT_EQ(CardRank(h.s().Seats[0].Cards[0].Code), 13);
-    EXPECT_EQ(h.f().cardImage[1][0]->PictureId(), 14 + 48);
-    EXPECT_EQ(h.f().cardImage[2][0]->PictureId(), h.client->pictureTables().CardPictures[18]);  // not opened
+    EXPECT_EQ(h.controls().cardImage[1][0]->PictureId(), 14 + 48);
+    EXPECT_EQ(h.controls().cardImage[2][0]->PictureId(), h.client->pictureTables().CardPictures[18]);  // not opened
     EXPECT_TRUE(h.client->notice().frm_kaipai().isVisible());
     // Asking to leave takes the notice away before the exit window shows.
     h.client->toolbarKeys().OnToolbarClick(8);
@@ -289,10 +289,10 @@ TEST(TurnUpdate, CompareResults) {
     EXPECT_EQ(h.sound.Names().back(), "vs_lost.wav");
     EXPECT_TRUE(h.sound.Names().contains("vs.wav"));
     EXPECT_EQ(h.s().ActiveCount, 3);
-    EXPECT_EQ(h.f().cardImage[0][2]->PictureId(), kCardBackPicture);
-    EXPECT_DOUBLE_EQ(h.f().cardImage[0][0]->Top(), 512);  // back home after the face-off
-    EXPECT_EQ(h.f().cardImage[0][0]->size(), QSize(90, 120));
-    EXPECT_FALSE(h.f().VsImg->isVisibleTo(h.f().Pic1));
+    EXPECT_EQ(h.controls().cardImage[0][2]->PictureId(), kCardBackPicture);
+    EXPECT_DOUBLE_EQ(h.controls().cardImage[0][0]->Top(), 512);  // back home after the face-off
+    EXPECT_EQ(h.controls().cardImage[0][0]->size(), QSize(90, 120));
+    EXPECT_FALSE(h.controls().VsImg->isVisibleTo(h.controls().Pic1));
     // The last comparison: no sound, both hands shown.
     InHand last;
     last.s().ActiveCount = 2;
@@ -304,8 +304,8 @@ TEST(TurnUpdate, CompareResults) {
     EXPECT_EQ(last.s().ActiveCount, 1);
     for (const char* result : {"vs_win.wav", "vs_lost.wav", "giveup.wav"})
         EXPECT_FALSE(last.sound.Names().contains(result)) << result;
-    EXPECT_EQ(last.f().cardImage[3][0]->PictureId(), 9 + 48);
-    EXPECT_EQ(last.f().cardImage[1][0]->PictureId(), 12 + 0);
+    EXPECT_EQ(last.controls().cardImage[3][0]->PictureId(), 9 + 48);
+    EXPECT_EQ(last.controls().cardImage[1][0]->PictureId(), 12 + 0);
 }
 
 TEST(FaceOff, LocalAgainstLeft) {
@@ -317,9 +317,9 @@ TEST(FaceOff, LocalAgainstLeft) {
     bool checked = false;
     // Two seconds into the face-off both hands are in place.
     h.loop.SingleShot(600, [&] {
-        for (auto* c : h.f().cardImage[0]) seen.emplace_back(c->Left(), c->Top());
-        for (auto* c : h.f().cardImage[1]) seen.emplace_back(c->Left(), c->Top());
-        checked = h.f().cardImage[0][0]->size() == QSize(80, 108);
+        for (auto* c : h.controls().cardImage[0]) seen.emplace_back(c->Left(), c->Top());
+        for (auto* c : h.controls().cardImage[1]) seen.emplace_back(c->Left(), c->Top());
+        checked = h.controls().cardImage[0][0]->size() == QSize(80, 108);
     });
     ASSERT_TRUE(h.Call([&] { h.client->faceOff().ShowCompare(1, 0, cards); }));
     EXPECT_EQ(cards[5], 15);
@@ -331,9 +331,9 @@ TEST(FaceOff, LocalAgainstLeft) {
     EXPECT_NEAR(seen[2].first, 636, 20);
     EXPECT_DOUBLE_EQ(seen[3].first, 340);
     EXPECT_DOUBLE_EQ(seen[5].first, 380);
-    EXPECT_DOUBLE_EQ(h.f().cardImage[1][0]->Left(), 40);
-    EXPECT_GE(h.f().cardImage[0][0]->Top(), kOwnHandRow);
-    EXPECT_EQ(h.f().cardImage[0][0]->size(), QSize(90, 120));
+    EXPECT_DOUBLE_EQ(h.controls().cardImage[1][0]->Left(), 40);
+    EXPECT_GE(h.controls().cardImage[0][0]->Top(), kOwnHandRow);
+    EXPECT_EQ(h.controls().cardImage[0][0]->size(), QSize(90, 120));
 }
 
 TEST(CompareChoice, AtOnceOrByMarker) {
@@ -354,19 +354,19 @@ TEST(CompareChoice, AtOnceOrByMarker) {
         for (int p : {1, 3}) h.s().LookedInHand[p] = h.s().HasLooked[p] = true;
         ASSERT_TRUE(h.Dispatch(TurnFrame(2, 0, 1, 0x0C, 10)));
         h.client->actions().OnActionClick(3);
-        EXPECT_TRUE(h.f().bipai[0]->isVisibleTo(h.f().Pic1));
-        EXPECT_FALSE(h.f().bipai[1]->isVisibleTo(h.f().Pic1));
+        EXPECT_TRUE(h.controls().bipai[0]->isVisibleTo(h.controls().Pic1));
+        EXPECT_FALSE(h.controls().bipai[1]->isVisibleTo(h.controls().Pic1));
         EXPECT_TRUE(h.s().MyTurn);
         const auto& pics = h.client->pictureTables().CompareButtonPictures;
         h.loop.RunFor(0.5);
-        EXPECT_EQ(h.f().bipai[2]->PictureId(), pics[1]);
+        EXPECT_EQ(h.controls().bipai[2]->PictureId(), pics[1]);
         h.loop.RunFor(0.5);
-        EXPECT_EQ(h.f().bipai[2]->PictureId(), pics[0]);
+        EXPECT_EQ(h.controls().bipai[2]->PictureId(), pics[0]);
         h.client->compareChoice().OnCompareTargetClick(2);
         h.Flush();
         ASSERT_EQ(h.Actions().size(), 1u);
         EXPECT_EQ(As<protocol::PlayerAction>(h.Actions()[0]).value, 8);
-        EXPECT_FALSE(h.f().bipai[2]->isVisibleTo(h.f().Pic1));
+        EXPECT_FALSE(h.controls().bipai[2]->isVisibleTo(h.controls().Pic1));
     }
     {  // nobody looked: pending, nothing sent; the timeout finds no target
         InHand h;
@@ -380,7 +380,7 @@ TEST(CompareChoice, AtOnceOrByMarker) {
         InHand h;
         h.s().ActiveCount = 2;
         ASSERT_TRUE(h.Dispatch(TurnFrame(2, 0, 1, 0x0C, 10)));
-        EXPECT_EQ(h.f().Operation[3]->PictureId(), h.client->pictureTables().ActionButtonPictures[27]);
+        EXPECT_EQ(h.controls().Operation[3]->PictureId(), h.client->pictureTables().ActionButtonPictures[27]);
         h.client->actions().OnActionClick(3);
         h.Flush();
         ASSERT_EQ(h.Actions().size(), 1u);
@@ -455,11 +455,11 @@ TEST(Hand, BetweenHandsTheStackShowsNoFaceOfTheLastHand) {
         for (int d = 0; d < 3; ++d) open.shown[i].cards[d] = CardCode(5 + d + i, 1 << (d % 4));
     }
     ASSERT_TRUE(h.Dispatch(open.Encode()));
-    ASSERT_NE(h.f().cardImage[3][2]->PictureId(), h.client->pictureTables().CardPictures[18]);
+    ASSERT_NE(h.controls().cardImage[3][2]->PictureId(), h.client->pictureTables().CardPictures[18]);
     for (uint8_t seat : {1, 2, 4, 8}) ASSERT_TRUE(h.Dispatch(ResultFrame(seat, seat == 1, 10, 10, 2)));
-    QTest::mouseClick(h.f().AnNiu[2], Qt::LeftButton);  // continue: the table is reset
+    QTest::mouseClick(h.controls().AnNiu[2], Qt::LeftButton);  // continue: the table is reset
     for (int p = 0; p < 4; ++p)
-        for (PictureBox* c : h.f().cardImage[p]) {
+        for (PictureBox* c : h.controls().cardImage[p]) {
             EXPECT_EQ(c->PictureId(), p == 0 ? kCardBackPicture : h.client->pictureTables().CardPictures[18]) << p;
             EXPECT_DOUBLE_EQ(c->Left(), 480);
             EXPECT_DOUBLE_EQ(c->Top(), 312);
@@ -474,7 +474,7 @@ TEST(Hand, LeavingDuringTheDealStopsIt) {
     for (int i = 0; i < 4; ++i)
         h.client->DispatchFrame(
             UserInfoFrame(1, {seats[i], QStringLiteral("a%1").arg(i), QStringLiteral("N%1").arg(i)}));
-    MainForm& f = h.client->form();
+    const TableControls& f = h.controls();
     // A second into the deal the player presses Esc and confirms.
     h.loop.SingleShot(1000, [&] {
         QTest::keyClick(f.Pic1, Qt::Key_Escape);
@@ -528,9 +528,9 @@ TEST(Hand, ContinueIsReadyAtOnceAndTheOwnMarkWaitsForTheServer) {
         InHand h;
         // The hand before ends with continue pressed and every player reported ready, this one too.
         SettleHand(h);
-        QTest::mouseClick(h.f().AnNiu[2], Qt::LeftButton);
+        QTest::mouseClick(h.controls().AnNiu[2], Qt::LeftButton);
         for (const char* who : {"a0", "a1", "a2", "a3"}) ASSERT_TRUE(h.Dispatch(ReadyNoticeFor(who)));
-        ASSERT_TRUE(h.f().OK[0]->isVisibleTo(h.f().Pic1));
+        ASSERT_TRUE(h.controls().OK[0]->isVisibleTo(h.controls().Pic1));
         ASSERT_TRUE(h.Dispatch(StartFrame(10)));
         h.Flush();
         h.socket.raw.clear();
@@ -539,18 +539,18 @@ TEST(Hand, ContinueIsReadyAtOnceAndTheOwnMarkWaitsForTheServer) {
         if (othersFirst) {
             for (const char* who : {"a1", "a2", "a3"}) ASSERT_TRUE(h.Dispatch(ReadyNoticeFor(who)));
         }
-        EXPECT_FALSE(h.f().OK[0]->isVisibleTo(h.f().Pic1)) << "a mark nobody reported";
-        QTest::mouseClick(h.f().AnNiu[2], Qt::LeftButton);
+        EXPECT_FALSE(h.controls().OK[0]->isVisibleTo(h.controls().Pic1)) << "a mark nobody reported";
+        QTest::mouseClick(h.controls().AnNiu[2], Qt::LeftButton);
         ASSERT_TRUE(h.Run(0.06));  // one pump tick
         auto ready = h.socket.FramesOfType(msg::ReadyOrLeave);
         ASSERT_EQ(ready.size(), 1u);
         EXPECT_EQ(As<protocol::ReadyOrLeave>(ready[0]).choice, protocol::ReadyOrLeave::Ready);
         EXPECT_EQ(As<protocol::ReadyOrLeave>(ready[0]).seat, 1);
-        EXPECT_FALSE(h.f().OK[0]->isVisibleTo(h.f().Pic1)) << "sent, not yet reported";
+        EXPECT_FALSE(h.controls().OK[0]->isVisibleTo(h.controls().Pic1)) << "sent, not yet reported";
         ASSERT_TRUE(h.Dispatch(ReadyNoticeFor("a0")));
-        EXPECT_TRUE(h.f().OK[0]->isVisibleTo(h.f().Pic1));
+        EXPECT_TRUE(h.controls().OK[0]->isVisibleTo(h.controls().Pic1));
         // Neither a second press nor the countdown readies the same hand again.
-        QTest::mouseClick(h.f().AnNiu[2], Qt::LeftButton);
+        QTest::mouseClick(h.controls().AnNiu[2], Qt::LeftButton);
         ASSERT_TRUE(h.Run(20));
         EXPECT_EQ(h.socket.FramesOfType(msg::ReadyOrLeave).size(), 1u);
     }
@@ -567,11 +567,11 @@ TEST(Hand, WithTheOthersReadyTheCountdownStillReadiesThePlayer) {
     const auto ready = h.socket.FramesOfType(msg::ReadyOrLeave);
     ASSERT_EQ(ready.size(), 1u);
     EXPECT_EQ(As<protocol::ReadyOrLeave>(ready[0]).choice, protocol::ReadyOrLeave::Ready);
-    EXPECT_FALSE(h.f().OK[0]->isVisibleTo(h.f().Pic1));
+    EXPECT_FALSE(h.controls().OK[0]->isVisibleTo(h.controls().Pic1));
 }
 
 TEST(Words, EveryCompareAndATurnThatRanOutAreSaidOnTheMessageLines) {
-    auto said = [](InHand& h) { return h.f().Sysmsg[0]->Items() + h.f().Sysmsg[1]->Items(); };
+    auto said = [](InHand& h) { return h.controls().Sysmsg[0]->Items() + h.controls().Sysmsg[1]->Items(); };
     const struct {
         uint8_t winner, loser;
         const char* line;
@@ -597,7 +597,7 @@ TEST(Words, EveryCompareAndATurnThatRanOutAreSaidOnTheMessageLines) {
         InHand h;
         for (int p : {1, 2}) h.s().LookedInHand[p] = h.s().HasLooked[p] = true;
         ASSERT_TRUE(h.Dispatch(TurnFrame(2, 0, 1, 0x0D, 10)));
-        QTest::mouseClick(h.f().Operation[3], Qt::LeftButton);
+        QTest::mouseClick(h.controls().Operation[3], Qt::LeftButton);
         ASSERT_TRUE(h.client->compare().ComparePending);
         ASSERT_TRUE(h.Run(17));
         EXPECT_TRUE(said(h).contains(QString::fromUtf8("您的时间到了，系统已替您比牌。")));
@@ -609,12 +609,12 @@ TEST(Words, TheCallsForTheNextHandGoWhenItStarts) {
     for (uint8_t seat : {1, 2, 4, 8}) ASSERT_TRUE(h.Dispatch(ResultFrame(seat, seat == 1, 10, 10, 2)));
     const QString next = QString::fromUtf8("请点击【继续】按钮继续游戏！"),
                   soon = QString::fromUtf8("游戏将在15秒内开始");
-    EXPECT_EQ(h.f().Sysmsg[0]->Items(), QStringList{next});
-    EXPECT_EQ(h.f().Sysmsg[1]->Items(), QStringList{soon});
-    QTest::mouseClick(h.f().AnNiu[2], Qt::LeftButton);  // continue
+    EXPECT_EQ(h.controls().Sysmsg[0]->Items(), QStringList{next});
+    EXPECT_EQ(h.controls().Sysmsg[1]->Items(), QStringList{soon});
+    QTest::mouseClick(h.controls().AnNiu[2], Qt::LeftButton);  // continue
     h.client->messageView().AddMessageLine(QStringLiteral("N2说道： 再来"));
     ASSERT_TRUE(h.Dispatch(StartFrame(10)));
-    const QStringList shown = h.f().Sysmsg[0]->Items() + h.f().Sysmsg[1]->Items();
+    const QStringList shown = h.controls().Sysmsg[0]->Items() + h.controls().Sysmsg[1]->Items();
     EXPECT_FALSE(shown.contains(next));
     EXPECT_FALSE(shown.contains(soon));
     EXPECT_TRUE(shown.contains(QStringLiteral("N2说道： 再来")));  // what others said stays
@@ -631,20 +631,20 @@ TEST(Words, TheHandEndsWithASummaryOfWhoWonWhatWithTheCardsShown) {
     open.shown[1] = ShownHand(4, {{11, 2}, {11, 8}, {10, 1}});
     open.shown[2] = ShownHand(8, {{2, 1}, {7, 2}, {8, 4}});
     ASSERT_TRUE(h.Dispatch(open.Encode()));
-    EXPECT_FALSE(h.f().HandSummary->isVisibleTo(h.f().Pic1));
+    EXPECT_FALSE(h.controls().HandSummary->isVisibleTo(h.controls().Pic1));
     ASSERT_TRUE(h.Dispatch(ResultFrame(1, true, 180, 174, 6)));
     for (uint8_t seat : {2, 4, 8}) ASSERT_TRUE(h.Dispatch(ResultFrame(seat, false, 60, 60, 2)));
-    ASSERT_TRUE(h.f().HandSummary->isVisibleTo(h.f().Pic1));
+    ASSERT_TRUE(h.controls().HandSummary->isVisibleTo(h.controls().Pic1));
     const char* const rows[4][3] = {{"N0", "赢 174金币", "♥A ♥K ♥Q"},
                                     {"N1", "输 60金币", "未亮牌"},
                                     {"N2", "输 60金币", "♣J ♠J ♦10"},
                                     {"N3", "输 60金币", "♥8 ♣7 ♦2"}};
     for (int p = 0; p < 4; ++p)
         for (int c = 0; c < 3; ++c)
-            EXPECT_EQ(h.f().SummaryRow[p][c]->Caption(), QString::fromUtf8(rows[p][c])) << p << " " << c;
+            EXPECT_EQ(h.controls().SummaryRow[p][c]->Caption(), QString::fromUtf8(rows[p][c])) << p << " " << c;
     // The next hand takes it away, and what it shows is that hand's own.
     ASSERT_TRUE(h.Dispatch(StartFrame(10)));
-    EXPECT_FALSE(h.f().HandSummary->isVisibleTo(h.f().Pic1));
+    EXPECT_FALSE(h.controls().HandSummary->isVisibleTo(h.controls().Pic1));
     for (uint8_t seat : {1, 2, 4, 8}) ASSERT_TRUE(h.Dispatch(ResultFrame(seat, seat == 2, 10, 10, 2)));
-    EXPECT_EQ(h.f().SummaryRow[2][2]->Caption(), QString::fromUtf8("未亮牌"));
+    EXPECT_EQ(h.controls().SummaryRow[2][2]->Caption(), QString::fromUtf8("未亮牌"));
 }

@@ -200,10 +200,10 @@ TEST(Leave, TeardownClearsTheTableAndDeletesTheStatisticsFile) {
     EXPECT_EQ(h.client->settlement().GameCount, 0);
     EXPECT_FALSE(h.client->pumpState().LoginPending);
     EXPECT_TRUE(h.client->toolbar().ToolbarUsed[2]);
-    EXPECT_TRUE(h.client->form().AnNiu[2]->isEnabled());
-    EXPECT_EQ(h.client->form().AnNiu[2]->PictureId(), h.client->pictureTables().ToolbarPictures[4]);
+    EXPECT_TRUE(h.controls().AnNiu[2]->isEnabled());
+    EXPECT_EQ(h.controls().AnNiu[2]->PictureId(), h.client->pictureTables().ToolbarPictures[4]);
     EXPECT_EQ(h.client->transport().ReceiveRing.Pending(), 0);
-    EXPECT_TRUE(h.client->form().Sysmsg[0]->Items().isEmpty());
+    EXPECT_TRUE(h.controls().Sysmsg[0]->Items().isEmpty());
 }
 
 TEST(Leave, TheTableStopsPartByPartInOneOrder) {

@@ -65,7 +65,7 @@ TEST(Proxy, AuthenticatedTunnelCarriesTheLoginAndTheFirstFrames) {
     h.Reply(kConnectOk.substr(3) + std::string(reinterpret_cast<const char*>(reply.data()), 272));
     EXPECT_TRUE(h.client->transport().RingReceive);
     EXPECT_EQ(h.lobby.Codes(), std::vector<uint32_t>{kLobbyConnected});
-    EXPECT_EQ(h.client->form().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("连接代理服务器成功！")});
+    EXPECT_EQ(h.controls().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("连接代理服务器成功！")});
     const std::string login = h.Sent(21);
     ASSERT_EQ(login.size(), 272u);
     EXPECT_EQ(login, std::string(reinterpret_cast<const char*>(h.client->connection().LoginFrame.data()), 272));
@@ -129,7 +129,7 @@ TEST(Proxy, UnreachableProxyGivesUpAfter30Seconds) {
     ASSERT_TRUE(h.Start(f.Join()));  // the wait runs inside the start-up
     EXPECT_NEAR(h.loop.Now(), 30.0, 0.01);
     EXPECT_TRUE(h.client->form().isMinimized());
-    EXPECT_EQ(h.client->form().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("连接服务器超时，请重新入座！")});
+    EXPECT_EQ(h.controls().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("连接服务器超时，请重新入座！")});
     EXPECT_TRUE(h.socket.raw.empty());
 }
 

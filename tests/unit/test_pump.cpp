@@ -114,17 +114,17 @@ TEST(Pump, TurnCountdownAndTimeout) {
     s.MyTurn = true;
     h.client->pumpState().TurnClockLast = h.loop.Now();
     h.client->transport().Slots.TurnClock.Arm();
-    h.client->form().Number->show();
+    h.controls().Number->show();
     h.socket.raw.clear();
     for (int expected = 14; expected >= 0; --expected) {
         h.loop.RunFor(1.0);
-        EXPECT_EQ(h.client->form().Number->Caption(), QString::number(expected));
-        const QColor c = h.client->form().Number->palette().color(QPalette::WindowText);
+        EXPECT_EQ(h.controls().Number->Caption(), QString::number(expected));
+        const QColor c = h.controls().Number->palette().color(QPalette::WindowText);
         EXPECT_EQ(c == QColor(255, 0, 0), expected < 6) << expected;
     }
-    EXPECT_TRUE(h.client->form().Number->isVisible());
+    EXPECT_TRUE(h.controls().Number->isVisible());
     h.loop.RunFor(1.0);  // one second after 0 the turn runs out
-    EXPECT_FALSE(h.client->form().Number->isVisible());
+    EXPECT_FALSE(h.controls().Number->isVisible());
     EXPECT_FALSE(h.client->transport().Slots.TurnClock.Armed);
     EXPECT_EQ(s.TurnSeconds, s.CountdownReload);
     EXPECT_FALSE(s.MyTurn);
@@ -153,7 +153,7 @@ TEST(Pump, StartCountdownSendsOneReadyFrame) {
     EXPECT_FALSE(h.client->transport().Slots.StartClock.Armed);
     EXPECT_TRUE(s.Armed());
     EXPECT_TRUE(h.client->toolbar().ToolbarUsed[2]);
-    EXPECT_FALSE(h.client->form().AnNiu[2]->isEnabled());
+    EXPECT_FALSE(h.controls().AnNiu[2]->isEnabled());
 }
 
 TEST(Pump, SilenceDuringAHandLeavesAfter5000EmptySteps) {
@@ -169,8 +169,7 @@ TEST(Pump, SilenceDuringAHandLeavesAfter5000EmptySteps) {
     EXPECT_TRUE(h.client->form().isMinimized());
     EXPECT_FALSE(h.client->state().Playing());
     EXPECT_EQ(h.socket.State(), kSocketClosed);
-    EXPECT_EQ(h.client->form().Sysmsg[0]->Items(),
-              QStringList{QString::fromUtf8("已经与服务器断开连接，请重新入座！")});
+    EXPECT_EQ(h.controls().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("已经与服务器断开连接，请重新入座！")});
     EXPECT_FALSE(h.desktop.ended);
 }
 
@@ -210,7 +209,7 @@ TEST(Pump, ConnectWaitGivesUpAfter30Seconds) {
     ASSERT_TRUE(h.Call([&] { h.loop.RunUntil([&] { return h.client->form().isMinimized(); }, 60); }));
     EXPECT_NEAR(h.loop.Now(), 30.2, 0.051);
     EXPECT_FALSE(h.client->pump().PumpRunning());
-    EXPECT_EQ(h.client->form().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("连接服务器超时，请重新入座！")});
+    EXPECT_EQ(h.controls().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("连接服务器超时，请重新入座！")});
     EXPECT_TRUE(h.socket.raw.empty());
     // The lobby can send the client to the table again.
     h.socket.acceptAfterMs = 0;

@@ -42,7 +42,7 @@ TEST(Reconnect, GetsBackInWithTheMarkedLoginFrame) {
     EXPECT_EQ(marked.tag, 0x3412);
     EXPECT_EQ(marked.name, "alice");
     EXPECT_EQ(h.client->reconnect().ReconnectAttempts, 2);
-    EXPECT_EQ(h.client->form().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("正在重新连接服务器...")});
+    EXPECT_EQ(h.controls().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("正在重新连接服务器...")});
     ASSERT_TRUE(h.Run(3.1));
     EXPECT_FALSE(h.client->reconnect().ReconnectRunning());  // unloaded at the next tick
     h.socket.Deliver(protocol::ReconnectReply{true}.Encode());

@@ -29,10 +29,10 @@ struct Seated : ClientHarness {
     TableState& s() { return client->state(); }
     int FramesWaiting() { return client->transport().ReceiveRing.Pending() / static_cast<int>(kFrameSize); }
     bool MessageShown(const QString& line) {
-        return f().Sysmsg[0]->Items().contains(line) || f().Sysmsg[1]->Items().contains(line);
+        return controls().Sysmsg[0]->Items().contains(line) || controls().Sysmsg[1]->Items().contains(line);
     }
     void ConfirmExit() {
-        QTest::keyClick(f().Pic1, Qt::Key_Escape);
+        QTest::keyClick(controls().Pic1, Qt::Key_Escape);
         ASSERT_TRUE(client->exitWindows().frmExit().isVisible());
         QTest::mouseClick(client->exitWindows().frmExit().pbCloseMe, Qt::LeftButton);
     }
@@ -46,7 +46,7 @@ TEST(NestedWaits, TheLobbysReconnectOrderRestartsTheDirectConnectLimit) {
     ClientHarness h;
     h.socket.acceptAfterMs = -1;  // the server never answers
     ASSERT_TRUE(h.Start());
-    MainForm& f = h.client->form();
+    const TableControls& f = h.controls();
     bool timedOutAt45 = true;
     // 20 s into the wait the lobby orders a reconnect; at 45 s (past the first limit) the wait
     // still runs, and it gives up 30 s after the order.
@@ -66,7 +66,7 @@ TEST(NestedWaits, TheLobbysExitOrderEndsTheProxyConnectWait) {
     line.proxyHost = "127.0.0.1";
     line.proxyPort = "1080";
     ASSERT_TRUE(h.Start(line.Join()));  // the start-up's wait gives up after 30 s
-    MainForm& f = h.client->form();
+    const TableControls& f = h.controls();
     ASSERT_EQ(f.Sysmsg[0]->Items(), QStringList{kConnectTimeout});
     // The lobby sends the client to the table again; 5 s into that proxy wait it orders the
     // exit. The wait ends there: no time-out, no greeting.
@@ -109,12 +109,12 @@ TEST(NestedWaits, AClickDuringTheDealIsHandledAtOnceAndTheDealStillWritesItsStak
     QString mineAtTheClick;
     h.loop.SingleShot(1000, [&] {
         h.client->actions().OnActionClick(7);  // +10, as a click on the button would
-        mineAtTheClick = h.f().StakeLabel[0]->Caption();
+        mineAtTheClick = h.controls().StakeLabel[0]->Caption();
     });
     ASSERT_TRUE(h.Call([&] { h.client->DispatchFrame(GameStartFrame()); }));
     EXPECT_EQ(mineAtTheClick, "10");
     EXPECT_EQ(h.s().PendingRaise, 10);
-    for (TextLabel* l : h.f().StakeLabel) EXPECT_EQ(l->Caption(), "10");
+    for (TextLabel* l : h.controls().StakeLabel) EXPECT_EQ(l->Caption(), "10");
     EXPECT_EQ(h.s().MyStakeUnits, 10);
 }
 
@@ -131,8 +131,8 @@ TEST(NestedWaits, ExitConfirmedDuringTheFaceOffLeavesAndTheFaceOffEndsQuietly) {
     size_t soundsAtLeave = 0;
     auto cardsNow = [&] {
         std::vector<std::pair<QRect, bool>> now;
-        for (const auto& hand : h.f().cardImage)
-            for (PictureBox* card : hand) now.emplace_back(card->geometry(), card->isVisibleTo(h.f().Pic1));
+        for (const auto& hand : h.controls().cardImage)
+            for (PictureBox* card : hand) now.emplace_back(card->geometry(), card->isVisibleTo(h.controls().Pic1));
         return now;
     };
     h.loop.SingleShot(1000, [&] {
@@ -145,7 +145,7 @@ TEST(NestedWaits, ExitConfirmedDuringTheFaceOffLeavesAndTheFaceOffEndsQuietly) {
     EXPECT_FALSE(h.s().Playing());
     EXPECT_TRUE(h.f().isMinimized());
     EXPECT_EQ(h.lobby.Codes().back(), kScRestore);
-    EXPECT_FALSE(h.f().VsImg->isVisibleTo(h.f().Pic1));
+    EXPECT_FALSE(h.controls().VsImg->isVisibleTo(h.controls().Pic1));
     // Nothing of the face-off goes on after the leave: no card moves, no compare sound, and
     // the emptied table's hand count stays as the reset left it.
     ASSERT_FALSE(leftAs.empty());
@@ -179,7 +179,7 @@ TEST(PumpOrder, TheTurnRunsOutBeforeTheMarkersBlinkAndTheBubbleGoesInTheSameTick
     h.client->actions().OnActionClick(3);  // the compare: markers over the two who looked
     ASSERT_TRUE(h.client->compare().CompareBlink);
     const PictureTables& t = h.client->pictureTables();
-    ASSERT_EQ(h.f().bipai[0]->PictureId(), t.CompareButtonPictures[0]);
+    ASSERT_EQ(h.controls().bipai[0]->PictureId(), t.CompareButtonPictures[0]);
     // Everything falls due on the next tick: the turn's last second, the markers' blink, and
     // the speech bubble of the top player.
     TableState& s = h.s();
@@ -187,7 +187,7 @@ TEST(PumpOrder, TheTurnRunsOutBeforeTheMarkersBlinkAndTheBubbleGoesInTheSameTick
     h.client->pumpState().TurnClockLast = h.loop.Now() - 1;
     h.client->compare().CompareBlinkTicks = 9;
     s.LastActorPosition = 2;
-    h.f().Speak[2]->show();
+    h.controls().Speak[2]->show();
     PumpSlots& pump = h.client->transport().Slots;
     pump.BubbleClock.Arm();
     pump.BubbleClock.Ticks = 39;
@@ -195,10 +195,10 @@ TEST(PumpOrder, TheTurnRunsOutBeforeTheMarkersBlinkAndTheBubbleGoesInTheSameTick
     // The time-out compared against the first who looked, so no blink followed.
     EXPECT_FALSE(h.client->compare().CompareBlink);
     EXPECT_FALSE(h.client->compare().CompareBlinkPhase);
-    EXPECT_EQ(h.f().bipai[0]->PictureId(), t.CompareButtonPictures[0]);
-    EXPECT_FALSE(h.f().bipai[0]->isVisibleTo(h.f().Pic1));
+    EXPECT_EQ(h.controls().bipai[0]->PictureId(), t.CompareButtonPictures[0]);
+    EXPECT_FALSE(h.controls().bipai[0]->isVisibleTo(h.controls().Pic1));
     EXPECT_FALSE(pump.TurnClock.Armed);
-    EXPECT_FALSE(h.f().Speak[2]->isVisibleTo(h.f().Pic1));
+    EXPECT_FALSE(h.controls().Speak[2]->isVisibleTo(h.controls().Pic1));
     ASSERT_TRUE(h.Run(0.1));
     const auto actions = h.socket.FramesOfType(msg::PlayerAction);
     ASSERT_EQ(actions.size(), 1u);

@@ -49,14 +49,14 @@ TEST(UserInfo, FirstFrameFixesTheLocalSeatAndFillsPositions) {
     EXPECT_EQ(h.s().Seats[0].SeatBit, 4);
     EXPECT_EQ(h.s().Seats[0].AccountName, "me");
     EXPECT_FALSE(h.client->toolbar().ToolbarUsed[2]);
-    EXPECT_EQ(h.f().Nid[0]->Caption(), QString::fromUtf8("[新手] 我"));
-    EXPECT_EQ(h.f().Cash[0]->Caption(), QString::fromUtf8("45000金币"));
-    EXPECT_EQ(h.f().Level[0]->Caption(), QString::fromUtf8("童生"));
+    EXPECT_EQ(h.controls().Nid[0]->Caption(), QString::fromUtf8("[新手] 我"));
+    EXPECT_EQ(h.controls().Cash[0]->Caption(), QString::fromUtf8("45000金币"));
+    EXPECT_EQ(h.controls().Level[0]->Caption(), QString::fromUtf8("童生"));
     EXPECT_EQ(h.client->records().Score().ID[0]->Caption(), QString::fromUtf8("我"));
     h.Join({1, "top", "Top", "w1"});
     EXPECT_EQ(h.s().Seats[2].AccountName, "top");  // seat 1 is opposite seat 4
     EXPECT_EQ(h.s().Seats[2].SeatBit, 1);
-    EXPECT_EQ(h.f().Cash[2]->Caption(), QString::fromUtf8("********金币"));
+    EXPECT_EQ(h.controls().Cash[2]->Caption(), QString::fromUtf8("********金币"));
     EXPECT_TRUE(h.peers.requests.empty());  // no relay login yet: the catch-up will ask
     EXPECT_EQ(h.s().SeatedCount, 2);
     h.Join({1, "top", "Again", "w1"});  // the same player again changes nothing
@@ -71,7 +71,7 @@ TEST(UserInfo, TheFourthPlayerFillsTheTable) {
     EXPECT_TRUE(h.s().Armed());
     EXPECT_FALSE(h.f().isMinimized());
     EXPECT_EQ(h.lobby.Codes().front(), kScMinimize);
-    EXPECT_EQ(h.f().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("游戏将在15秒内开始")});
+    EXPECT_EQ(h.controls().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("游戏将在15秒内开始")});
     EXPECT_FALSE(h.client->toolbar().ToolbarUsed[5]);
 }
 
@@ -83,7 +83,7 @@ TEST(UserInfo, AvatarsAndReadyMarks) {
     for (const auto& c : faces) {
         Seated h;
         h.Join({4, "me", "Me", c.face});
-        EXPECT_EQ(h.f().Tou[0]->PictureId(), 240 + c.avatar) << c.face;
+        EXPECT_EQ(h.controls().Tou[0]->PictureId(), 240 + c.avatar) << c.face;
     }
     for (const char* bad : {"mx", "m0", "w1x"}) {
         Seated h;
@@ -100,8 +100,8 @@ TEST(UserInfo, AvatarsAndReadyMarks) {
         p.coins = c.coins;
         p.ready = true;
         h.Join(p);
-        EXPECT_EQ(h.f().OK[0]->PictureId(), c.picture) << c.coins;
-        EXPECT_TRUE(h.f().OK[0]->isVisibleTo(h.f().Pic1));
+        EXPECT_EQ(h.controls().OK[0]->PictureId(), c.picture) << c.coins;
+        EXPECT_TRUE(h.controls().OK[0]->isVisibleTo(h.controls().Pic1));
     }
 }
 
@@ -113,13 +113,13 @@ TEST(UserQuit, RemovesThePlayerWithAMessage) {
     EXPECT_EQ(h.s().SeatedCount, 3);
     EXPECT_FALSE(h.s().Armed());
     EXPECT_TRUE(h.s().Seats[2].AccountName.isEmpty());
-    EXPECT_TRUE(h.f().Nid[2]->Caption().isEmpty());
-    EXPECT_EQ(h.f().Tou[2]->PictureId(), 0);
-    ASSERT_EQ(h.f().Sysmsg[0]->Items().size(), 1);
+    EXPECT_TRUE(h.controls().Nid[2]->Caption().isEmpty());
+    EXPECT_EQ(h.controls().Tou[2]->PictureId(), 0);
+    ASSERT_EQ(h.controls().Sysmsg[0]->Items().size(), 1);
     EXPECT_TRUE(QRegularExpression(QString::fromUtf8("^上退出了游戏 \\d{1,2}:\\d{1,2}:\\d{1,2}$"))
-                    .match(h.f().Sysmsg[0]->Items()[0])
+                    .match(h.controls().Sysmsg[0]->Items()[0])
                     .hasMatch())
-        << h.f().Sysmsg[0]->Items()[0].toStdString();
+        << h.controls().Sysmsg[0]->Items()[0].toStdString();
     EXPECT_EQ(h.peers.closes, std::vector<int>{1});
     h.client->DispatchFrame(Quit("nobody"));  // not at the table
     EXPECT_EQ(h.s().SeatedCount, 3);
@@ -131,15 +131,15 @@ TEST(ReadyNotice, MarksAndTheThirdOneArmsTheTable) {
     h.FillTable();
     h.s().Phase = TablePhase::Open;
     h.client->DispatchFrame(Ready("left", false));  // not 1: nothing
-    EXPECT_FALSE(h.f().OK[1]->isVisibleTo(h.f().Pic1));
+    EXPECT_FALSE(h.controls().OK[1]->isVisibleTo(h.controls().Pic1));
     for (const char* who : {"left", "top"}) h.client->DispatchFrame(Ready(who, true));
-    EXPECT_TRUE(h.f().OK[1]->isVisibleTo(h.f().Pic1));
+    EXPECT_TRUE(h.controls().OK[1]->isVisibleTo(h.controls().Pic1));
     EXPECT_FALSE(h.s().Armed());
     h.client->DispatchFrame(Ready("right", true));
     EXPECT_TRUE(h.s().Armed());
     EXPECT_FALSE(h.client->toolbar().ToolbarUsed[2]);  // continue stays free for the player
-    EXPECT_EQ(h.f().AnNiu[2]->PictureId(), h.client->pictureTables().ToolbarPictures[6]);
-    EXPECT_FALSE(h.f().OK[0]->isVisibleTo(h.f().Pic1));  // nobody reported the player ready
+    EXPECT_EQ(h.controls().AnNiu[2]->PictureId(), h.client->pictureTables().ToolbarPictures[6]);
+    EXPECT_FALSE(h.controls().OK[0]->isVisibleTo(h.controls().Pic1));  // nobody reported the player ready
 }
 
 // Logged in at local seat 1 with 小红 at seat 2 (Remote1).

@@ -36,7 +36,6 @@ struct AtTable : ClientHarness {
                 ResultFrame(4, false, 0, 0, 0), ResultFrame(8, false, 100, 100, 41)});
     }
     ScoreWindow& score() { return client->records().Score(); }
-    MainForm& form() { return client->form(); }
     HeroWindow& hero() { return client->records().Hero(); }
 };
 
@@ -79,7 +78,7 @@ TEST(Settlement, AGameLeftHalfSettledDoesNotCountAtTheNextTable) {
     EXPECT_FALSE(h.client->state().Playing());
     EXPECT_EQ(h.client->settlement().GameCount, 1);
     // This table's winner is the local player, and each seat has one result.
-    EXPECT_EQ(h.form().Cash[0]->Caption(), QString::fromUtf8("50194金币"));
+    EXPECT_EQ(h.controls().Cash[0]->Caption(), QString::fromUtf8("50194金币"));
     EXPECT_EQ(h.client->state().Profiles[0].Wins + h.client->state().Profiles[0].Losses, 1);
     for (int p = 0; p < 4; ++p) EXPECT_EQ(h.score().State[p + 4]->count(), 1) << "position " << p;
 }
@@ -97,32 +96,32 @@ TEST(Settlement, BillsTotalsLabelsAndLevels) {
     // A zero loss: "0" in the lists and the hero list, "-0" beside the seat.
     EXPECT_EQ(h.score().State[6]->Items(), QStringList{line("总分： 0金币")});
     EXPECT_EQ(h.hero().Grade[2]->Items(), QStringList{"0"});
-    EXPECT_EQ(h.form().StakeLabel[2]->Caption(), "-0");
+    EXPECT_EQ(h.controls().StakeLabel[2]->Caption(), "-0");
     EXPECT_EQ(h.client->records().suanfen().sf[6]->Caption(), "-0");
     EXPECT_EQ(h.client->state().Profiles[2].Losses, 1);
     // The winner's label moves up 40 and shows the result.
-    EXPECT_EQ(h.form().StakeLabel[0]->Caption(), "194");
-    EXPECT_DOUBLE_EQ(h.form().StakeLabel[0]->Top(), 490 - 40);
-    EXPECT_EQ(h.form().StakeLabel[3]->Caption(), "-100");
-    EXPECT_DOUBLE_EQ(h.form().StakeLabel[3]->Left(), 790);
+    EXPECT_EQ(h.controls().StakeLabel[0]->Caption(), "194");
+    EXPECT_DOUBLE_EQ(h.controls().StakeLabel[0]->Top(), 490 - 40);
+    EXPECT_EQ(h.controls().StakeLabel[3]->Caption(), "-100");
+    EXPECT_DOUBLE_EQ(h.controls().StakeLabel[3]->Left(), 790);
     // Coins and points, levels.
     EXPECT_EQ(h.client->state().Profiles[0].Coins, 50194);
-    EXPECT_EQ(h.form().Cash[0]->Caption(), line("50194金币"));
+    EXPECT_EQ(h.controls().Cash[0]->Caption(), line("50194金币"));
     EXPECT_EQ(h.client->state().Profiles[0].Wins, 1);
-    EXPECT_EQ(h.form().Level[0]->Caption(), line("第五级"));
-    EXPECT_EQ(h.form().Level[2]->Caption(), QString::fromUtf8("童生"));  // level 0 leaves the label
-    EXPECT_EQ(h.form().Level[3]->Caption(), QString::fromUtf8("童生"));  // level 41 too
+    EXPECT_EQ(h.controls().Level[0]->Caption(), line("第五级"));
+    EXPECT_EQ(h.controls().Level[2]->Caption(), QString::fromUtf8("童生"));  // level 0 leaves the label
+    EXPECT_EQ(h.controls().Level[3]->Caption(), QString::fromUtf8("童生"));  // level 41 too
     EXPECT_EQ(h.client->records().suanfen().sf[8]->Caption(), " 194");
     EXPECT_EQ(h.client->records().suanfen().sf[9]->Caption(), "-100");
     EXPECT_EQ(h.sound.Names(), QStringList{"victory.wav"});
     // The countdown and the continue prompt.
-    EXPECT_EQ(h.form().Sysmsg[0]->Items(), QStringList{line("请点击【继续】按钮继续游戏！")});
-    EXPECT_EQ(h.form().Sysmsg[1]->Items(), QStringList{line("游戏将在15秒内开始")});
+    EXPECT_EQ(h.controls().Sysmsg[0]->Items(), QStringList{line("请点击【继续】按钮继续游戏！")});
+    EXPECT_EQ(h.controls().Sysmsg[1]->Items(), QStringList{line("游戏将在15秒内开始")});
     EXPECT_FALSE(h.client->toolbar().ToolbarUsed[2]);
     EXPECT_TRUE(h.client->transport().Slots.StartClock.Armed);
     EXPECT_EQ(h.client->state().TurnSeconds, 15);
-    EXPECT_TRUE(h.form().Number->isVisibleTo(h.form().Pic1));
-    EXPECT_DOUBLE_EQ(h.form().Time_Img->Left(), 485);
+    EXPECT_TRUE(h.controls().Number->isVisibleTo(h.controls().Pic1));
+    EXPECT_DOUBLE_EQ(h.controls().Time_Img->Left(), 485);
     EXPECT_EQ(h.client->state().BaseStake, 100);
 }
 
@@ -167,7 +166,7 @@ TEST(Settlement, TheSettledHandLineCarriesTheCoinsForAnyAmount) {
         const QByteArray lines = log.readAll();
         EXPECT_TRUE(lines.endsWith(QByteArray("event=hand_settled game=1 seat=0 coins=") + c.logged + '\n'))
             << c.coins << ": " << lines.constData();
-        EXPECT_EQ(h.form().Cash[0]->Caption(), QString::fromUtf8(c.logged) + QString::fromUtf8("金币"));
+        EXPECT_EQ(h.controls().Cash[0]->Caption(), QString::fromUtf8(c.logged) + QString::fromUtf8("金币"));
     }
     qunsetenv("SORVIK_LOG");
 }
@@ -273,9 +272,9 @@ TEST(RecordWindows, HeroListsStayInStepAndDoubleClickLoadsAGame) {
 TEST(ScoreHover, HeadedColumnsAndANoteUntilTheFirstResult) {
     AtTable h;
     auto hover = [&] {
-        QMouseEvent e(QEvent::MouseMove, QPointF(3, 3), h.form().imgJishu->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
+        QMouseEvent e(QEvent::MouseMove, QPointF(3, 3), h.controls().imgJishu->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
                       Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(h.form().imgJishu, &e);
+        QApplication::sendEvent(h.controls().imgJishu, &e);
         return &h.client->records().suanfen();
     };
     SuanfenWindow* w = hover();

@@ -22,7 +22,7 @@ TEST(Startup, DirectConnectionWithTheFixedLobbyTitle) {
     EXPECT_TRUE(h.client->transport().Slots.ConnectSlot.Armed);
     EXPECT_EQ(h.client->lobby().Title(), QString::fromUtf8("Morvel山庄"));
     EXPECT_EQ(h.lobby.registered, "Sorvik");
-    EXPECT_EQ(h.client->form().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("正在连接服务器...")});
+    EXPECT_EQ(h.controls().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("正在连接服务器...")});
     EXPECT_TRUE(h.client->parameters().LoginKey.isEmpty());  // the key lives only in the frame
     EXPECT_EQ(h.client->connection().LoginFrame[32], 'k');
     EXPECT_EQ(h.client->state().Seats[0].SeatBit, 0);
@@ -50,8 +50,8 @@ TEST(Startup, WindowSizeAndLayoutScaleFollowTheScreen) {
     ClientHarness compact;
     compact.desktop.screen = {800, 600};
     ASSERT_TRUE(compact.Start());
-    EXPECT_NEAR(compact.client->form().AnNiu[0]->Left(), 447.66, 0.01);
-    EXPECT_NEAR(compact.client->form().AnNiu[0]->Top(), 570.31, 0.01);
+    EXPECT_NEAR(compact.controls().AnNiu[0]->Left(), 447.66, 0.01);
+    EXPECT_NEAR(compact.controls().AnNiu[0]->Top(), 570.31, 0.01);
     EXPECT_EQ(compact.client->pictureTables().ToolbarPictures[4], 285);
 }
 
@@ -137,7 +137,7 @@ TEST(Startup, UnknownProxyTypeMakesNoConnection) {
     ASSERT_TRUE(h.Start(f.Join()));
     ASSERT_TRUE(h.Run(10));
     EXPECT_EQ(h.socket.connects, 0);
-    EXPECT_EQ(h.client->form().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("正在连接服务器...")});
+    EXPECT_EQ(h.controls().Sysmsg[0]->Items(), QStringList{QString::fromUtf8("正在连接服务器...")});
     EXPECT_FALSE(h.desktop.ended);
 }
 
@@ -148,8 +148,8 @@ TEST(Startup, LongLocationShrinksItsFont) {
         f.location = QString(10 + i, QChar(0x4E2D));
         ClientHarness h;
         ASSERT_TRUE(h.Start(f.Join()));
-        EXPECT_EQ(h.client->form().Location->Caption(), f.location);
-        sizes[i] = h.client->form().Location->font().pointSize();
+        EXPECT_EQ(h.controls().Location->Caption(), f.location);
+        sizes[i] = h.controls().Location->font().pointSize();
     }
     EXPECT_EQ(sizes[1], sizes[0] - 2);
 }

@@ -33,10 +33,11 @@ void Move(QWidget* w) {
 QList<std::pair<QString, QRect>> PlayInSight(MainForm& f) {
     QList<std::pair<QString, QRect>> play;
     for (int i = 0; i < 3; ++i)
-        if (f.cardImage[0][i]->isVisibleTo(f.Pic1))
-            play.append({QStringLiteral("own card %1").arg(i), OnScreen(f.cardImage[0][i])});
-    for (int k = 0; k < 9; ++k) play.append({QStringLiteral("Operation(%1)").arg(k), OnScreen(f.Operation[k])});
-    for (int i = 0; i < 2; ++i) play.append({QStringLiteral("Sysmsg(%1)").arg(i), OnScreen(f.Sysmsg[i])});
+        if (ControlsOf(f).cardImage[0][i]->isVisibleTo(ControlsOf(f).Pic1))
+            play.append({QStringLiteral("own card %1").arg(i), OnScreen(ControlsOf(f).cardImage[0][i])});
+    for (int k = 0; k < 9; ++k)
+        play.append({QStringLiteral("Operation(%1)").arg(k), OnScreen(ControlsOf(f).Operation[k])});
+    for (int i = 0; i < 2; ++i) play.append({QStringLiteral("Sysmsg(%1)").arg(i), OnScreen(ControlsOf(f).Sysmsg[i])});
     return play;
 }
 
@@ -46,25 +47,26 @@ QList<std::pair<QString, QRect>> Opened(MainForm& f) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != &f && w->isVisible())
             opened.append({w->windowTitle() + " " + w->metaObject()->className(), w->frameGeometry()});
-    QList<std::pair<QString, QWidget*>> pictures = {{"Tiplbl", f.Tiplbl},
-                                                    {"Time_Img", f.Time_Img},
-                                                    {"Number", f.Number},
-                                                    {"VsImg", f.VsImg},
-                                                    {"the hand's summary", f.HandSummary}};
+    QList<std::pair<QString, QWidget*>> pictures = {{"Tiplbl", ControlsOf(f).Tiplbl},
+                                                    {"Time_Img", ControlsOf(f).Time_Img},
+                                                    {"Number", ControlsOf(f).Number},
+                                                    {"VsImg", ControlsOf(f).VsImg},
+                                                    {"the hand's summary", ControlsOf(f).HandSummary}};
     for (int p = 0; p < 4; ++p)
-        pictures << std::pair<QString, QWidget*>{QStringLiteral("Speak(%1)").arg(p), f.Speak[p]}
-                 << std::pair<QString, QWidget*>{QStringLiteral("OK(%1)").arg(p), f.OK[p]}
-                 << std::pair<QString, QWidget*>{QStringLiteral("Label%1").arg(p + 1), f.StakeLabel[p]};
+        pictures << std::pair<QString, QWidget*>{QStringLiteral("Speak(%1)").arg(p), ControlsOf(f).Speak[p]}
+                 << std::pair<QString, QWidget*>{QStringLiteral("OK(%1)").arg(p), ControlsOf(f).OK[p]}
+                 << std::pair<QString, QWidget*>{QStringLiteral("Label%1").arg(p + 1), ControlsOf(f).StakeLabel[p]};
     for (const auto& [name, w] : pictures)
-        if (w->isVisibleTo(f.Pic1)) opened.append({name, OnScreen(w)});
+        if (w->isVisibleTo(ControlsOf(f).Pic1)) opened.append({name, OnScreen(w)});
     return opened;
 }
 
 void ExpectPlayInSight(MainForm& f, const QString& when) {
     // The cards themselves rest above the bottom bar and its message lines.
     for (int i = 0; i < 3; ++i) {
-        if (!f.cardImage[0][i]->isVisibleTo(f.Pic1)) continue;
-        EXPECT_LE(f.cardImage[0][i]->geometry().bottom(), f.imgDilan->y()) << qPrintable(when) << ": own card " << i;
+        if (!ControlsOf(f).cardImage[0][i]->isVisibleTo(ControlsOf(f).Pic1)) continue;
+        EXPECT_LE(ControlsOf(f).cardImage[0][i]->geometry().bottom(), ControlsOf(f).imgDilan->y())
+            << qPrintable(when) << ": own card " << i;
     }
     for (const auto& [what, area] : PlayInSight(f))
         for (const auto& [name, rect] : Opened(f))
@@ -103,22 +105,30 @@ std::vector<Opener> Openers() {
     auto click = [](auto control) {
         return [control](Table& h) { QTest::mouseClick(control(h.f()), Qt::LeftButton); };
     };
-    auto leaveTable = [](Table& h) { Move(h.f().Pic1); };
+    auto leaveTable = [](Table& h) { Move(h.controls().Pic1); };
     return {
-        {"设置", click([](MainForm& f) { return f.AnNiu[3]; }), click([](MainForm& f) { return f.AnNiu[3]; })},
-        {"聊天", click([](MainForm& f) { return f.AnNiu[1]; }), click([](MainForm& f) { return f.AnNiu[1]; })},
-        {"战绩", click([](MainForm& f) { return f.AnNiu[5]; }), click([](MainForm& f) { return f.AnNiu[5]; })},
-        {"历史", click([](MainForm& f) { return f.AnNiu[6]; }), click([](MainForm& f) { return f.AnNiu[6]; })},
-        {"退出", click([](MainForm& f) { return f.AnNiu[8]; }), click([](MainForm& f) { return f.AnNiu[8]; })},
-        {"规则", click([](MainForm& f) { return f.AnNiu[7]; }), click([](MainForm& f) { return f.AnNiu[7]; })},
-        {"短语1", click([](MainForm& f) { return f.imgword1; }), click([](MainForm& f) { return f.imgword1; })},
-        {"短语2", click([](MainForm& f) { return f.imgword2; }), click([](MainForm& f) { return f.imgword2; })},
-        {"计分", [](Table& h) { Move(h.f().imgJishu); }, leaveTable},
-        {"own card", [](Table& h) { Move(h.f().Tou[0]); }, leaveTable},
-        {"left player's card", [](Table& h) { Move(h.f().Tou[1]); }, leaveTable},
-        {"right player's card", [](Table& h) { Move(h.f().Tou[3]); }, leaveTable},
-        {"放大 tip", [](Table& h) { Move(h.f().ImCmd[1]); }, [](Table& h) { Move(h.f().PicLocal[0]); }},
-        {"enlarged camera", click([](MainForm& f) { return f.ImCmd[1]; }),
+        {"设置", click([](MainForm& f) { return ControlsOf(f).AnNiu[3]; }),
+         click([](MainForm& f) { return ControlsOf(f).AnNiu[3]; })},
+        {"聊天", click([](MainForm& f) { return ControlsOf(f).AnNiu[1]; }),
+         click([](MainForm& f) { return ControlsOf(f).AnNiu[1]; })},
+        {"战绩", click([](MainForm& f) { return ControlsOf(f).AnNiu[5]; }),
+         click([](MainForm& f) { return ControlsOf(f).AnNiu[5]; })},
+        {"历史", click([](MainForm& f) { return ControlsOf(f).AnNiu[6]; }),
+         click([](MainForm& f) { return ControlsOf(f).AnNiu[6]; })},
+        {"退出", click([](MainForm& f) { return ControlsOf(f).AnNiu[8]; }),
+         click([](MainForm& f) { return ControlsOf(f).AnNiu[8]; })},
+        {"规则", click([](MainForm& f) { return ControlsOf(f).AnNiu[7]; }),
+         click([](MainForm& f) { return ControlsOf(f).AnNiu[7]; })},
+        {"短语1", click([](MainForm& f) { return ControlsOf(f).imgword1; }),
+         click([](MainForm& f) { return ControlsOf(f).imgword1; })},
+        {"短语2", click([](MainForm& f) { return ControlsOf(f).imgword2; }),
+         click([](MainForm& f) { return ControlsOf(f).imgword2; })},
+        {"计分", [](Table& h) { Move(h.controls().imgJishu); }, leaveTable},
+        {"own card", [](Table& h) { Move(h.controls().Tou[0]); }, leaveTable},
+        {"left player's card", [](Table& h) { Move(h.controls().Tou[1]); }, leaveTable},
+        {"right player's card", [](Table& h) { Move(h.controls().Tou[3]); }, leaveTable},
+        {"放大 tip", [](Table& h) { Move(h.controls().ImCmd[1]); }, [](Table& h) { Move(h.controls().PicLocal[0]); }},
+        {"enlarged camera", click([](MainForm& f) { return ControlsOf(f).ImCmd[1]; }),
          [](Table& h) { h.client->video().ToggleVideoWindow(0); }},
     };
 }
@@ -179,19 +189,21 @@ TEST(TableClear, TheFullPotNoticeLeavesNamesCardsAndPlayInSight) {
         EXPECT_TRUE(f.frameGeometry().contains(shown)) << qPrintable(size) << ": off the table";
         QList<std::pair<QString, QWidget*>> seen;
         for (int p = 0; p < 4; ++p) {
-            seen << std::pair<QString, QWidget*>{QStringLiteral("Tou(%1)").arg(p), f.Tou[p]}
-                 << std::pair<QString, QWidget*>{QStringLiteral("Nid(%1)").arg(p), f.Nid[p]}
-                 << std::pair<QString, QWidget*>{QStringLiteral("Cash(%1)").arg(p), f.Cash[p]};
+            seen << std::pair<QString, QWidget*>{QStringLiteral("Tou(%1)").arg(p), ControlsOf(f).Tou[p]}
+                 << std::pair<QString, QWidget*>{QStringLiteral("Nid(%1)").arg(p), ControlsOf(f).Nid[p]}
+                 << std::pair<QString, QWidget*>{QStringLiteral("Cash(%1)").arg(p), ControlsOf(f).Cash[p]};
             for (int d = 0; d < 3; ++d)
-                seen << std::pair<QString, QWidget*>{QStringLiteral("card %1 of %2").arg(d).arg(p), f.cardImage[p][d]};
+                seen << std::pair<QString, QWidget*>{QStringLiteral("card %1 of %2").arg(d).arg(p),
+                                                     ControlsOf(f).cardImage[p][d]};
         }
         for (const auto& [name, w] : seen) {
-            if (w->isVisibleTo(f.Pic1)) {
+            if (w->isVisibleTo(ControlsOf(f).Pic1)) {
                 EXPECT_FALSE(shown.intersects(OnScreen(w))) << qPrintable(size) << ": covers " << qPrintable(name);
             }
         }
-        if (f.lcaption->isVisibleTo(&f)) {
-            EXPECT_FALSE(shown.intersects(OnScreen(f.lcaption))) << qPrintable(size) << ": covers the title";
+        if (ControlsOf(f).lcaption->isVisibleTo(&f)) {
+            EXPECT_FALSE(shown.intersects(OnScreen(ControlsOf(f).lcaption)))
+                << qPrintable(size) << ": covers the title";
         }
         ExpectPlayInSight(f, size + " with the full-pot notice");
     }
@@ -200,7 +212,7 @@ TEST(TableClear, TheFullPotNoticeLeavesNamesCardsAndPlayInSight) {
 TEST(TableClear, TheToolTipHidesNoToolAndGoesWhenThePointerLeaves) {
     for (QSize screen : {QSize(1280, 1024), QSize(800, 600)}) {
         Table h(screen);
-        MainForm& f = h.f();
+        const TableControls& f = h.controls();
         for (int i = 0; i < 4; ++i) {
             Move(f.ImCmd[i]);
             ASSERT_TRUE(f.Tiplbl->isVisibleTo(f.Pic1)) << i;
@@ -216,7 +228,7 @@ TEST(TableClear, TheToolTipHidesNoToolAndGoesWhenThePointerLeaves) {
 
 TEST(TableClear, SpeechBubblesStayInFrontOfTheCards) {
     Table h({1280, 1024});
-    MainForm& f = h.f();
+    const TableControls& f = h.controls();
     h.Dispatch(StartFrame(10));
     // The right player looks (the bubble is up), then the full pot opens every hand: the
     // cards are turned and stacked again while the bubble still shows.
@@ -242,7 +254,7 @@ TEST(TableClear, LongMessageLinesAreSeenWhole) {
                                  "您没有视频设备或您的视频源正在使用。", "您与N1比牌，您输了，本局出局。"};
     for (QSize screen : {QSize(1280, 1024), QSize(800, 600)}) {
         Table h(screen);
-        MainForm& f = h.f();
+        const TableControls& f = h.controls();
         for (const char* line : lines) {
             h.client->messageView().Clear(1);
             h.client->messageView().Add(1, QString::fromUtf8(line));
@@ -261,22 +273,24 @@ TEST(TableClear, WindowsAndBubblesShrinkWithACompactTable) {
         Table h(screen);
         MainForm& f = h.f();
         QList<QSize> shown;
-        for (PictureBox* button : {f.AnNiu[3], f.AnNiu[5], f.AnNiu[6], f.AnNiu[7]}) {
+        for (PictureBox* button :
+             {ControlsOf(f).AnNiu[3], ControlsOf(f).AnNiu[5], ControlsOf(f).AnNiu[6], ControlsOf(f).AnNiu[7]}) {
             QTest::mouseClick(button, Qt::LeftButton);
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w != &f && w->isVisible()) shown << w->size();
             QTest::mouseClick(button, Qt::LeftButton);
         }
         // The windows that open under the pointer: the 计分 panel, a player's card.
-        for (QWidget* hovered : {static_cast<QWidget*>(f.imgJishu), static_cast<QWidget*>(f.Tou[1])}) {
+        for (QWidget* hovered :
+             {static_cast<QWidget*>(ControlsOf(f).imgJishu), static_cast<QWidget*>(ControlsOf(f).Tou[1])}) {
             Move(hovered);
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w != &f && w->isVisible()) shown << w->size();
-            Move(f.Pic1);
+            Move(ControlsOf(f).Pic1);
         }
         h.Dispatch(TurnFrame(8, 2, 8, 0, 10));  // the right player looks: a bubble
-        EXPECT_TRUE(f.Speak[3]->isVisibleTo(f.Pic1));
-        shown << f.Speak[3]->size();
+        EXPECT_TRUE(ControlsOf(f).Speak[3]->isVisibleTo(ControlsOf(f).Pic1));
+        shown << ControlsOf(f).Speak[3]->size();
         return shown;
     };
     const QList<QSize> full = sizes({1280, 1024}), compact = sizes({800, 600});

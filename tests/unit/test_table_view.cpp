@@ -51,7 +51,7 @@ TEST(Layout, ControlsSitAtTheirDesignPositionsInBothScales) {
     for (QSize screen : {QSize(1280, 1024), QSize(800, 600)}) {
         Table h(screen);
         const double s = h.client->scale().ScaleX;
-        MainForm& f = h.f();
+        const TableControls& f = h.controls();
         const struct {
             const char* what;
             Placement* control;
@@ -94,21 +94,21 @@ TEST(Hover, ToolbarButtonsLightUpUntilThePointerReachesTheTable) {
     Table h;
     const auto& tb = h.t().ToolbarPictures;
     h.client->hover().OnToolbarHover(3);
-    EXPECT_EQ(h.f().AnNiu[3]->PictureId(), tb[9]);
+    EXPECT_EQ(h.controls().AnNiu[3]->PictureId(), tb[9]);
     h.client->hover().OnToolbarHover(5);  // another button lights without restoring the first
-    EXPECT_EQ(h.f().AnNiu[3]->PictureId(), tb[9]);
-    EXPECT_EQ(h.f().AnNiu[5]->PictureId(), tb[13]);
+    EXPECT_EQ(h.controls().AnNiu[3]->PictureId(), tb[9]);
+    EXPECT_EQ(h.controls().AnNiu[5]->PictureId(), tb[13]);
     h.client->hover().TableMouseMove(false);
-    EXPECT_EQ(h.f().AnNiu[3]->PictureId(), tb[8]);
-    EXPECT_EQ(h.f().AnNiu[5]->PictureId(), tb[12]);
+    EXPECT_EQ(h.controls().AnNiu[3]->PictureId(), tb[8]);
+    EXPECT_EQ(h.controls().AnNiu[5]->PictureId(), tb[12]);
     // The start button: "start" from the table before any hand, "continue" from the bottom bar.
     h.client->hover().OnToolbarHover(2);
-    EXPECT_EQ(h.f().AnNiu[2]->PictureId(), tb[5]);
+    EXPECT_EQ(h.controls().AnNiu[2]->PictureId(), tb[5]);
     h.client->hover().TableMouseMove(false);
-    EXPECT_EQ(h.f().AnNiu[2]->PictureId(), tb[4]);
+    EXPECT_EQ(h.controls().AnNiu[2]->PictureId(), tb[4]);
     h.client->hover().OnToolbarHover(2);
     h.client->hover().TableMouseMove(true);
-    EXPECT_EQ(h.f().AnNiu[2]->PictureId(), tb[6]);
+    EXPECT_EQ(h.controls().AnNiu[2]->PictureId(), tb[6]);
 }
 
 TEST(Hover, RealPointerMovesLightAButtonAndTheTablePutsItBack) {
@@ -119,10 +119,10 @@ TEST(Hover, RealPointerMovesLightAButtonAndTheTablePutsItBack) {
         QApplication::sendEvent(w, &e);
     };
     const auto& tb = h.t().ToolbarPictures;
-    move(h.f().AnNiu[3]);  // the move must not also reach the table behind the button
-    EXPECT_EQ(h.f().AnNiu[3]->PictureId(), tb[9]);
-    move(h.f().Pic1);
-    EXPECT_EQ(h.f().AnNiu[3]->PictureId(), tb[8]);
+    move(h.controls().AnNiu[3]);  // the move must not also reach the table behind the button
+    EXPECT_EQ(h.controls().AnNiu[3]->PictureId(), tb[9]);
+    move(h.controls().Pic1);
+    EXPECT_EQ(h.controls().AnNiu[3]->PictureId(), tb[8]);
 }
 
 TEST(Clicks, ADoubleClickOnAPictureControlIsOneClick) {
@@ -133,13 +133,13 @@ TEST(Clicks, ADoubleClickOnAPictureControlIsOneClick) {
         PictureBox* control;
         std::function<bool()> open;
     } cases[] = {
-        {"聊天", h.f().AnNiu[1], [&] { return h.client->chatPanels().Talk().isVisible(); }},
-        {"Lbchat", h.f().Lbchat, [&] { return h.client->chatPanels().Talk().isVisible(); }},
-        {"设置", h.f().AnNiu[3], [&] { return h.client->soundSettings().VosSet().isVisible(); }},
-        {"战绩", h.f().AnNiu[5], [&] { return h.client->records().Score().isVisible(); }},
-        {"历史", h.f().AnNiu[6], [&] { return h.client->records().Hero().isVisible(); }},
-        {"退出", h.f().AnNiu[8], [&] { return h.client->exitWindows().frmExit().isVisible(); }},
-        {"短语1", h.f().imgword1, [&] { return h.client->chatPanels().huifu().isVisible(); }},
+        {"聊天", h.controls().AnNiu[1], [&] { return h.client->chatPanels().Talk().isVisible(); }},
+        {"Lbchat", h.controls().Lbchat, [&] { return h.client->chatPanels().Talk().isVisible(); }},
+        {"设置", h.controls().AnNiu[3], [&] { return h.client->soundSettings().VosSet().isVisible(); }},
+        {"战绩", h.controls().AnNiu[5], [&] { return h.client->records().Score().isVisible(); }},
+        {"历史", h.controls().AnNiu[6], [&] { return h.client->records().Hero().isVisible(); }},
+        {"退出", h.controls().AnNiu[8], [&] { return h.client->exitWindows().frmExit().isVisible(); }},
+        {"短语1", h.controls().imgword1, [&] { return h.client->chatPanels().huifu().isVisible(); }},
     };
     for (const auto& c : cases) {
         DoubleClick(c.control);
@@ -148,9 +148,9 @@ TEST(Clicks, ADoubleClickOnAPictureControlIsOneClick) {
         EXPECT_FALSE(c.open()) << c.what;
     }
     // A release outside the control is no click; a right click is none either.
-    QTest::mousePress(h.f().AnNiu[3], Qt::LeftButton);
-    QTest::mouseRelease(h.f().AnNiu[3], Qt::LeftButton, {}, QPoint(-5, -5));
-    QTest::mouseClick(h.f().AnNiu[3], Qt::RightButton);
+    QTest::mousePress(h.controls().AnNiu[3], Qt::LeftButton);
+    QTest::mouseRelease(h.controls().AnNiu[3], Qt::LeftButton, {}, QPoint(-5, -5));
+    QTest::mouseClick(h.controls().AnNiu[3], Qt::RightButton);
     EXPECT_FALSE(h.client->soundSettings().VosSet().isVisible());
 }
 
@@ -160,11 +160,11 @@ TEST(Clicks, EachToolbarButtonOpensAWindowOfItsOwnName) {
     const struct {
         const char* name;
         PictureBox* button;
-    } cases[] = {{"设置", h.f().AnNiu[3]},
-                 {"战绩", h.f().AnNiu[5]},
-                 {"历史", h.f().AnNiu[6]},
-                 {"规则", h.f().AnNiu[7]},
-                 {"退出", h.f().AnNiu[8]}};
+    } cases[] = {{"设置", h.controls().AnNiu[3]},
+                 {"战绩", h.controls().AnNiu[5]},
+                 {"历史", h.controls().AnNiu[6]},
+                 {"规则", h.controls().AnNiu[7]},
+                 {"退出", h.controls().AnNiu[8]}};
     for (const auto& c : cases) {
         QTest::mouseClick(c.button, Qt::LeftButton);
         QStringList opened;
@@ -179,7 +179,7 @@ TEST(Rules, TheRulesOpenInTheGameWithTheCardsDrawnAndNoNetwork) {
     PictureLibrary pictures;
     for (QSize screen : {QSize(1280, 1024), QSize(800, 600)}) {
         Table h(screen, &pictures);
-        QTest::mouseClick(h.client->form().AnNiu[7], Qt::LeftButton);
+        QTest::mouseClick(h.controls().AnNiu[7], Qt::LeftButton);
         RulesWindow& w = h.client->toolbarKeys().Rules();
         ASSERT_TRUE(w.isVisible());
         EXPECT_TRUE(h.desktop.opened.isEmpty());  // no web address, no browser
@@ -193,7 +193,7 @@ TEST(Rules, TheRulesOpenInTheGameWithTheCardsDrawnAndNoNetwork) {
                                .value<QImage>();
         EXPECT_FALSE(ace.isNull());
         EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(w.frameGeometry())) << screen.width();
-        QTest::mouseClick(h.client->form().AnNiu[7], Qt::LeftButton);
+        QTest::mouseClick(h.controls().AnNiu[7], Qt::LeftButton);
         EXPECT_FALSE(w.isVisible());
     }
 }
@@ -202,7 +202,7 @@ TEST(Layout, EverySpeechBubbleIsSeenWholeOnTheTable) {
     PictureLibrary pictures;
     for (QSize screen : {QSize(1280, 1024), QSize(800, 600)}) {
         Table h(screen, &pictures);
-        MainForm& f = h.client->form();
+        const TableControls& f = h.controls();
         const PictureTables& t = h.client->pictureTables();
         for (int p = 1; p <= 3; ++p)
             for (int id : {t.GiveUpBubblePictures[p - 1], t.LookBubblePictures[p - 1]}) {
@@ -223,11 +223,11 @@ TEST(Hover, QuickPhraseButtons) {
     Table h;
     h.client->hover().OnPhraseHover(0);
     h.client->hover().OnPhraseHover(1);
-    EXPECT_EQ(h.f().imgword1->PictureId(), 508);
-    EXPECT_EQ(h.f().imgword2->PictureId(), 509);
+    EXPECT_EQ(h.controls().imgword1->PictureId(), 508);
+    EXPECT_EQ(h.controls().imgword2->PictureId(), 509);
     h.client->hover().OnPhraseStripHover();
-    EXPECT_EQ(h.f().imgword1->PictureId(), 506);
-    EXPECT_EQ(h.f().imgword2->PictureId(), 507);
+    EXPECT_EQ(h.controls().imgword1->PictureId(), 506);
+    EXPECT_EQ(h.controls().imgword2->PictureId(), 507);
 }
 
 TEST(PlayerCard, ShowsASeatedPlayerAndStaysUntilTheTableIsCrossed) {
@@ -251,9 +251,9 @@ TEST(PlayerCard, ShowsASeatedPlayerAndStaysUntilTheTableIsCrossed) {
     EXPECT_EQ(card.Inf[3]->Caption(), "1234");
     EXPECT_EQ(card.Inf[7]->Caption(), "7");
     EXPECT_EQ(card.Label[2]->Caption(), QString::fromUtf8("所 在 地"));
-    const QPoint table = h.f().mapToGlobal(h.f().Pic1->pos());
-    EXPECT_EQ(card.pos().x(), table.x() + h.f().Pic1->width() / 3);
-    EXPECT_EQ(card.pos().y(), table.y() + static_cast<int>(0.11 * h.f().Pic1->height()));
+    const QPoint table = h.f().mapToGlobal(h.controls().Pic1->pos());
+    EXPECT_EQ(card.pos().x(), table.x() + h.controls().Pic1->width() / 3);
+    EXPECT_EQ(card.pos().y(), table.y() + static_cast<int>(0.11 * h.controls().Pic1->height()));
     EXPECT_EQ(card.width(), card.MinimumWidth());
     h.client->playerCard().ShowPlayerInfo(0, false);  // visible: not refilled
     EXPECT_EQ(card.Inf[0]->Caption(), QString::fromUtf8("小明"));
@@ -262,7 +262,7 @@ TEST(PlayerCard, ShowsASeatedPlayerAndStaysUntilTheTableIsCrossed) {
     h.client->playerCard().ShowPlayerInfo(0, false);  // the local card: left edge, lower
     EXPECT_EQ(card.Inf[0]->Caption(), "Me");
     EXPECT_EQ(card.pos().x(), table.x());
-    EXPECT_EQ(card.pos().y(), table.y() + static_cast<int>(0.42 * h.f().Pic1->height()));
+    EXPECT_EQ(card.pos().y(), table.y() + static_cast<int>(0.42 * h.controls().Pic1->height()));
     // A long nickname widens the card instead of being cut.
     h.client->hover().TableMouseMove(false);
     s.Profiles[2].NickName = QString::fromUtf8("一个名字非常非常长的玩家");
@@ -344,13 +344,13 @@ TEST(Settings, OptionsApplyAtOnceAndCancelUndoesThem) {
 
 TEST(Settings, OpeningShowsTheSwitchesAsTheyAreNow) {
     Table h;
-    QTest::mouseClick(h.f().AnNiu[3], Qt::LeftButton);
+    QTest::mouseClick(h.controls().AnNiu[3], Qt::LeftButton);
     SettingsWindow& w = h.client->soundSettings().VosSet();
     const int on = h.t().DialogButtonPictures[5], off = h.t().DialogButtonPictures[4];
     EXPECT_EQ(w.Command2[2]->PictureId(), on);
-    QTest::mouseClick(h.f().AnNiu[3], Qt::LeftButton);
+    QTest::mouseClick(h.controls().AnNiu[3], Qt::LeftButton);
     h.client->sound().SoundOn = false;  // the sound device failed meanwhile
-    QTest::mouseClick(h.f().AnNiu[3], Qt::LeftButton);
+    QTest::mouseClick(h.controls().AnNiu[3], Qt::LeftButton);
     EXPECT_EQ(w.Command2[2]->PictureId(), off);
     EXPECT_EQ(w.Command2[0]->PictureId(), on);
 }
@@ -362,13 +362,13 @@ TEST(Settings, TheChangedMarksGoWhenTheWindowClosesAnyWay) {
         const char* how;
         std::function<void(Table&)> close;
     } cases[] = {
-        {"the settings button", [](Table& h) { QTest::mouseClick(h.f().AnNiu[3], Qt::LeftButton); }},
-        {"F1", [](Table& h) { QTest::keyClick(h.f().Pic1, Qt::Key_F1); }},
+        {"the settings button", [](Table& h) { QTest::mouseClick(h.controls().AnNiu[3], Qt::LeftButton); }},
+        {"F1", [](Table& h) { QTest::keyClick(h.controls().Pic1, Qt::Key_F1); }},
         {"the window's close button", [](Table& h) { h.client->soundSettings().VosSet().close(); }},
     };
     for (const auto& c : cases) {
         Table h;
-        QTest::mouseClick(h.f().AnNiu[3], Qt::LeftButton);
+        QTest::mouseClick(h.controls().AnNiu[3], Qt::LeftButton);
         SettingsWindow& w = h.client->soundSettings().VosSet();
         ASSERT_TRUE(w.isVisible()) << c.how;
         QTest::mouseClick(w.Command2[2], Qt::LeftButton);
@@ -376,7 +376,7 @@ TEST(Settings, TheChangedMarksGoWhenTheWindowClosesAnyWay) {
         c.close(h);
         EXPECT_FALSE(w.isVisible()) << c.how;
         h.f().showNormal();
-        QTest::mouseClick(h.f().AnNiu[3], Qt::LeftButton);
+        QTest::mouseClick(h.controls().AnNiu[3], Qt::LeftButton);
         ASSERT_TRUE(w.isVisible()) << c.how;
         QTest::mouseClick(w.Command1[1], Qt::LeftButton);  // 取消
         EXPECT_FALSE(h.client->sound().SoundOn) << c.how;
@@ -388,25 +388,25 @@ TEST(WindowEvents, MinimisingStopsTheSoundWhateverTheSwitches) {
     Table h;
     h.client->sound().SoundOn = false;  // effects off, the music on
     ASSERT_FALSE(h.sound.current.isEmpty());
-    QTest::keyClick(h.f().Pic1, Qt::Key_F1);  // the boss key minimises
+    QTest::keyClick(h.controls().Pic1, Qt::Key_F1);  // the boss key minimises
     EXPECT_TRUE(h.f().isMinimized());
     EXPECT_TRUE(h.sound.current.isEmpty());
 }
 
 TEST(WindowEvents, ActivationGivesTheChatBoxTheKeys) {
     Table h;
-    h.f().Pic1->setFocus();
+    h.controls().Pic1->setFocus();
     QApplication::setActiveWindow(nullptr);
     QApplication::setActiveWindow(&h.f());
     ASSERT_TRUE(h.f().isActiveWindow());
     for (char c : {'h', 'i'}) QTest::keyClick(h.f().windowHandle(), c);  // routed as the system routes keys
-    EXPECT_EQ(h.f().Chat->text(), "hi");
+    EXPECT_EQ(h.controls().Chat->text(), "hi");
 }
 
 TEST(Frame, TitleBarButtonsShowPressedAndHoverPictures) {
     Table h;
     for (bool close : {true, false}) {
-        PictureBox* b = close ? h.f().ImgClose : h.f().ImgMin;
+        PictureBox* b = close ? h.controls().ImgClose : h.controls().ImgMin;
         auto shows = [&](int state) {
             return b->pixmap().toImage() == h.f().ChromeButtonPicture(close, state).toImage();
         };
@@ -495,25 +495,25 @@ TEST(Frame, PaintedRegionsFollowTheWindowSize) {
     EXPECT_EQ(pieces[7].target, QRect(1032, 788, 8, 8));
     Table framed;
     EXPECT_TRUE(framed.f().IsFramed());
-    EXPECT_EQ(framed.f().Pic1->geometry(), QRect(8, 20, 1024, 768));
+    EXPECT_EQ(framed.controls().Pic1->geometry(), QRect(8, 20, 1024, 768));
     Table full({1024, 768});
     EXPECT_FALSE(full.f().IsFramed());
-    EXPECT_EQ(full.f().Pic1->geometry(), QRect(0, 0, 1024, 768));
+    EXPECT_EQ(full.controls().Pic1->geometry(), QRect(0, 0, 1024, 768));
 }
 
 TEST(Frame, ATableThatFillsTheScreenCanStillBeMinimisedAndLeftByTheMouse) {
     for (QSize screen : {QSize(800, 600), QSize(1024, 768), QSize(1280, 1024)}) {
         Table h(screen);
         MainForm& f = h.f();
-        for (PictureBox* b : {f.ImgMin, f.ImgClose}) {
+        for (PictureBox* b : {ControlsOf(f).ImgMin, ControlsOf(f).ImgClose}) {
             ASSERT_TRUE(b->isVisible()) << screen.width();
             EXPECT_TRUE(f.rect().contains(b->geometry())) << screen.width();
             // In front of the table: the point under the button's middle is the button.
             EXPECT_EQ(f.childAt(b->geometry().center()), b) << screen.width();
         }
-        QTest::mouseClick(f.ImgClose, Qt::LeftButton);
+        QTest::mouseClick(ControlsOf(f).ImgClose, Qt::LeftButton);
         EXPECT_TRUE(h.client->exitWindows().frmExit().isVisible()) << screen.width();
-        QTest::mouseClick(f.ImgMin, Qt::LeftButton);
+        QTest::mouseClick(ControlsOf(f).ImgMin, Qt::LeftButton);
         EXPECT_TRUE(f.isMinimized()) << screen.width();
     }
 }
@@ -525,33 +525,33 @@ TEST(Frame, ATableThatFillsTheScreenMovesByADragOnTheFelt) {
         f.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
         const QPoint felt(f.width() / 4, f.height() / 4);  // between the players
-        ASSERT_EQ(f.childAt(felt), f.Pic1) << screen.width();
+        ASSERT_EQ(f.childAt(felt), ControlsOf(f).Pic1) << screen.width();
         auto drag = [&](QPoint to) {  // the pointer moves with the button held
-            QMouseEvent e(QEvent::MouseMove, QPointF(to), f.Pic1->mapToGlobal(QPointF(to)), Qt::NoButton,
+            QMouseEvent e(QEvent::MouseMove, QPointF(to), ControlsOf(f).Pic1->mapToGlobal(QPointF(to)), Qt::NoButton,
                           Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(f.Pic1, &e);
+            QApplication::sendEvent(ControlsOf(f).Pic1, &e);
         };
         const QPoint before = f.pos();
         // A click, or a press that barely moves, is a click: the table stays.
-        QTest::mousePress(f.Pic1, Qt::LeftButton, {}, felt);
+        QTest::mousePress(ControlsOf(f).Pic1, Qt::LeftButton, {}, felt);
         drag(felt + QPoint(1, 1));
-        QTest::mouseRelease(f.Pic1, Qt::LeftButton, {}, felt + QPoint(1, 1));
+        QTest::mouseRelease(ControlsOf(f).Pic1, Qt::LeftButton, {}, felt + QPoint(1, 1));
         EXPECT_EQ(f.pos(), before) << screen.width();
         // A drag moves it with the pointer.
-        QTest::mousePress(f.Pic1, Qt::LeftButton, {}, felt);
+        QTest::mousePress(ControlsOf(f).Pic1, Qt::LeftButton, {}, felt);
         drag(felt + QPoint(40, 30));
-        QTest::mouseRelease(f.Pic1, Qt::LeftButton, {}, felt + QPoint(40, 30));
+        QTest::mouseRelease(ControlsOf(f).Pic1, Qt::LeftButton, {}, felt + QPoint(40, 30));
         EXPECT_EQ(f.pos(), before + QPoint(40, 30)) << screen.width();
     }
     // A framed table moves by its title bar only.
     Table framed({1280, 1024});
     MainForm& f = framed.f();
     const QPoint before = f.pos();
-    QTest::mousePress(f.Pic1, Qt::LeftButton, {}, {300, 200});
-    QMouseEvent e(QEvent::MouseMove, QPointF(340, 230), f.Pic1->mapToGlobal(QPointF(340, 230)), Qt::NoButton,
-                  Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(f.Pic1, &e);
-    QTest::mouseRelease(f.Pic1, Qt::LeftButton, {}, {340, 230});
+    QTest::mousePress(ControlsOf(f).Pic1, Qt::LeftButton, {}, {300, 200});
+    QMouseEvent e(QEvent::MouseMove, QPointF(340, 230), ControlsOf(f).Pic1->mapToGlobal(QPointF(340, 230)),
+                  Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ControlsOf(f).Pic1, &e);
+    QTest::mouseRelease(ControlsOf(f).Pic1, Qt::LeftButton, {}, {340, 230});
     EXPECT_EQ(f.pos(), before);
 }
 

@@ -207,12 +207,12 @@ TEST(PeerVideo, ReceivedFramesOpenTheSendersPanelAndAreDrawnAgainAfter30Ms) {
     h.peers.states[1] = 15;
     h.peers.users[2] = "stranger";
     h.peers.states[2] = 15;
-    VideoDisplay* show = h.f().vshow[2];
+    VideoDisplay* show = h.controls().vshow[2];
     h.peers.onDataReceived(2, Frame(0xff));  // not seated: nothing
     EXPECT_TRUE(h.v().FrameBuffer[2].isEmpty());
     h.peers.onDataReceived(1, Frame(0x00ff00));
-    EXPECT_TRUE(show->isVisibleTo(h.f().Pic1));
-    EXPECT_TRUE(h.f().PicLocal[2]->isVisibleTo(h.f().Pic1));
+    EXPECT_TRUE(show->isVisibleTo(h.controls().Pic1));
+    EXPECT_TRUE(h.controls().PicLocal[2]->isVisibleTo(h.controls().Pic1));
     EXPECT_EQ(show->FramesShown(), 1);
     EXPECT_EQ(show->Picture().pixelColor(0, 0), QColor(0x00ff00));
     h.Run(0.05);
@@ -233,7 +233,7 @@ TEST(PeerVideo, ReceivedFramesOpenTheSendersPanelAndAreDrawnAgainAfter30Ms) {
     EXPECT_EQ(show->Picture().pixelColor(0, 0), QColor(0x00fe00));
     // The player leaves: the panel's video goes.
     h.v().ClearPositionVideo(2);
-    EXPECT_FALSE(show->isVisibleTo(h.f().Pic1));
+    EXPECT_FALSE(show->isVisibleTo(h.controls().Pic1));
     EXPECT_TRUE(h.v().FrameBuffer[2].isEmpty());
     EXPECT_FALSE(h.v().FirstFrameShown[2]);
 }
@@ -247,15 +247,15 @@ TEST(PeerVideo, WithoutACameraTheTableSaysSoAndTriesAgainAtTheNextSeating) {
     const int starts = h.capture.starts;
     h.client->DispatchFrame(UserInfoFrame(1, {1, "alice", "alice", "m1"}));
     EXPECT_EQ(h.capture.starts, starts + 1);
-    EXPECT_EQ(h.client->form().Sysmsg[1]->Items().value(0), QString::fromUtf8("您没有视频设备或您的视频源正在使用。"));
-    EXPECT_FALSE(h.client->form().vcap1->isVisibleTo(h.client->form().Pic1));
+    EXPECT_EQ(h.controls().Sysmsg[1]->Items().value(0), QString::fromUtf8("您没有视频设备或您的视频源正在使用。"));
+    EXPECT_FALSE(h.controls().vcap1->isVisibleTo(h.controls().Pic1));
     // With a camera the local picture shows over the portrait, and each frame is drawn there.
     VideoTable v;
     EXPECT_TRUE(v.v().CaptureOn);
-    EXPECT_TRUE(v.f().vcap1->isVisibleTo(v.f().Pic1));
-    EXPECT_EQ(v.f().vcap1->x(), v.f().Tou[0]->x());
+    EXPECT_TRUE(v.controls().vcap1->isVisibleTo(v.controls().Pic1));
+    EXPECT_EQ(v.controls().vcap1->x(), v.controls().Tou[0]->x());
     v.capture.onFrameCaptured(Frame(0x123456));
-    EXPECT_EQ(v.f().vcap1->FramesShown(), 1);
+    EXPECT_EQ(v.controls().vcap1->FramesShown(), 1);
 }
 
 TEST(PeerVideo, ASlowCameraDoesNotHoldTheTable) {
@@ -264,7 +264,7 @@ TEST(PeerVideo, ASlowCameraDoesNotHoldTheTable) {
     ASSERT_TRUE(h.Start());
     h.LogIn();
     PeerVideo& v = h.client->video();
-    MainForm& f = h.client->form();
+    const TableControls& f = h.controls();
     EXPECT_TRUE(v.CaptureStarting);
     EXPECT_FALSE(v.CaptureOn);
     // The local seating comes while the camera is still starting: it is not started twice, and
@@ -297,10 +297,10 @@ TEST(PeerVideo, LeavingTheTableDropsEveryPeerAndTheEndLogsOut) {
     h.peers.onRelayStateChanged(2);
     h.peers.states[3] = 15;
     h.peers.onDataReceived(3, Frame(0xff));
-    ASSERT_TRUE(h.f().vshow[1]->isVisibleTo(h.f().Pic1));
+    ASSERT_TRUE(h.controls().vshow[1]->isVisibleTo(h.controls().Pic1));
     h.client->exitDialogs().ExitConfirmed();
     EXPECT_EQ(std::set<int>(h.peers.closes.begin(), h.peers.closes.end()), (std::set<int>{1, 2, 3}));
-    EXPECT_FALSE(h.f().vshow[1]->isVisibleTo(h.f().Pic1));
+    EXPECT_FALSE(h.controls().vshow[1]->isVisibleTo(h.controls().Pic1));
     EXPECT_TRUE(h.v().FrameBuffer[1].isEmpty());
     // A lost link between hands takes the video off the table as well.
     VideoTable lost;
@@ -308,9 +308,9 @@ TEST(PeerVideo, LeavingTheTableDropsEveryPeerAndTheEndLogsOut) {
     lost.peers.users[3] = "ann";
     lost.peers.states[3] = 15;
     lost.peers.onDataReceived(3, Frame(0xff));
-    ASSERT_TRUE(lost.f().vshow[1]->isVisibleTo(lost.f().Pic1));
+    ASSERT_TRUE(lost.controls().vshow[1]->isVisibleTo(lost.controls().Pic1));
     lost.client->leave().LeaveToLobby();
-    EXPECT_FALSE(lost.f().vshow[1]->isVisibleTo(lost.f().Pic1));
+    EXPECT_FALSE(lost.controls().vshow[1]->isVisibleTo(lost.controls().Pic1));
     EXPECT_EQ(std::set<int>(lost.peers.closes.begin(), lost.peers.closes.end()), (std::set<int>{1, 2, 3}));
     lost.peers.sent.clear();
     lost.capture.onFrameCaptured(Frame(0x11));
@@ -389,7 +389,7 @@ TEST(VideoTools, SnapshotsArePngsInThePicturesFolderUnderUniqueZeroPaddedNames) 
     h.desktop.folder = program.path();
     h.desktop.picturesFolder = pictures.path();
     h.capture.onFrameCaptured(Frame(0x112233, 160, 120));
-    for (int i = 0; i < 3; ++i) QTest::mouseClick(h.f().ImCmd[2], Qt::LeftButton);  // three in a row
+    for (int i = 0; i < 3; ++i) QTest::mouseClick(h.controls().ImCmd[2], Qt::LeftButton);  // three in a row
     const QString folder = pictures.path() + "/Sorvik";
     const QStringList files = QDir(folder).entryList({"*.png"});
     ASSERT_EQ(files.size(), 3);  // none overwrote another
@@ -401,28 +401,28 @@ TEST(VideoTools, SnapshotsArePngsInThePicturesFolderUnderUniqueZeroPaddedNames) 
     }
     EXPECT_FALSE(QDir(program.path() + "/photo").exists());
     // The line says where the last one went.
-    const QString said = h.f().Sysmsg[1]->Items().value(0);
+    const QString said = h.controls().Sysmsg[1]->Items().value(0);
     EXPECT_TRUE(said.startsWith(QString::fromUtf8("照相成功，照片保存在"))) << said.toStdString();
     EXPECT_TRUE(said.endsWith(".png") && QFileInfo::exists(said.mid(said.indexOf(folder)))) << said.toStdString();
     // The album opens that folder through the desktop.
-    QTest::mouseClick(h.f().ImCmd[0], Qt::LeftButton);
+    QTest::mouseClick(h.controls().ImCmd[0], Qt::LeftButton);
     EXPECT_EQ(h.desktop.opened.value(0), QUrl::fromLocalFile(folder).toString());
 }
 
 TEST(VideoTools, TheCameraStopsWhenThePlayerLeavesAndStartsAtTheNextTable) {
     VideoTable h;
-    ASSERT_TRUE(h.f().vcap1->isVisibleTo(h.f().Pic1));
+    ASSERT_TRUE(h.controls().vcap1->isVisibleTo(h.controls().Pic1));
     const int starts = h.capture.starts;
-    QTest::mouseClick(h.f().AnNiu[8], Qt::LeftButton);  // 退出, then 确定
+    QTest::mouseClick(h.controls().AnNiu[8], Qt::LeftButton);  // 退出, then 确定
     QTest::mouseClick(h.client->exitWindows().frmExit().pbCloseMe, Qt::LeftButton);
     ASSERT_TRUE(h.f().isMinimized());
     EXPECT_EQ(h.capture.stops, 1);
     EXPECT_EQ(h.capture.closes, 1);
-    EXPECT_FALSE(h.f().vcap1->isVisibleTo(h.f().Pic1));
+    EXPECT_FALSE(h.controls().vcap1->isVisibleTo(h.controls().Pic1));
     // The lobby sends the player to a table again: the camera comes back.
     h.lobby.SendToClient(kLobbyReconnect);
     EXPECT_EQ(h.capture.starts, starts + 1);
-    EXPECT_TRUE(h.f().vcap1->isVisibleTo(h.f().Pic1));
+    EXPECT_TRUE(h.controls().vcap1->isVisibleTo(h.controls().Pic1));
 }
 
 TEST(VideoTools, ASnapshotThatCannotBeWrittenIsReportedAsAFailure) {
@@ -433,23 +433,23 @@ TEST(VideoTools, ASnapshotThatCannotBeWrittenIsReportedAsAFailure) {
     ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
     inTheWay.close();
     h.capture.onFrameCaptured(Frame(0x112233));
-    QTest::mouseClick(h.f().ImCmd[2], Qt::LeftButton);
-    EXPECT_EQ(h.f().Sysmsg[1]->Items(),
+    QTest::mouseClick(h.controls().ImCmd[2], Qt::LeftButton);
+    EXPECT_EQ(h.controls().Sysmsg[1]->Items(),
               QStringList{QString::fromUtf8("照相失败，照片未能保存到") + dir.path() + "/Sorvik"});
 }
 
 TEST(VideoTools, ToolsLightUpAndTheLocalOnesAreNamed) {
     VideoTable h;
-    EXPECT_EQ(h.f().ImCmd[1]->PictureId(), 851);
-    EXPECT_EQ(h.f().ImCmd[4]->PictureId(), 854);  // a remote video's close tool
-    EXPECT_FALSE(h.f().ImCmd[7]->isVisibleTo(h.f().PicLocal[1]));
+    EXPECT_EQ(h.controls().ImCmd[1]->PictureId(), 851);
+    EXPECT_EQ(h.controls().ImCmd[4]->PictureId(), 854);  // a remote video's close tool
+    EXPECT_FALSE(h.controls().ImCmd[7]->isVisibleTo(h.controls().PicLocal[1]));
     h.v().OnToolHover(3);
-    EXPECT_EQ(h.f().ImCmd[3]->PictureId(), 858);
-    EXPECT_EQ(h.f().Tiplbl->Caption(), QString::fromUtf8("星河乐匣"));
-    EXPECT_TRUE(h.f().Tiplbl->isVisibleTo(h.f().Pic1));
+    EXPECT_EQ(h.controls().ImCmd[3]->PictureId(), 858);
+    EXPECT_EQ(h.controls().Tiplbl->Caption(), QString::fromUtf8("星河乐匣"));
+    EXPECT_TRUE(h.controls().Tiplbl->isVisibleTo(h.controls().Pic1));
     h.v().OnStripHover();
-    EXPECT_EQ(h.f().ImCmd[3]->PictureId(), 853);
-    EXPECT_FALSE(h.f().Tiplbl->isVisibleTo(h.f().Pic1));
+    EXPECT_EQ(h.controls().ImCmd[3]->PictureId(), 853);
+    EXPECT_FALSE(h.controls().Tiplbl->isVisibleTo(h.controls().Pic1));
 }
 
 TEST(VideoTools, ClosingAPlayersVideoAndShowingItAgain) {
@@ -459,17 +459,17 @@ TEST(VideoTools, ClosingAPlayersVideoAndShowingItAgain) {
     h.peers.states[2] = 15;
     h.peers.onDataReceived(2, Frame(0x00aa00));
     h.Run(0.05);
-    VideoDisplay* show = h.f().vshow[3];
-    emit h.f().ImCmd[12]->clicked();
+    VideoDisplay* show = h.controls().vshow[3];
+    emit h.controls().ImCmd[12]->clicked();
     EXPECT_TRUE(h.v().VideoClosed[3]);
-    EXPECT_FALSE(show->isVisibleTo(h.f().Pic1));
-    EXPECT_TRUE(h.f().ImgShow[3]->isVisibleTo(h.f().Pic1));
-    emit h.f().ImCmd[12]->clicked();  // a second close does nothing
-    EXPECT_FALSE(show->isVisibleTo(h.f().Pic1));
+    EXPECT_FALSE(show->isVisibleTo(h.controls().Pic1));
+    EXPECT_TRUE(h.controls().ImgShow[3]->isVisibleTo(h.controls().Pic1));
+    emit h.controls().ImCmd[12]->clicked();  // a second close does nothing
+    EXPECT_FALSE(show->isVisibleTo(h.controls().Pic1));
     const int drawn = show->FramesShown();
-    emit h.f().ImgShow[3]->clicked();
+    emit h.controls().ImgShow[3]->clicked();
     EXPECT_FALSE(h.v().VideoClosed[3]);
-    EXPECT_TRUE(show->isVisibleTo(h.f().Pic1));
+    EXPECT_TRUE(show->isVisibleTo(h.controls().Pic1));
     h.Run(0.05);
     EXPECT_EQ(show->FramesShown(), drawn + 3);  // the last frame drawn again
 }
@@ -480,7 +480,7 @@ TEST(VideoTools, EnlargedWindowsOpenGrowShrinkAndClose) {
     h.peers.users[1] = "ann";
     h.peers.states[1] = 15;
     h.peers.onDataReceived(1, Frame(0xaa0000));
-    emit h.f().ImCmd[5]->clicked();  // remote 1's enlarged view
+    emit h.controls().ImCmd[5]->clicked();  // remote 1's enlarged view
     VideoWindow* w = h.v().Window(1);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
@@ -508,23 +508,23 @@ TEST(VideoTools, EnlargedWindowsOpenGrowShrinkAndClose) {
     EXPECT_EQ(h.v().Window(1), nullptr);
     // The local one shows the camera's newest frame.
     h.capture.onFrameCaptured(Frame(0x555555));
-    emit h.f().ImCmd[1]->clicked();
+    emit h.controls().ImCmd[1]->clicked();
     h.Run(0.15);
     ASSERT_NE(h.v().Window(0), nullptr);
     EXPECT_EQ(h.v().Window(0)->Display->Picture().pixelColor(0, 0), QColor(0x555555));
-    emit h.f().ImCmd[1]->clicked();  // the same tool closes it
+    emit h.controls().ImCmd[1]->clicked();  // the same tool closes it
     EXPECT_EQ(h.v().Window(0), nullptr);
     // A window hidden by closing its video opens again with one click.
-    emit h.f().ImCmd[5]->clicked();
-    emit h.f().ImCmd[4]->clicked();  // close remote 1's video: its window hides
+    emit h.controls().ImCmd[5]->clicked();
+    emit h.controls().ImCmd[4]->clicked();  // close remote 1's video: its window hides
     EXPECT_FALSE(h.v().WindowOpen(1));
-    emit h.f().ImCmd[5]->clicked();
+    emit h.controls().ImCmd[5]->clicked();
     EXPECT_TRUE(h.v().WindowOpen(1));
-    emit h.f().ImgShow[1]->clicked();
-    emit h.f().ImCmd[5]->clicked();
+    emit h.controls().ImgShow[1]->clicked();
+    emit h.controls().ImCmd[5]->clicked();
     EXPECT_FALSE(h.v().WindowOpen(1));
     // A press on a title icon does not start a drag of the window.
-    emit h.f().ImCmd[5]->clicked();
+    emit h.controls().ImCmd[5]->clicked();
     VideoWindow* again = h.v().Window(1);
     const QPoint at = again->pos();
     PictureBox* icon = again->ImgCmd[1];

@@ -49,7 +49,7 @@ struct NewsTable : ClientHarness {
         const PacketFrame reply = protocol::LoginReply{.result = 1, .newsUrl = address}.Encode();
         EXPECT_TRUE(Call([&] { client->DispatchFrame(reply); }));
     }
-    WebPanel& web() { return *client->form().WebBrowser1; }
+    WebPanel& web() { return *controls().WebBrowser1; }
     // Lets the real event loop run until the panel has an answer.
     bool Settle(int before) {
         return WaitFor([&] { return answers > before; }, 10);
@@ -72,16 +72,16 @@ TEST(WebPanel, ThePageFromTheLoginReplyShowsOverTheBird) {
     h.Count();
     h.LoginReply(pages.Url());
     EXPECT_EQ(h.client->session().NewsUrl, pages.Url());
-    EXPECT_TRUE(h.web().isVisibleTo(h.client->form().Pic1));
+    EXPECT_TRUE(h.web().isVisibleTo(h.controls().Pic1));
     ASSERT_TRUE(h.Settle(0));
     // The image stands as an empty placeholder: no local file was read for it.
     EXPECT_EQ(h.web().toPlainText().trimmed(),
               QString::fromUtf8("今日新闻") + QChar(QChar::ObjectReplacementCharacter));
-    EXPECT_EQ(h.web().pos(), h.client->form().Bird->pos() + QPoint(2, 2));
+    EXPECT_EQ(h.web().pos(), h.controls().Bird->pos() + QPoint(2, 2));
     EXPECT_FALSE(h.client->news().WebFailed);
     // A reply without an address leaves the panel as it was.
     h.LoginReply("");
-    EXPECT_TRUE(h.web().isVisibleTo(h.client->form().Pic1));
+    EXPECT_TRUE(h.web().isVisibleTo(h.controls().Pic1));
     EXPECT_EQ(pages.requests, 1);
 }
 
@@ -92,13 +92,13 @@ TEST(WebPanel, AFailedPageHidesThePanelForGood) {
     h.Count();
     h.LoginReply(pages.Url());
     ASSERT_TRUE(h.Settle(0));
-    EXPECT_FALSE(h.web().isVisibleTo(h.client->form().Pic1));
+    EXPECT_FALSE(h.web().isVisibleTo(h.controls().Pic1));
     EXPECT_TRUE(h.client->news().WebFailed);
     // A later page that loads is not shown any more.
     pages.Answer(200, "text/html", "<p>ok</p>");
     h.LoginReply(pages.Url());
     ASSERT_TRUE(h.Settle(1));
-    EXPECT_FALSE(h.web().isVisibleTo(h.client->form().Pic1));
+    EXPECT_FALSE(h.web().isVisibleTo(h.controls().Pic1));
 }
 
 TEST(WebPanel, OnlyWebAddressesAreFetched) {
@@ -108,6 +108,6 @@ TEST(WebPanel, OnlyWebAddressesAreFetched) {
         h.LoginReply(address);
         EXPECT_EQ(h.answers, 1) << address;  // failed at once, nothing fetched
         EXPECT_TRUE(h.client->news().WebFailed) << address;
-        EXPECT_FALSE(h.web().isVisibleTo(h.client->form().Pic1)) << address;
+        EXPECT_FALSE(h.web().isVisibleTo(h.controls().Pic1)) << address;
     }
 }

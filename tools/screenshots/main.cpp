@@ -79,7 +79,7 @@ void LayoutSheet(const PictureLibrary& pictures, QSize screen, const QString& su
     h.desktop.screen = screen;
     h.Start();
     h.LogIn();
-    MainForm& f = h.client->form();
+    const TableControls& f = h.controls();
     const PictureTables& t = h.client->pictureTables();
     for (int p = 0; p < 4; ++p) {
         f.Tou[p]->SetPicture(t.AvatarPictures[p * 5 + 2]);
@@ -132,10 +132,10 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
     h.client->soundSettings().ToggleSettings();
     Shoot(h, "settings" + suffix);
     h.client->soundSettings().ToggleSettings();
-    HoverOver(f.imgJishu);
+    HoverOver(ControlsOf(f).imgJishu);
     Shoot(h, "score-hover-first" + suffix);
     h.client->hover().TableMouseMove(false);
-    ShootOpened(h, f.AnNiu[7], "rules" + suffix);
+    ShootOpened(h, ControlsOf(f).AnNiu[7], "rules" + suffix);
 
     const struct {
         uint8_t seat;
@@ -196,13 +196,13 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
     Shoot(h, "video-window" + suffix);
     h.client->video().ToggleVideoWindow(2);
 
-    emit f.Tou[3]->clicked();
+    emit ControlsOf(f).Tou[3]->clicked();
     h.client->chatPanels().ShowTalk();
     Shoot(h, "chat" + suffix);
-    emit f.imgword1->clicked();
+    emit ControlsOf(f).imgword1->clicked();
     Shoot(h, "phrases" + suffix);
     h.client->toolbarKeys().TablePressed();
-    f.Chat->clear();
+    ControlsOf(f).Chat->clear();
 
     // A hand: the deal, a look by the player on the left, the local look, a stake on the right.
     h.client->DispatchFrame(StartFrame(10));
@@ -213,8 +213,8 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
     h.client->DispatchFrame(look.Encode());
     h.client->hover().OnActionHover(2);
     Shoot(h, "hand-turn" + suffix);
-    ShootOpened(h, f.AnNiu[3], "settings-in-turn" + suffix);
-    ShootOpened(h, f.AnNiu[1], "chat-in-turn" + suffix);
+    ShootOpened(h, ControlsOf(f).AnNiu[3], "settings-in-turn" + suffix);
+    ShootOpened(h, ControlsOf(f).AnNiu[1], "chat-in-turn" + suffix);
     // The player on the right looks: the bubble at the table's right edge.
     h.client->DispatchFrame(TurnFrame(8, 2, 8, 0, 10));
     Shoot(h, "bubble-right" + suffix);
@@ -240,7 +240,7 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
     h.client->DispatchFrame(ResultFrame(8, false, 60, 60, 2));
     h.loop.RunFor(3);
     Shoot(h, "hand-settled" + suffix);
-    HoverOver(f.imgJishu);
+    HoverOver(ControlsOf(f).imgJishu);
     Shoot(h, "score-hover" + suffix);
     h.client->hover().TableMouseMove(false);
 
@@ -251,11 +251,11 @@ void Scenes(const PictureLibrary& pictures, QSize screen, const QString& suffix)
         h.client->DispatchFrame(ResultFrame(4, false, 0, 0, 8));
         h.client->DispatchFrame(ResultFrame(8, false, 0, 0, 2));
     }
-    ShootOpened(h, f.AnNiu[5], "records-score" + suffix);
-    ShootOpened(h, f.AnNiu[6], "records-history" + suffix);
+    ShootOpened(h, ControlsOf(f).AnNiu[5], "records-score" + suffix);
+    ShootOpened(h, ControlsOf(f).AnNiu[6], "records-history" + suffix);
 
     // Continue: the table between two hands, the cards stacked face down.
-    QTest::mouseClick(f.AnNiu[2], Qt::LeftButton);
+    QTest::mouseClick(ControlsOf(f).AnNiu[2], Qt::LeftButton);
     h.loop.RunFor(0.5);
     Shoot(h, "between-hands" + suffix);
 
