@@ -1,7 +1,9 @@
 #include "Relay.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <cstdio>
+#include <vector>
 
 #include "platform/QtEventLoop.h"
 #include "platform/LinkNetwork.h"
@@ -83,6 +85,7 @@ void Relay::OnConnection() {
         // replaces an older one, not behind seconds of frames in the kernel's buffer.
         s->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSendBuffer);
         s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        s->setReadBufferSize(kReadBuffer);
         auto peer = std::make_unique<Peer>();
         peer->socket = s;
         peer->arrival = ++arrivals_;
@@ -178,7 +181,10 @@ void Relay::OnData(QTcpSocket* s) {
         s->readAll();
         return;
     }
-    p.reader.Append(s->readAll());
+    if (p.paced && p.readBudget <= 0) return;  // the pacer reads on at its next tick
+    const QByteArray bytes = p.paced ? s->read(p.readBudget) : s->readAll();
+    if (p.paced) p.readBudget -= bytes.size();
+    p.reader.Append(bytes);
     while (auto m = p.reader.Next()) {
         Handle(p, *m);
         if (peers_.find(s) == peers_.end() || p.closing) return;  // the link ended while handling
@@ -336,6 +342,10 @@ void Relay::Wish(Peer& p, int slot, const QString& account) {
     for (const auto& d : p.deferred) waiting |= d.has_value();
     if (!waiting && TakeToken(p)) return ApplyWish(p, slot, account);
     p.deferred[slot] = account;
+    if (!p.paced) {
+        p.paced = true;
+        p.readBudget = kPacedBytesPerTick;
+    }
     if (++wishesPaced_ == 1 || wishesPaced_ % 1000 == 0)
         Log(QStringLiteral("event=paced what=slot_wishes account=%1 count=%2")
                 .arg(LogValue(p.account))
@@ -345,8 +355,21 @@ void Relay::Wish(Peer& p, int slot, const QString& account) {
 
 void Relay::PaceWishes() {
     bool waiting = false;
+    std::vector<QTcpSocket*> readOn;
     for (auto& [socket, peer] : peers_) {
         Peer& p = *peer;
+        if (p.paced && !p.gone) {
+            // A new tick's budget; the pace ends once no wish of its waits.
+            bool deferred = false;
+            for (const auto& d : p.deferred) deferred |= d.has_value();
+            if (!deferred) {
+                p.paced = false;
+            } else {
+                p.readBudget = kPacedBytesPerTick;
+                waiting = true;
+            }
+            if (socket->bytesAvailable() > 0) readOn.push_back(socket);
+        }
         for (int slot = 1; slot <= kSlots; ++slot) {
             if (!p.deferred[slot]) continue;
             if (p.gone || p.account.isEmpty()) {
@@ -363,6 +386,9 @@ void Relay::PaceWishes() {
         }
     }
     if (!waiting) pacer_->Stop();
+    for (QTcpSocket* socket : readOn)
+        QMetaObject::invokeMethod(
+            this, [this, link = QPointer<QTcpSocket>(socket)] { if (link) OnData(link); }, Qt::QueuedConnection);
 }
 
 void Relay::ApplyWish(Peer& p, int slot, const QString& account) {

@@ -68,6 +68,11 @@ public:
     static constexpr double kWishBurst = 16;
     static constexpr double kWishesPerSecond = 8;
     static constexpr int kPaceMs = 100;
+    // A peer over its pace of wishes is read at most this much per pacing tick, so that its
+    // flood waits in its own link (the kernel's buffers fill and its sender blocks) instead
+    // of in front of everyone else's frames; Qt holds at most kReadBuffer of any link unread.
+    static constexpr qint64 kPacedBytesPerTick = 64 * 1024;
+    static constexpr qint64 kReadBuffer = 256 * 1024;
     // Requests and closes the relay has carried out (for tests and the log).
     uint64_t WishesApplied() const { return wishesApplied_; }
 
@@ -94,6 +99,8 @@ private:
         uint64_t arrival = 0;                     // the order links came in
         double since = 0;                         // when the link came in, on the relay's clock
         double tokens = kWishBurst;               // slot wishes it may make now
+        bool paced = false;                       // over its pace: read a budget per tick
+        qint64 readBudget = 0;                    // bytes it may still be read this tick, when paced
         double tokensAt = 0;                      // when `tokens` was counted
         std::array<std::optional<QString>, kSlots + 1> deferred{};  // slot -> a wish waiting its turn
     };

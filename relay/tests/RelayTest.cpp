@@ -318,6 +318,33 @@ TEST(RelayLimits, ASlotRequestFloodIsPacedAndItsLastWishCounts) {
     EXPECT_EQ(bob->LastSlotState(1), kSlotReady);
 }
 
+// A peer that keeps asking for slots far over its pace is read a little per tick: its flood
+// waits in its own link (its sender's buffers stay full) while the others' frames go through.
+TEST(RelayLimits, AFloodOfWishesWaitsInItsOwnLink) {
+    LiveRelay r;
+    ASSERT_TRUE(r.started);
+    r.relay.SetQuiet(true);
+    Pair p(r);
+    ASSERT_TRUE(p.ok);
+    auto mallory = r.Connect();
+    ASSERT_EQ(mallory->LogIn("mallory", {}), kRelayLoggedIn);
+    QByteArray flood;
+    const QByteArray some = [] {
+        QByteArray b;
+        for (int i = 0; i < 10000; ++i) b += Encode(Request(1 + i % 3, QStringLiteral("a%1").arg(i)));
+        return b;
+    }();
+    for (int i = 0; i < 160; ++i) flood += some;
+    mallory->socket.write(flood);  // about 20 MB: more than the kernel's buffers hold
+    for (int k = 1; k <= 5; ++k) {
+        p.ann->Write(Send(3, kFrame, NumberedFrame(k)));
+        ASSERT_TRUE(WaitFor([&] { return p.ben->Received().size() == size_t(k); }, 5000)) << "frame " << k;
+    }
+    // Most of the flood is still on mallory's side, unread by the relay.
+    EXPECT_GT(mallory->socket.bytesToWrite(), flood.size() / 2);
+    EXPECT_LT(r.relay.WishesApplied(), 100u);
+}
+
 TEST(RelayLimits, ALinkThatSendsMuchBeforeItsLoginIsCutOff) {
     LiveRelay r(kSecret);
     ASSERT_TRUE(r.started);
