@@ -72,6 +72,19 @@ void Relay::Log(const QString& line) const {
     if (!quiet_) std::fprintf(stderr, "%s\n", qPrintable(LogStamp() + line));
 }
 
+void Relay::Refusal(const QString& line) {
+    const auto nowMs = int64_t(clock_.Now() * 1000);
+    if (refusalLines_.Take(nowMs, [this, nowMs](int64_t endMs) {
+            clock_.SingleShot(int(std::max<int64_t>(0, endMs - nowMs)), [this] {
+                if (const int64_t held = refusalLines_.Held(int64_t(clock_.Now() * 1000)))
+                    Log(QStringLiteral("event=summary of=refusals held_back=%1 window_ms=%2")
+                            .arg(held)
+                            .arg(refusalLines_.WindowMs()));
+            });
+        }))
+        Log(line);
+}
+
 void Relay::OnConnection() {
     while (QTcpSocket* s = server_.nextPendingConnection()) {
         // Over a limit the oldest link that has not logged in makes room, so links that never
@@ -191,13 +204,13 @@ void Relay::OnData(QTcpSocket* s) {
     }
     if (p.account.isEmpty() && p.reader.Buffered() > kMaxBeforeLogin) {
         // A login is a small message: a link that sends more without one is not a client.
-        Log(QStringLiteral("event=dropped reason=too_much_before_login peer=%1").arg(LogValue(PeerOf(s))));
+        Refusal(QStringLiteral("event=dropped reason=too_much_before_login peer=%1").arg(LogValue(PeerOf(s))));
         s->abort();
         OnGone(s);
         return;
     }
     if (p.reader.Bad()) {
-        Log(QStringLiteral("event=dropped reason=bad_message account=%1 peer=%2")
+        Refusal(QStringLiteral("event=dropped reason=bad_message account=%1 peer=%2")
                 .arg(LogValue(p.account), LogValue(PeerOf(s))));
         s->abort();
     }
@@ -275,7 +288,7 @@ void Relay::HandleLogin(Peer& p, const Message& m) {
         reply.state = kRelayRefused;
         p.socket->write(Encode(reply));
         p.closing = true;
-        Log(QStringLiteral("event=login_refused account=%1 reason=%2 peer=%3")
+        Refusal(QStringLiteral("event=login_refused account=%1 reason=%2 peer=%3")
                 .arg(LogValue(m.account), why, LogValue(PeerOf(p.socket))));
         p.socket->disconnectFromHost();
         return;

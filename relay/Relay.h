@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/EventLoop.h"
+#include "platform/FloodSummary.h"
 #include "protocol/RelayProtocol.h"
 
 namespace sorvik::relay {
@@ -146,6 +147,9 @@ private:
     EventLoop& clock_;
     std::unique_ptr<Timer> loginSweep_;
     std::unique_ptr<Timer> pacer_;
+    // Refused logins and links dropped for what they sent: 50 lines per 10 s, then one summary.
+    FloodSummary refusalLines_{10000, 50};
+    void Refusal(const QString& line);
     QTcpServer server_;
     QByteArray secret_;
     double reconnectGrace_ = kReconnectGrace;

@@ -63,25 +63,9 @@ void Logger::Event(const char* event, std::initializer_list<LogField> fields) {
     }
 }
 
-bool FloodSummary::Take(int64_t nowMs, const std::function<void(int64_t)>& firstHeld) {
-    if (windowStart_ < 0 || nowMs - windowStart_ >= windowMs_) {
-        windowStart_ = nowMs;
-        written_ = 0;
-    }
-    if (written_ < burst_) {
-        ++written_;
-        return true;
-    }
-    if (held_++ == 0) firstHeld(windowStart_ + windowMs_);
-    return false;
-}
-
-void FloodSummary::Flush(Logger& log, int64_t nowMs) {
-    if (held_ == 0) return;
-    log.Event("summary", {{"of", event_}, {"held_back", held_}, {"window_ms", windowMs_}});
-    held_ = 0;
-    windowStart_ = nowMs;
-    written_ = 0;
+void WriteSummary(Logger& log, const char* of, FloodSummary& lines, int64_t nowMs) {
+    if (const int64_t held = lines.Held(nowMs))
+        log.Event("summary", {{"of", of}, {"held_back", held}, {"window_ms", lines.WindowMs()}});
 }
 
 }  // namespace sorvik::server

@@ -10,7 +10,11 @@
 #include <string>
 #include <utility>
 
+#include "platform/FloodSummary.h"
+
 namespace sorvik::server {
+
+using sorvik::FloodSummary;
 
 struct LogValue {
     std::string text;
@@ -39,25 +43,7 @@ private:
     bool quiet_ = false;
 };
 
-// Lines of one kind that a flood can make by the thousand (a link that comes and goes without
-// logging in): the first `burst` of each window are written, the rest only counted, and one
-// summary line tells how many when the window ends. The log grows by a bounded amount.
-class FloodSummary {
-public:
-    FloodSummary(const char* event, int64_t windowMs, int burst) : event_(event), windowMs_(windowMs), burst_(burst) {}
-    // Whether the next line may be written now; false: it was counted. `firstHeld` is called
-    // when this window holds its first line back, for the caller to arrange Flush at its end.
-    bool Take(int64_t nowMs, const std::function<void(int64_t windowEndMs)>& firstHeld);
-    // Writes the summary of the window that ended, when it held lines back.
-    void Flush(Logger& log, int64_t nowMs);
-
-private:
-    const char* event_;
-    int64_t windowMs_;
-    int burst_;
-    int64_t windowStart_ = -1;
-    int written_ = 0;
-    int64_t held_ = 0;
-};
+// A flood's summary line: how many lines of `of` were held back in the window.
+void WriteSummary(Logger& log, const char* of, FloodSummary& lines, int64_t nowMs);
 
 }  // namespace sorvik::server

@@ -458,7 +458,7 @@ Connection* Server::Accept(QTcpSocket* s) {
     auto* c = new Connection(nextConnId_++, s, *this);
     c->network = NetworkOf(s->peerAddress());
     conns_.emplace(c->id, c);
-    Summarised(connectLines_, [&] {
+    Summarised(connectLines_, "connect", [&] {
         log_.Event("connect", {{"conn", c->id},
                                {"peer", s->peerAddress().toString().toStdString()},
                                {"peer_port", int(s->peerPort())}});
@@ -521,16 +521,16 @@ void Server::OnDisconnected(Connection* c) {
         log_.Event("disconnect", {{"conn", c->id}, {"name", c->name}, {"invalid_frames", c->invalidCount}});
     };
     if (c->name.empty())
-        Summarised(unnamedEndLines_, line);
+        Summarised(unnamedEndLines_, "disconnect", line);
     else
         line();
     RemoveConnection(c);
 }
 
-void Server::Summarised(FloodSummary& lines, const std::function<void()> write) {
+void Server::Summarised(FloodSummary& lines, const char* of, const std::function<void()>& write) {
     if (lines.Take(sched_.NowMs(), [&](int64_t endMs) {
             sched_.After(std::max<int64_t>(0, endMs - sched_.NowMs()),
-                         [this, &lines] { lines.Flush(log_, sched_.NowMs()); });
+                         [this, &lines, of] { WriteSummary(log_, of, lines, sched_.NowMs()); });
         }))
         write();
 }

@@ -259,8 +259,8 @@ private:
     int64_t evictedLinks_ = 0;    // links closed before their login to make room for a new one
     int64_t limitLoggedMs_ = -1;  // when the log last told of the limits
     // Connects, and ends of links that never logged in: a few a second written, the rest summed up.
-    FloodSummary connectLines_{"connect", 10000, 50}, unnamedEndLines_{"disconnect", 10000, 50};
-    void Summarised(FloodSummary& lines, const std::function<void()> write);
+    FloodSummary connectLines_{10000, 50}, unnamedEndLines_{10000, 50};
+    void Summarised(FloodSummary& lines, const char* of, const std::function<void()>& write);
 };
 
 }  // namespace sorvik::server

@@ -35,17 +35,17 @@ TEST(LogLine, AFloodOfOneKindIsSummedUp) {
     Logger log;
     std::vector<std::string> lines;
     log.SetSink([&](const std::string& l) { lines.push_back(l); });
-    FloodSummary connects("connect", 10000, 50);
+    FloodSummary connects(10000, 50);
     std::vector<int64_t> flushAt;
     int written = 0;
     for (int i = 0; i < 1000; ++i)
         if (connects.Take(2000 + i, [&](int64_t end) { flushAt.push_back(end); })) ++written;
     EXPECT_EQ(written, 50);
     ASSERT_EQ(flushAt, std::vector<int64_t>{12000});
-    connects.Flush(log, 12000);
+    WriteSummary(log, "connect", connects, 12000);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("event=summary of=connect held_back=950 window_ms=10000"), std::string::npos) << lines[0];
-    connects.Flush(log, 12001);  // nothing held back since: no line
+    WriteSummary(log, "connect", connects, 12001);  // nothing held back since: no line
     EXPECT_EQ(lines.size(), 1u);
     EXPECT_TRUE(connects.Take(12002, [](int64_t) {}));
 }
