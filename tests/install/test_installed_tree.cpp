@@ -162,9 +162,12 @@ TEST_F(InstalledTree, LaysOutTheProgramFolderCommandsAndDesktopFiles) {
     // files hold only commented defaults.
     for (const QString name : {"sorvik-server", "sorvik-relay"}) {
         const QString unit = ReadText(Installed("/lib/systemd/system/" + name + ".service"));
-        // The server's ledger and control socket live in the unit's state and runtime directories.
-        const QString fixed =
-            name == "sorvik-server" ? " --database ${LEDGER} --control ${RUNTIME_DIRECTORY}/control" : "";
+        // The server's ledger, TLS certificate and control socket live in the unit's state and
+        // runtime directories.
+        const QString fixed = name == "sorvik-server" ? " --database ${LEDGER} --control ${RUNTIME_DIRECTORY}/control"
+                                                        " --tls-cert ${STATE_DIRECTORY}/tls-cert.pem"
+                                                        " --tls-key ${STATE_DIRECTORY}/tls-key.pem"
+                                                      : "";
         EXPECT_TRUE(unit.contains("\nExecStart=/usr/bin/" + name + fixed + " $OPTIONS\n")) << unit.toStdString();
         EXPECT_TRUE(unit.contains("\nEnvironmentFile=-/etc/default/" + name + "\n")) << unit.toStdString();
         EXPECT_TRUE(unit.contains("\nDynamicUser=yes\n")) << unit.toStdString();
