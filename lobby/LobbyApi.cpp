@@ -123,7 +123,7 @@ void LobbyApi::SendOnce(const QString& path, const QJsonObject* body, std::funct
         reply->deleteLater();
         ApiAnswer a;
         a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        a.body = QJsonDocument::fromJson(reply->read(kLongestAnswer)).object();
+        if (reply->isOpen()) a.body = QJsonDocument::fromJson(reply->read(kLongestAnswer)).object();
         if (*mismatch) {
             a.status = 0;
             a.problem = tr("the server's certificate is not the one expected for it (it was changed, or someone "
