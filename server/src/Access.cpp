@@ -1,7 +1,6 @@
 #include "Access.h"
 
 #include <QString>
-#include <algorithm>
 
 #include "protocol/LoginKeys.h"
 
@@ -33,8 +32,8 @@ std::string Access::CheckKey(const std::string& name, const QByteArray& key) con
 }
 
 std::string Access::CheckLogin(const std::string& name, const QByteArray& presented, bool present,
-                               int64_t nowSeconds, std::string* firstUse) {
-    firstUse->clear();
+                               int64_t nowSeconds, FirstUse* firstUse) {
+    *firstUse = {};
     if (!secret_) return CheckKey(name, presented);
     if (const AccessRecord* r = Find(name); r && !r->banned.empty()) return "banned";
     if (!LooksLikeTicket(presented)) return "not_a_ticket";  // a key never travels here
@@ -50,17 +49,13 @@ std::string Access::CheckLogin(const std::string& name, const QByteArray& presen
         return present ? std::string() : std::string("ticket_used");
     }
     if (nowSeconds >= t->issued + Ticket::kFirstUseSeconds) return "ticket_expired";
-    *firstUse = id;
+    // Remembered as long as the ticket could be used at all.
+    *firstUse = {id, t->issued + Ticket::kLifeSeconds};
     return {};
 }
 
-void Access::Visit(const std::string& ticketId, const std::string& name, int64_t nowSeconds) {
-    if (ticketId.empty()) return;
-    // The ticket's issue time is in its id: the visit is remembered as long as it could be used.
-    int64_t issued = 0;
-    for (int i = 0; i < 4 && 1 + i < int(ticketId.size()); ++i)
-        issued = (issued << 8) | static_cast<unsigned char>(ticketId[1 + i]);
-    visits_[ticketId] = {name, std::max<int64_t>(issued, nowSeconds - Ticket::kFirstUseSeconds) + Ticket::kLifeSeconds};
+void Access::Visit(const FirstUse& first, const std::string& name) {
+    if (!first.id.empty()) visits_[first.id] = {name, first.untilSeconds};
 }
 
 QByteArray Access::TicketFor(const std::string& name, int64_t nowSeconds) const {

@@ -34,13 +34,18 @@ public:
 
     // The lobby interface's check of a name and its key: empty when good, else why.
     std::string CheckKey(const std::string& name, const QByteArray& key) const;
+    // A ticket's first login, kept until the login has a seat.
+    struct FirstUse {
+        std::string id;  // empty: none
+        int64_t untilSeconds = 0;
+    };
     // A login on the game's wire, with the key field's text: empty when good, else why.
     // `present`: the account is at a table now (seated, or its seat held for it). A ticket not
-    // seen before gives its id in `firstUse`, for Visit once the login has a seat.
+    // seen before is given in `firstUse`, for Visit once the login has a seat.
     std::string CheckLogin(const std::string& name, const QByteArray& presented, bool present, int64_t nowSeconds,
-                           std::string* firstUse);
+                           FirstUse* firstUse);
     // The ticket's visit has begun: from now on it logs in only while its account is at the table.
-    void Visit(const std::string& ticketId, const std::string& name, int64_t nowSeconds);
+    void Visit(const FirstUse& first, const std::string& name);
     // A ticket for an account whose key was checked.
     QByteArray TicketFor(const std::string& name, int64_t nowSeconds) const;
     // The account's key as it is now (issued keys only).

@@ -770,8 +770,8 @@ void Server::LoggedIn(int connId, const std::string& name, const LoginOutcome& o
 
 void Server::Bind(Connection* c, const std::string& name, uint16_t tag, int tableId, int seat) {
     // A ticket's first login has a seat: its visit begins (a take-back and a reconnect too).
-    access_.Visit(c->firstTicketUse, name, QDateTime::currentSecsSinceEpoch());
-    c->firstTicketUse.clear();
+    access_.Visit(c->firstTicketUse, name);
+    c->firstTicketUse = {};
     if (c->timer) sched_.Cancel(c->timer);
     c->timer = 0;
     c->name = name;

@@ -85,7 +85,7 @@ public:
     uint16_t tag = 0;
     std::string since;          // the login's time, UTC
     bool loginPending = false;  // its account is being read from the ledger
-    std::string firstTicketUse;  // the ticket of a login being read, used for the first time
+    Access::FirstUse firstTicketUse;  // the ticket of a login being read, used for the first time
     QByteArray network;         // the /24 or /64 it comes from, for fair limits
     int invalidLogged = 0;
     int64_t invalidCount = 0;

@@ -321,31 +321,10 @@ private:
             return "the ledger " + where_.Describe() + " has schema version " + std::to_string(version) +
                    ", newer than this server's " + std::to_string(kSchemaVersion) +
                    ": run a newer sorvik-server on it (nothing was changed)";
-        if (version < 1) {
-            if (!db_.transaction()) return "cannot begin: " + Error(db_.lastError());
-            for (const char* sql : kSchemaV1)
-                if (!Exec(sql, &why)) {
-                    db_.rollback();
-                    return "cannot create the schema: " + why;
-                }
-            if (!Exec("INSERT INTO schema_version (version) VALUES (1)", &why) || !db_.commit()) {
-                db_.rollback();
-                return "cannot create the schema: " + why;
-            }
-        }
-        // Later versions migrate here, one step each, in a transaction of its own.
-        if (version < 2) {
-            if (!db_.transaction()) return "cannot begin: " + Error(db_.lastError());
-            for (const char* sql : kSchemaV2)
-                if (!Exec(sql, &why)) {
-                    db_.rollback();
-                    return "cannot bring the schema to version 2: " + why;
-                }
-            if (!Exec("INSERT INTO schema_version (version) VALUES (2)", &why) || !db_.commit()) {
-                db_.rollback();
-                return "cannot bring the schema to version 2: " + why;
-            }
-        }
+        // Each version's step in a transaction of its own.
+        if (version < 1) why = Migrate(1, kSchemaV1, "cannot create the schema");
+        if (why.empty() && version < 2) why = Migrate(2, kSchemaV2, "cannot bring the schema to version 2");
+        if (!why.empty()) return why;
         {
             QSqlQuery q(db_);
             if (!q.exec("SELECT name, key_generation, banned FROM access")) return "cannot read the revoked keys and bans";
@@ -518,6 +497,24 @@ private:
     }
 
     bool Alive() { return Exec("SELECT 1 FROM house"); }
+
+    // Runs one schema step's statements and records its version, all or nothing; empty when done.
+    template <size_t N>
+    std::string Migrate(int version, const char* const (&statements)[N], const char* failing) {
+        std::string why;
+        if (!db_.transaction()) return "cannot begin: " + Error(db_.lastError());
+        for (const char* sql : statements)
+            if (!Exec(sql, &why)) {
+                db_.rollback();
+                return std::string(failing) + ": " + why;
+            }
+        if (!Exec(QStringLiteral("INSERT INTO schema_version (version) VALUES (%1)").arg(version), &why) ||
+            !db_.commit()) {
+            db_.rollback();
+            return std::string(failing) + ": " + why;
+        }
+        return {};
+    }
 
     // Several servers may share a PostgreSQL ledger. Each holds a lock named by its run for as
     // long as its connection lives, so a starting server tells a live run's open hands (lock
